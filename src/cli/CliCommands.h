@@ -1,0 +1,11 @@
+#pragma once
+
+#include "CliCommand.h"
+
+namespace armavelo::cli {
+
+QList<CliCommand> databaseCommands(); // CliDatabase.cpp
+QList<CliCommand> backupCommands();   // CliBackup.cpp
+QList<CliCommand> reportCommands();   // CliReports.cpp
+
+} // namespace armavelo::cli

@@ -1,0 +1,67 @@
+#include "CliCommand.h"
+#include "CliCommands.h"
+#include "Console.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+using namespace armavelo::cli;
+
+namespace {
+
+QList<CliCommand> allCommands()
+{
+    QList<CliCommand> commands;
+    commands += databaseCommands();
+    commands += backupCommands();
+    commands += reportCommands();
+    return commands;
+}
+
+void printHelp(const QList<CliCommand> &commands)
+{
+    Console::out(QStringLiteral("armavelo-cli — ferramenta de linha de comando do Armavelo (controle de estoque)"));
+    Console::out(QString());
+    Console::out(QStringLiteral("Uso: armavelo-cli COMANDO [ARGUMENTOS...]"));
+    Console::out(QString());
+    Console::out(QStringLiteral("Comandos:"));
+    for (const auto &c : commands) {
+        Console::out(QStringLiteral("  ") + c.usage);
+        Console::out(QStringLiteral("      ") + c.summary);
+    }
+    Console::out(QString());
+    Console::out(QStringLiteral("  --help    mostra esta ajuda"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Reports render text and pictures, which needs a GUI application (no window is shown).
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("armavelo-cli"));
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const QList<CliCommand> commands = allCommands();
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
+        args.first() == QLatin1String("ajuda")) {
+        printHelp(commands);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto &c : commands) {
+        if (c.name == name) {
+            if (args.contains(QLatin1String("--help"))) {
+                Console::out(QStringLiteral("Uso: armavelo-cli ") + c.usage);
+                Console::out(c.summary);
+                return 0;
+            }
+            return c.run(args);
+        }
+    }
+    Console::err(QStringLiteral("Comando desconhecido: %1. Use --help para ver os comandos.").arg(name));
+    return 2;
+}
