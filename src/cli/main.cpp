@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <memory>
+
 using namespace armavelo::cli;
 
 namespace {
@@ -37,10 +39,16 @@ void printHelp(const QList<CliCommand> &commands)
 
 int main(int argc, char *argv[])
 {
-    // Reports render text and pictures, which needs a GUI application (no window is shown).
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    // Reports render text and pictures, which needs a GUI application (no window is shown);
+    // the other commands need only the core.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("armavelo-cli"));
 
     QStringList args = QCoreApplication::arguments();

@@ -1,10 +1,49 @@
 #pragma once
 
+#include "app/StartupUi.h"
+
 #include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace armavelo::test {
 
 // Puts the dialog service in scripted mode and clears what earlier tests left in it.
 void scriptDialogs();
+
+// A new database (with its first user) in its own temporary folder, made once per test process
+// and copied for each test, so tests stay fast and independent.
+class TempDatabase
+{
+public:
+    static const QString user;     // "admin"
+    static const QString password; // "segredo"
+
+    TempDatabase();
+    bool isValid() const { return m_valid; }
+    QString folder() const { return m_dir.path() + QStringLiteral("/Dados"); }
+    QString file() const { return folder() + QStringLiteral("/Dados.mdb"); }
+    QString root() const { return m_dir.path(); }
+    QString configPath() const { return m_dir.path() + QStringLiteral("/armavelo.conf"); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+};
+
+// A start-up interface whose windows are scripted.
+class ScriptedStartupUi : public StartupUi
+{
+public:
+    std::function<void(ConfigFile &)> onAskLocation;
+    std::function<bool(TDados &)> onLogin = [](TDados &) { return true; };
+    int locationAsked = 0;
+    int updateChecks = 0;
+
+    void askDatabaseLocation(ConfigFile &config) override;
+    void checkForUpdate(TDados &) override { ++updateChecks; }
+    bool login(TDados &dados) override { return onLogin(dados); }
+};
 
 } // namespace armavelo::test

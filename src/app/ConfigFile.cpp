@@ -1,0 +1,113 @@
+#include "ConfigFile.h"
+
+#include "Rotinas.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace armavelo {
+
+namespace {
+QString g_systemPath;
+const QString kDados = QStringLiteral("Dados");
+const QString kProxy = QStringLiteral("Proxy");
+const QString kSeguranca = QStringLiteral("Seguranca");
+} // namespace
+
+// Argon2id hash of the support staff's long-standing master password.
+const char *const ConfigFile::defaultServicePasswordHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$a61y2UnHcq/wiaK5EDLomQ$oSbNwZwGB315BAjxBHjJqCHUFiO7xgJz9yVG337Gk5s";
+
+ConfigFile::ConfigFile(const QString &path) : m_ini(path) {}
+
+QString ConfigFile::defaultPath()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString base = exe.suffix().isEmpty() ? exe.filePath() : exe.path() + QLatin1Char('/') + exe.completeBaseName();
+    return base + QStringLiteral(".conf");
+}
+
+QString ConfigFile::systemPath()
+{
+    if (!g_systemPath.isEmpty())
+        return g_systemPath;
+    const QString env = qEnvironmentVariable("ARMAVELO_SYSTEM_CONF");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral("/etc/xdg/Tavromelix Sistemas/Armavelo.conf");
+}
+
+void ConfigFile::setSystemPath(const QString &path)
+{
+    g_systemPath = path;
+}
+
+bool ConfigFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    const bool created = !m_ini.exists();
+    const bool ok = m_ini.setValue(section, key, value);
+    if (ok && created && !(section == kSeguranca && key == QLatin1String("SenhaServico")))
+        servicePasswordHash();
+    return ok;
+}
+
+QString ConfigFile::banco() const
+{
+    return m_ini.value(kDados, QStringLiteral("Banco"));
+}
+
+bool ConfigFile::setBanco(const QString &folder)
+{
+    return setValue(kDados, QStringLiteral("Banco"), folder);
+}
+
+QString ConfigFile::systemBanco() const
+{
+    IniFile system(systemPath());
+    return system.value(kDados, QStringLiteral("Banco"));
+}
+
+QString ConfigFile::proxyServidor() const
+{
+    return m_ini.value(kProxy, QStringLiteral("Servidor"));
+}
+
+QString ConfigFile::proxyPorta() const
+{
+    return m_ini.value(kProxy, QStringLiteral("Porta"));
+}
+
+QString ConfigFile::proxyUsuario() const
+{
+    return Rotinas::Embaralha(m_ini.value(kProxy, QStringLiteral("Usuario")));
+}
+
+QString ConfigFile::proxySenha() const
+{
+    return Rotinas::Embaralha(m_ini.value(kProxy, QStringLiteral("Senha")));
+}
+
+QString ConfigFile::servicePasswordHash()
+{
+    bool found = false;
+    const QString hash = m_ini.value(kSeguranca, QStringLiteral("SenhaServico"), &found);
+    if (found)
+        return hash;
+    const QString fallback = QString::fromLatin1(defaultServicePasswordHash);
+    m_ini.setValue(kSeguranca, QStringLiteral("SenhaServico"), fallback);
+    return fallback;
+}
+
+QString ConfigFile::supportChatUrl() const
+{
+    const QString url = m_ini.value(QStringLiteral("Suporte"), QStringLiteral("Chat"));
+    return url.isEmpty() ? QStringLiteral("https://www.tavromelix.com.br/suporte/chat") : url;
+}
+
+QString ConfigFile::mailCommand() const
+{
+    const QString command = m_ini.value(QStringLiteral("Email"), QStringLiteral("Comando"));
+    return command.isEmpty() ? QStringLiteral("xdg-email") : command;
+}
+
+} // namespace armavelo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "IniFile.h"
+
+#include <QString>
+
+namespace armavelo {
+
+// The per-workstation configuration file: the executable's path with ".conf" (so it lies beside
+// the program), plus a read-only, system-wide file that can name the database folder for every
+// user of the machine.
+class ConfigFile
+{
+public:
+    explicit ConfigFile(const QString &path = defaultPath());
+
+    static QString defaultPath();
+    // Read-only fallback for [Dados] Banco; overridable for tests and packagers.
+    static QString systemPath();
+    static void setSystemPath(const QString &path);
+
+    QString path() const { return m_ini.path(); }
+    bool exists() const { return m_ini.exists(); }
+    IniFile &ini() { return m_ini; }
+
+    QString value(const QString &section, const QString &key) const { return m_ini.value(section, key); }
+    bool setValue(const QString &section, const QString &key, const QString &value);
+
+    QString banco() const;
+    bool setBanco(const QString &folder);
+    QString systemBanco() const;
+
+    QString proxyServidor() const;
+    QString proxyPorta() const;
+    QString proxyUsuario() const; // already unscrambled
+    QString proxySenha() const;   // already unscrambled
+
+    // Hash of the service login's password; empty means the service login is off. The key is
+    // written with the default password's hash when it is missing, never in the clear.
+    QString servicePasswordHash();
+    QString supportChatUrl() const;
+    QString mailCommand() const;
+
+    static const char *const defaultServicePasswordHash;
+
+private:
+    IniFile m_ini;
+};
+
+} // namespace armavelo

@@ -1,0 +1,133 @@
+#include "SchemaDefinition.h"
+
+namespace armavelo {
+
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.0.0.0");
+
+namespace {
+
+ColumnDef col(const char *name, ColumnType type, int width = 0, bool notNull = false)
+{
+    return ColumnDef{QString::fromLatin1(name), type, width, notNull, false};
+}
+
+ColumnDef exact(const char *name, int width)
+{
+    return ColumnDef{QString::fromLatin1(name), ColumnType::Text, width, false, true};
+}
+
+QList<TableDef> buildTables()
+{
+    using T = ColumnType;
+    QList<TableDef> t;
+
+    t.append({"Versao", {exact("Versao", 10), col("DataSite", T::Date)}, {}, {}, {}, {}});
+    t.append({"Configuracoes", {col("CasasDecimais", T::Byte), col("QtdCopiasProtocoloSaida", T::Byte)}, {}, {}, {}, {}});
+    // Senha holds a salted Argon2id hash (the legacy 8-character scramble still fits).
+    t.append({"Usuarios",
+              {col("Usuario_ID", T::AutoNumber), exact("Usuario", 10), exact("Senha", 128)},
+              "PK_Usuarios",
+              {"Usuario_ID"},
+              {},
+              {}});
+    t.append({"Acessos",
+              {col("Usuario_ID", T::Long, 0, true), exact("Menu", 50), col("Visivel", T::YesNo), col("Ativo", T::YesNo)},
+              "PK_Acessos",
+              {"Usuario_ID", "Menu"},
+              {},
+              {}});
+    t.append({"UFs", {col("UF_ID", T::AutoNumber), col("Sigla", T::Text, 2)}, "PK_UFs", {"UF_ID"}, {}, {}});
+    t.append({"Municipios",
+              {col("Municipio_ID", T::AutoNumber), col("Nome", T::Text, 50), col("UF_ID", T::Long)},
+              "PK_Municipios",
+              {"Municipio_ID"},
+              {},
+              {{"IX_Municipios_Nome", {"Nome"}}}});
+    t.append({"Empresa",
+              {col("Empresa_ID", T::Byte, 0, true), col("RazaoSocial", T::Text, 40), col("Fantasia", T::Text, 30),
+               col("Endereco", T::Text, 40), col("Nro", T::Long), col("Complemento", T::Text, 20),
+               col("Bairro", T::Text, 30), col("Municipio", T::Text, 50), col("UF_ID", T::Long),
+               col("CEP", T::Text, 10), col("CNPJ", T::Text, 14), col("InscEst", T::Text, 18),
+               col("InscMun", T::Text, 12), col("email", T::Text, 50), col("Logotipo", T::Binary),
+               col("ImpLogotipo", T::YesNo), col("ImpFantasia", T::YesNo), col("ImpEndereco", T::YesNo),
+               col("ImpEmail", T::YesNo), col("Padrao", T::YesNo)},
+              "PK_Empresa",
+              {"Empresa_ID"},
+              {},
+              {}});
+    t.append({"Grupos", {col("Grupo_ID", T::AutoNumber), col("Nome", T::Text, 50)}, "PK_Grupos", {"Grupo_ID"}, {}, {}});
+    t.append({"Setores", {col("Setor_ID", T::Integer, 0, true), col("Nome", T::Text, 50)}, "PrimaryKey", {"Setor_ID"},
+              {}, {}});
+    t.append({"Produtos",
+              {col("Produto_ID", T::AutoNumber), col("Referencia", T::Text, 40), col("Descricao", T::Text, 100),
+               col("Quantidade", T::Double), col("QuantidadeMinima", T::Double), col("QtdPacote", T::Double),
+               col("QtdInicial", T::Double), col("Preco", T::Double), col("Unidade", T::Text, 5),
+               col("PercLucro", T::Integer), col("PrecoVenda", T::Currency), col("Grupo_ID", T::Long),
+               col("Localizacao", T::Text, 50)},
+              "PK_Produtos",
+              {"Produto_ID"},
+              {},
+              {{"IX_Produtos_Referencia", {"Referencia"}}, {"IX_Produtos_Descricao", {"Descricao"}}}});
+    t.append({"Pessoas",
+              {col("Pessoa_ID", T::Long, 0, true), col("Nome", T::Text, 50), col("Cliente", T::YesNo),
+               col("Fornecedor", T::YesNo), col("CNPJ/CPF", T::Text, 14), col("IE/RG", T::Text, 15),
+               col("Municipio_ID", T::Long), col("Endereco", T::Text, 50), col("Bairro", T::Text, 30),
+               col("CEP", T::Text, 10), col("Fone1", T::Text, 50), col("Fone2", T::Text, 50), col("Fax", T::Text, 50),
+               col("DataNascto", T::Date), col("DataCadastro", T::Date), col("email", T::Text, 50)},
+              "PK_Pessoas",
+              {"Pessoa_ID"},
+              {},
+              {{"IX_Pessoas_Nome", {"Nome"}}}});
+    // Usuario is 40 wide (not 30) so the stamp of a 10-character login with date and time fits.
+    t.append({"Movimentacoes",
+              {col("Movimentacao_ID", T::Long, 0, true), col("Empresa_ID", T::Byte, 0, true), col("Data", T::Date),
+               col("Hora", T::Time), col("Tipo", T::Text, 1), col("Pessoa_ID", T::Long), col("Documento", T::Text, 20),
+               col("Usuario", T::Text, 40)},
+              "PK_Movimentacoes",
+              {"Movimentacao_ID"},
+              {{"FK_Movimentacoes_Empresa", {"Empresa_ID"}, "Empresa", {"Empresa_ID"}, true, true},
+               {"FK_Movimentacoes_Pessoas", {"Pessoa_ID"}, "Pessoas", {"Pessoa_ID"}, true, false}},
+              {{"IX_Movimentacoes_DataHora", {"Data", "Hora"}},
+               {"IX_Movimentacoes_Pessoa", {"Pessoa_ID"}},
+               {"IX_Movimentacoes_Empresa", {"Empresa_ID"}}}});
+    t.append({"ItensMovimentacoes",
+              {col("Movimentacao_ID", T::Long, 0, true), col("Produto_ID", T::Long, 0, true), col("Setor_ID", T::Long),
+               col("Quantidade", T::Double), col("Preco", T::Double)},
+              "PK_ItensMovimentacoes",
+              {"Movimentacao_ID", "Produto_ID"},
+              {{"FK_ItensMovimentacoes_Movimentacoes", {"Movimentacao_ID"}, "Movimentacoes", {"Movimentacao_ID"}, true,
+                true},
+               {"FK_ItensMovimentacoes_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, false}},
+              {{"IX_ItensMovimentacoes_Produto", {"Produto_ID"}}}});
+    t.append({"Controle", {col("Entrada", T::Long), col("Saida", T::Long)}, {}, {}, {}, {}});
+    // Single-table movements of older layouts; kept empty in a new file.
+    t.append({"Movimentacao",
+              {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),
+               col("Hora", T::Time), col("Tipo", T::Text, 1), col("Pessoa_ID", T::Long), col("Produto_ID", T::Long),
+               col("Quantidade", T::Double), col("Preco", T::Double), col("Documento", T::Text, 20),
+               col("Usuario", T::Text, 30), col("Setor_ID", T::Integer)},
+              "PK_Movimentacao",
+              {"Movimentacao_ID"},
+              {{"MovimentacaoSetores", {"Setor_ID"}, "Setores", {"Setor_ID"}, true, false}},
+              {}});
+    return t;
+}
+
+} // namespace
+
+const QList<TableDef> &SchemaDefinition::tables()
+{
+    static const QList<TableDef> all = buildTables();
+    return all;
+}
+
+const TableDef *SchemaDefinition::table(const QString &name)
+{
+    for (const auto &t : tables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+} // namespace armavelo

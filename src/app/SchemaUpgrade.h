@@ -1,0 +1,17 @@
+#pragma once
+
+namespace armavelo {
+
+class StartupUi;
+class TDados;
+
+// Brings a database of an older release to the current layout, step by step.
+class SchemaUpgrade
+{
+public:
+    static constexpr int currentVersionNumber = 5000;
+    // True when the database is (now) at the current layout; on failure the message was shown.
+    static bool run(TDados &dados, StartupUi &ui);
+};
+
+} // namespace armavelo

@@ -1,0 +1,202 @@
+#include "SqliteDialect.h"
+
+#include "TextCompare.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace armavelo {
+
+namespace {
+
+int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
+    return TextCompare::compare(left, right);
+}
+
+QString textArg(sqlite3_value *value)
+{
+    const auto *data = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    if (!data)
+        return QString();
+    return QString::fromUtf16(data, sqlite3_value_bytes16(value) / 2);
+}
+
+// like(pattern, text [, escape]) as SQLite calls it for "text LIKE pattern".
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(context, TextCompare::like(textArg(argv[1]), textArg(argv[0]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
+{
+    const QVariant handle = db.driver()->handle();
+    auto *sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    if (!sqlite) {
+        if (error)
+            *error = QStringLiteral("Conexão SQLite indisponível.");
+        return false;
+    }
+    // Registered for UTF-8, the file's encoding, so it takes the place of the built-in NOCASE.
+    int rc = sqlite3_create_collation_v2(sqlite, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(sqlite, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(sqlite));
+        return false;
+    }
+    // Foreign keys on; a second workstation waits for the shared file instead of failing at once;
+    // a rollback journal, since WAL does not work on network shares.
+    const char *pragmas[] = {"PRAGMA foreign_keys = ON", "PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = DELETE"};
+    for (const char *pragma : pragmas) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SqliteDialect::columnDefinition(const ColumnDef &c, bool soleAutoKey)
+{
+    const QString n = quoteIdentifier(c.name);
+    QString def = n + QLatin1Char(' ');
+    auto range = [&](qint64 lo, qint64 hi) {
+        return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(n).arg(lo).arg(hi);
+    };
+    switch (c.type) {
+    case ColumnType::AutoNumber:
+        def += soleAutoKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+        break;
+    case ColumnType::Long:
+        def += QStringLiteral("INTEGER") + range(-2147483648LL, 2147483647LL);
+        break;
+    case ColumnType::Integer:
+        def += QStringLiteral("INTEGER") + range(-32768, 32767);
+        break;
+    case ColumnType::Byte:
+        def += QStringLiteral("INTEGER") + range(0, 255);
+        break;
+    case ColumnType::Double:
+        def += QStringLiteral("REAL CHECK (typeof(%1) IN ('real', 'integer', 'null'))").arg(n);
+        break;
+    case ColumnType::Currency:
+        def += QStringLiteral("NUMERIC CHECK (typeof(%1) IN ('real', 'integer', 'null'))").arg(n);
+        break;
+    case ColumnType::Text:
+        def += QStringLiteral("TEXT");
+        if (!c.exactText)
+            def += QStringLiteral(" COLLATE ") + QLatin1String(collationName);
+        def += QStringLiteral(" CHECK (length(%1) <= %2)").arg(n).arg(c.width);
+        break;
+    case ColumnType::YesNo:
+        def += QStringLiteral("INTEGER CHECK (%1 IN (0, 1))").arg(n);
+        break;
+    case ColumnType::Date:
+        def += QStringLiteral("TEXT CHECK (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]')").arg(n);
+        break;
+    case ColumnType::Time:
+        def += QStringLiteral("TEXT CHECK (%1 GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')").arg(n);
+        break;
+    case ColumnType::Binary:
+        def += QStringLiteral("BLOB");
+        break;
+    }
+    if (c.notNull)
+        def += QStringLiteral(" NOT NULL");
+    return def;
+}
+
+QStringList SqliteDialect::createTableStatements(const TableDef &t) const
+{
+    const bool soleAutoKey = t.primaryKey.size() == 1 && std::any_of(t.columns.begin(), t.columns.end(), [&](auto &c) {
+                                 return c.name == t.primaryKey.first() && c.type == ColumnType::AutoNumber;
+                             });
+    QStringList parts;
+    for (const auto &c : t.columns)
+        parts << columnDefinition(c, soleAutoKey && c.name == t.primaryKey.first());
+    auto quoteAll = [](const QStringList &names) {
+        QStringList q;
+        for (const auto &n : names)
+            q << quoteIdentifier(n);
+        return q.join(QStringLiteral(", "));
+    };
+    if (!t.primaryKey.isEmpty() && !soleAutoKey)
+        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(t.primaryKeyName, quoteAll(t.primaryKey));
+    for (const auto &fk : t.foreignKeys) {
+        QString s = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+                        .arg(fk.name, quoteAll(fk.columns), t.name == fk.refTable ? t.name : fk.refTable,
+                             quoteAll(fk.refColumns));
+        if (fk.cascadeUpdate)
+            s += QStringLiteral(" ON UPDATE CASCADE");
+        if (fk.cascadeDelete)
+            s += QStringLiteral(" ON DELETE CASCADE");
+        parts << s;
+    }
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
+    for (const auto &ix : t.indexes)
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, t.name, quoteAll(ix.columns));
+    return statements;
+}
+
+bool SqliteDialect::integrityCheck(QSqlDatabase &db, QString *error) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return true;
+    if (error)
+        *error = problems.join(QLatin1Char('\n'));
+    return false;
+}
+
+bool SqliteDialect::compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const
+{
+    if (!integrityCheck(db, error))
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("VACUUM INTO ?"));
+    q.addBindValue(destination);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace armavelo

@@ -1,0 +1,55 @@
+// Program entry: the data module runs the whole start-up (database, splash, login); only after a
+// successful login is the main window created.
+#include "app/TDados.h"
+#include "app/ui/GuiStartupUi.h"
+#include "app/ui/WidgetDialogBackend.h"
+#include "security/ui/TfrmSenhas.h"
+#include "shell/ui/TfrmPrincipal.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace armavelo;
+
+namespace {
+
+// Qt's own dialogs (buttons "Sim", "Não", "Cancelar", print and file dialogs) in Portuguese.
+void loadTranslations(QApplication &app)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_pt_BR", "qt_pt_BR"}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), dir))
+            QApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Armavelo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Armavelo"));
+    QApplication::setApplicationVersion(QStringLiteral(ARMAVELO_VERSION));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    loadTranslations(app);
+
+    WidgetDialogBackend dialogs;
+    DialogService::instance().setBackend(&dialogs);
+
+    TDados dados;
+    GuiStartupUi startup([](TDados &d) { return TfrmSenhas::executa(d); });
+    if (dados.DataModuleCreate(startup) != StartupResult::Ok)
+        return 0;
+
+    TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
+    principal.FormCreate();
+    if (principal.programEnded())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,50 @@
+#include "GuiStartupUi.h"
+
+#include "TfrmSplash.h"
+#include "TformConfigBD.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+
+namespace armavelo {
+
+GuiStartupUi::~GuiStartupUi()
+{
+    closeSplash();
+}
+
+void GuiStartupUi::askDatabaseLocation(ConfigFile &config)
+{
+    TformConfigBD window(config);
+    window.exec();
+}
+
+void GuiStartupUi::showSplash()
+{
+    m_splash = new TfrmSplash;
+    m_splash->show();
+    m_splash->repaint();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+void GuiStartupUi::closeSplash()
+{
+    delete m_splash;
+}
+
+void GuiStartupUi::showUpgrading()
+{
+    if (m_splash) {
+        m_splash->lblAtualizando()->show();
+        m_splash->repaint();
+    }
+}
+
+} // namespace armavelo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace armavelo {
+
+class ConfigFile;
+
+// "Configuração do banco de dados do sistema": asks for the folder of Dados.mdb, or creates a
+// new database. Confirming writes [Dados] Banco; cancelling leaves it (start-up then ends).
+class TformConfigBD : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformConfigBD(ConfigFile &config, QWidget *parent = nullptr);
+
+    QLineEdit *Edit1() const { return m_edit; }
+
+public Q_SLOTS:
+    void btProcurarClick();
+    void btConfirmaClick();
+    void btCancelaClick();
+    void btNovoBancoClick();
+
+private:
+    ConfigFile &m_config;
+    QLineEdit *m_edit;
+};
+
+} // namespace armavelo

@@ -1,0 +1,89 @@
+#include "WidgetDialogBackend.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace armavelo {
+
+namespace {
+
+QMessageBox::StandardButton toStandard(int button)
+{
+    switch (button) {
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
+} // namespace
+
+int WidgetDialogBackend::message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
+                                 int defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    // Texts use carriage returns for line breaks.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
+    switch (icon) {
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::None:
+        break;
+    }
+    for (int b : {Yes, No, Ok, Cancel}) {
+        if (buttons & b)
+            box.addButton(toStandard(b));
+    }
+    if (defaultButton != NoButton)
+        box.setDefaultButton(toStandard(defaultButton));
+    const int result = box.exec();
+    for (int b : {Yes, No, Ok, Cancel}) {
+        if (result == toStandard(b))
+            return b;
+    }
+    return buttons & Cancel ? Cancel : (buttons & No ? No : Ok);
+}
+
+QString WidgetDialogBackend::openFile(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString WidgetDialogBackend::saveFile(const QString &caption, const QString &proposed, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+}
+
+QString WidgetDialogBackend::folder(const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+bool WidgetDialogBackend::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace armavelo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+namespace armavelo {
+
+class TDados;
+
+// The checks behind the login and change-password windows, without the windows.
+class LoginService
+{
+public:
+    static const QString serviceUser;
+
+    enum class Result {
+        Registered,      // a registered user logged in
+        Service,         // the support staff's service login
+        UnknownUser,     // "Usuário não cadastrado!", not counted
+        WrongPassword,   // "Senha Inválida!", counted
+        TooManyFailures, // the third wrong password of the run: the program ends
+        AccessDenied     // wrong service password: the program ends
+    };
+
+    enum class Change { Done, UserNotFound, WrongCurrent, Mismatch, TooLong };
+
+    explicit LoginService(TDados &dados);
+
+    Result attempt(const QString &user, const QString &password);
+    // Changes the logged-in user's password.
+    Change trocaSenha(const QString &atual, const QString &nova, const QString &confirma);
+    bool usuarioLogadoExiste() const;
+
+    // One counter of wrong passwords for the whole run; a logoff does not reset it.
+    static int failures();
+    static void resetFailures(); // for tests
+
+private:
+    TDados &m_dados;
+};
+
+} // namespace armavelo

@@ -1,0 +1,356 @@
+#include "TfrmPrincipal.h"
+
+#include "BackgroundMdiArea.h"
+#include "TfrmSobre.h"
+#include "app/DialogService.h"
+#include "app/ProgramInfo.h"
+#include "app/TDados.h"
+#include "security/ui/TfrmTrocaSenha.h"
+#include "shell/MainMenuDefinition.h"
+#include "shell/RepairService.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace armavelo {
+
+namespace {
+
+QString plainCaption(QString caption)
+{
+    return caption.remove(QLatin1Char('&')).trimmed();
+}
+
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent)
+    : QMainWindow(parent), m_dados(dados), m_login(std::move(login)), m_area(new BackgroundMdiArea(this)),
+      m_forms(m_area)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setCentralWidget(m_area);
+    buildMenu();
+    buildToolbar();
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("RzStatusPane1"));
+    statusBar()->addWidget(m_status, 1);
+
+    setCommand(QStringLiteral("Sair1"), [this] { close(); });
+    setCommand(QStringLiteral("Efetuarlogof1"), [this] { Efetuarlogof1Click(); });
+    setCommand(QStringLiteral("ReparareCompacta1"), [this] { ReparareCompacta1Click(); });
+    setCommand(QStringLiteral("AjudadoArmavelo1"), [this] { AjudadoArmavelo1Click(); });
+    setCommand(QStringLiteral("SuporteOnLineviaChat1"), [this] { SuporteOnLineviaChat1Click(); });
+    setCommand(QStringLiteral("Sobre2"), [this] { Sobre2Click(); });
+    setCommand(QStringLiteral("rocarsenha1"), [this] { rocarsenha1Click(); });
+}
+
+void TfrmPrincipal::buildMenu()
+{
+    for (const MenuEntry &entry : MainMenuDefinition::entries()) {
+        if (entry.parent.isEmpty()) {
+            QMenu *menu = menuBar()->addMenu(entry.caption);
+            menu->setObjectName(entry.name);
+            menu->menuAction()->setObjectName(entry.name);
+            m_menus.insert(entry.name, menu);
+            m_actions.insert(entry.name, menu->menuAction());
+            continue;
+        }
+        QMenu *parent = m_menus.value(entry.parent);
+        QAction *action;
+        if (entry.isSeparator()) {
+            action = parent->addSeparator();
+        } else if (entry.isSubmenu) {
+            QMenu *sub = parent->addMenu(entry.caption);
+            sub->setObjectName(entry.name);
+            m_menus.insert(entry.name, sub);
+            action = sub->menuAction();
+        } else {
+            action = parent->addAction(entry.caption);
+            const QString name = entry.name;
+            connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+        }
+        action->setObjectName(entry.name);
+        if (!entry.shortcut.isEmpty())
+            action->setShortcut(QKeySequence(entry.shortcut));
+        m_actions.insert(entry.name, action);
+    }
+}
+
+void TfrmPrincipal::buildToolbar()
+{
+    auto *toolbar = addToolBar(QStringLiteral("Ferramentas"));
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button
+    {
+        const char *name;
+        QString caption;
+        QString hint;
+        const char *menu;
+        QStyle::StandardPixmap icon;
+    };
+    const QList<Button> buttons{
+        {"btPessoas", QStringLiteral("&Cliente/For..."), QStringLiteral("Cadastro de clientes e fornecedores"),
+         "ClienteseFornecedores1", QStyle::SP_DirHomeIcon},
+        {"ToolButton1", QStringLiteral("&Grupos"), {}, "Grupos1", QStyle::SP_DirIcon},
+        {"btProdutos", QStringLiteral("&Produtos"), QStringLiteral("Cadastro de produtos"), "Produtos2",
+         QStyle::SP_FileDialogDetailedView},
+        {nullptr, {}, {}, nullptr, QStyle::SP_CustomBase},
+        {"btMovimento", QStringLiteral("&Movimento"), QStringLiteral("Entradas e saídas dos produtos "), "Entrada1",
+         QStyle::SP_ArrowRight},
+        {"ToolButton7", QStringLiteral("&Movimentações"), {}, "mnuSaidas", QStyle::SP_BrowserReload},
+        {nullptr, {}, {}, nullptr, QStyle::SP_CustomBase},
+        {"btnSuporte", QStringLiteral("S&uporte"), {}, "SuporteOnLineviaChat1", QStyle::SP_MessageBoxQuestion},
+        {nullptr, {}, {}, nullptr, QStyle::SP_CustomBase},
+        {"ToolButton4", QStringLiteral("S&air"), {}, "Sair1", QStyle::SP_DialogCloseButton},
+    };
+    for (const Button &b : buttons) {
+        if (!b.name) {
+            toolbar->addSeparator();
+            continue;
+        }
+        auto *button = new QToolButton(toolbar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(b.caption);
+        button->setToolTip(b.hint);
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        const QString menuName = QString::fromLatin1(b.menu);
+        // A button clicks its menu entry, so it does nothing while that entry is disabled.
+        connect(button, &QToolButton::clicked, this, [this, menuName] {
+            if (QAction *a = action(menuName))
+                a->trigger();
+        });
+        toolbar->addWidget(button);
+    }
+}
+
+void TfrmPrincipal::buildStyleMenu()
+{
+    QMenu *menu = m_menus.value(QStringLiteral("mnuAparencia"));
+    if (!menu || !menu->isEmpty())
+        return;
+    auto *group = new QActionGroup(menu);
+    const QStringList styles = QStyleFactory::keys();
+    const QString saved = m_dados.config().value(QStringLiteral("Personalizacao"), QStringLiteral("Skin"));
+    bool ok = false;
+    const int savedIndex = saved.toInt(&ok);
+    for (int i = 0; i < styles.size(); ++i) {
+        QAction *a = menu->addAction(styles.at(i));
+        a->setCheckable(true);
+        a->setObjectName(QStringLiteral("mnuEstilo%1").arg(i));
+        group->addAction(a);
+        if (ok && i == savedIndex) {
+            a->setChecked(true);
+            QApplication::setStyle(styles.at(i));
+        }
+        connect(a, &QAction::triggered, this, [this, i, name = styles.at(i)] {
+            QApplication::setStyle(name);
+            m_dados.config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), QString::number(i));
+        });
+    }
+}
+
+void TfrmPrincipal::setCommand(const QString &menuName, std::function<void()> command)
+{
+    m_commands.insert(menuName, std::move(command));
+}
+
+QWidget *TfrmPrincipal::MostraForm(const QString &className, const std::function<QWidget *()> &create, bool modal)
+{
+    return m_forms.MostraForm(className, create, modal);
+}
+
+QAction *TfrmPrincipal::action(const QString &menuName) const
+{
+    return m_actions.value(menuName);
+}
+
+QMenu *TfrmPrincipal::menu(const QString &menuName) const
+{
+    return m_menus.value(menuName);
+}
+
+QToolButton *TfrmPrincipal::toolButton(const QString &name) const
+{
+    return findChild<QToolButton *>(name);
+}
+
+QString TfrmPrincipal::statusText() const
+{
+    return m_status->text();
+}
+
+bool TfrmPrincipal::companyGuard()
+{
+    if (m_dados.QuantidadeEmpresas() > 0)
+        return true;
+    DialogService::instance().warning(QStringLiteral("Cadastro de Empresas"),
+                                      QStringLiteral("É necessário cadastrar pelo menos uma empresa!"));
+    return false;
+}
+
+void TfrmPrincipal::runCommand(const QString &menuName)
+{
+    try {
+        if ((menuName == QLatin1String("Entrada1") || menuName == QLatin1String("mnuSaidas")) && !companyGuard())
+            return;
+        const auto it = m_commands.constFind(menuName);
+        if (it != m_commands.constEnd()) {
+            (*it)();
+            return;
+        }
+        const QAction *a = action(menuName);
+        DialogService::instance().information(a ? plainCaption(a->text()) : QStringLiteral("Aviso"),
+                                              QStringLiteral("Esta função ainda não está disponível nesta versão."));
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    }
+}
+
+void TfrmPrincipal::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Armavelo v. ") + ProgramInfo::fileVersion().left(5));
+    buildStyleMenu();
+    const QString picture = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Armavelo.bmp"));
+    if (QFileInfo::exists(picture)) {
+        QPixmap pixmap(picture);
+        if (!pixmap.isNull())
+            m_area->setPicture(pixmap);
+    }
+    try {
+        m_rights.load(m_dados.Conexao, m_dados.UsuarioID);
+        m_dados.abre(m_dados.qrUsuarios);
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    }
+    AplicaAcessos();
+
+    auto mirror = [this](const char *button, const char *menuName) {
+        QToolButton *b = toolButton(QString::fromLatin1(button));
+        QAction *a = action(QString::fromLatin1(menuName));
+        b->setVisible(a->isVisible());
+        b->setEnabled(a->isEnabled());
+    };
+    mirror("btProdutos", "Produtos2");
+    mirror("btPessoas", "ClienteseFornecedores1");
+    mirror("btMovimento", "Movimentao1");
+
+    // The pane names the logged-in user; after the service login the current row stays where it
+    // was (the first user at start-up).
+    QSqlQueryModel *users = m_dados.qrUsuarios;
+    for (int row = 0; row < users->rowCount(); ++row) {
+        if (users->record(row).value(QStringLiteral("Usuario_ID")).toInt() == m_dados.UsuarioID) {
+            m_usuarioRow = row;
+            break;
+        }
+    }
+    const QString name = m_usuarioRow < users->rowCount()
+                             ? users->record(m_usuarioRow).value(QStringLiteral("Usuario")).toString()
+                             : QString();
+    m_status->setText(QStringLiteral("Usuário: ") + name);
+    if (!isVisible())
+        showMaximized();
+}
+
+void TfrmPrincipal::AplicaAcessos()
+{
+    if (!m_rights.isLoaded())
+        return;
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
+        const MenuRights::Right right = m_rights.rightFor(it.key());
+        it.value()->setEnabled(right.enabled);
+        it.value()->setVisible(right.visible);
+    }
+}
+
+bool TfrmPrincipal::FechaJanelas()
+{
+    QList<QMdiSubWindow *> children = m_area->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty())
+        return true;
+    const QString text = QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r"
+                                        "as telas abertas, podendo ocorrer a perca de Dados\r"
+                                        "        caso não tenha sido gravado ainda.\r"
+                                        "           Deseja continuar assim mesmo?");
+    if (!DialogService::instance().question(QStringLiteral("Atenção"), text, true, MessageIcon::Warning))
+        return false;
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        // A window that refuses to close (its own unsaved-changes question) stops the command.
+        if (!(*it)->close())
+            return false;
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+void TfrmPrincipal::Efetuarlogof1Click()
+{
+    if (!FechaJanelas())
+        return;
+    hide();
+    if (!m_login(m_dados)) {
+        m_ended = true;
+        QApplication::quit();
+        return;
+    }
+    FormCreate();
+}
+
+void TfrmPrincipal::ReparareCompacta1Click()
+{
+    if (!FechaJanelas())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = RepairService::repair(m_dados, &error);
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        DialogService::instance().information(QStringLiteral("Reparo"), QStringLiteral("Dados reparados com sucesso!"));
+    } else {
+        DialogService::instance().error(QStringLiteral("Reparo"), QStringLiteral("Falha na reparação dos Dados!"));
+    }
+}
+
+void TfrmPrincipal::AjudadoArmavelo1Click()
+{
+    const QString manual = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("ajuda/index.html"));
+    if (!QFileInfo::exists(manual)) {
+        DialogService::instance().error(QStringLiteral("Ajuda"),
+                                        QStringLiteral("O manual não foi encontrado em %1.").arg(manual));
+        return;
+    }
+    DialogService::instance().openUrl(QUrl::fromLocalFile(manual));
+}
+
+void TfrmPrincipal::SuporteOnLineviaChat1Click()
+{
+    DialogService::instance().openUrl(QUrl(m_dados.config().supportChatUrl()));
+}
+
+void TfrmPrincipal::Sobre2Click()
+{
+    TfrmSobre about(this);
+    about.exec();
+}
+
+void TfrmPrincipal::rocarsenha1Click()
+{
+    TfrmTrocaSenha::executa(m_dados, this);
+}
+
+} // namespace armavelo

@@ -1,0 +1,220 @@
+#include "TestSupport.h"
+
+#include "app/DatabaseCreator.h"
+#include "app/IniFile.h"
+#include "app/Database.h"
+#include "app/TextCompare.h"
+#include "app/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+
+class TstDatabase : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    std::unique_ptr<Database> m_db;
+
+    Database &db() { return *m_db; }
+    void seed()
+    {
+        db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Loja Um')"));
+        db().exec(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente, Fornecedor) VALUES (1, 'Ana', 1, 0)"));
+        db().exec(QStringLiteral("INSERT INTO Produtos (Referencia, Descricao) VALUES ('10', 'Parafuso')"));
+        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID) "
+                                 "VALUES (1, 1, :Data, :Hora, 'E', 1)"),
+                  {{"Data", QDate(2026, 12, 1)}, {"Hora", QTime(10, 30, 5)}});
+        db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
+                                 "VALUES (1, 1, 5, 2.5)"));
+    }
+    int count(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::scriptDialogs();
+        m_temp = std::make_unique<test::TempDatabase>();
+        QVERIFY(m_temp->isValid());
+        m_db = std::make_unique<Database>();
+        QString error;
+        QVERIFY2(m_db->open(m_temp->file(), &error), qPrintable(error));
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_temp.reset();
+    }
+
+    void newDatabaseContent()
+    {
+        QCOMPARE(count(QStringLiteral("UFs")), 27);
+        QCOMPARE(count(QStringLiteral("Municipios")), 5571);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Nome FROM Municipios WHERE Municipio_ID = 5583")).toString(),
+                 QStringLiteral("Não informado"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Nome FROM Municipios WHERE Nome = 'São Paulo'")).toString(),
+                 QStringLiteral("São Paulo"));
+        QSqlQuery q = db().exec(QStringLiteral("SELECT CasasDecimais, QtdCopiasProtocoloSaida FROM Configuracoes"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QCOMPARE(q.value(1).toInt(), 1);
+        QVERIFY(!q.next());
+        q = db().exec(QStringLiteral("SELECT Versao, DataSite FROM Versao"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("5.0.0.0"));
+        QVERIFY(q.value(1).isNull());
+        q = db().exec(QStringLiteral("SELECT Entrada, Saida FROM Controle"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt() + q.value(1).toInt(), 0);
+        QCOMPARE(count(QStringLiteral("Usuarios")), 1);
+        QVERIFY(db().scalar(QStringLiteral("SELECT Senha FROM Usuarios")).toString().startsWith("$argon2id$"));
+    }
+
+    void creatorRefusals()
+    {
+        QString error;
+        QVERIFY(!DatabaseCreator::create(m_temp->folder(), QStringLiteral("outro"), QStringLiteral("h"), &error));
+        QVERIFY(error.contains(QStringLiteral("Já existe")));
+        QTemporaryDir dir;
+        QVERIFY(!DatabaseCreator::create(dir.filePath(QStringLiteral("x")), QStringLiteral("nome_comprido"),
+                                         QStringLiteral("h"), &error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x/Dados.mdb"))));
+    }
+
+    void engineRefuses_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("text longer than its column")
+            << "INSERT INTO Grupos (Nome) VALUES ('" + QString(51, QLatin1Char('x')) + "')";
+        QTest::newRow("byte above 255") << "INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (256, 'x')";
+        QTest::newRow("byte below 0") << "INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (-1, 'x')";
+        QTest::newRow("integer above 32767") << "INSERT INTO Setores (Setor_ID, Nome) VALUES (32768, 'x')";
+        QTest::newRow("integer as text") << "INSERT INTO Produtos (Descricao, PercLucro) VALUES ('x', 'abc')";
+        QTest::newRow("double as text") << "INSERT INTO Produtos (Descricao, Quantidade) VALUES ('x', 'abc')";
+        QTest::newRow("boolean 2") << "INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente) VALUES (9, 'x', 2)";
+        QTest::newRow("date in other format")
+            << "INSERT INTO Pessoas (Pessoa_ID, Nome, DataCadastro) VALUES (9, 'x', '01/12/2026')";
+        QTest::newRow("second line of one product")
+            << "INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade) VALUES (1, 1, 3)";
+        QTest::newRow("movement naming no company")
+            << "INSERT INTO Movimentacoes (Movimentacao_ID, Data, Tipo) VALUES (2, '2026-12-01', 'S')";
+        QTest::newRow("movement naming a missing company")
+            << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (2, 9, 'S')";
+        QTest::newRow("movement naming a missing person")
+            << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo, Pessoa_ID) VALUES (2, 1, 'S', 99)";
+        QTest::newRow("deleting a product with lines") << "DELETE FROM Produtos WHERE Produto_ID = 1";
+        QTest::newRow("deleting a person with movements") << "DELETE FROM Pessoas WHERE Pessoa_ID = 1";
+    }
+    void engineRefuses()
+    {
+        QFETCH(QString, sql);
+        seed();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db().exec(sql));
+    }
+
+    void storedFormats()
+    {
+        seed();
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Data, Hora FROM Movimentacoes"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("2026-12-01"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("10:30:05"));
+        db().exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:U, 'x')"),
+                  {{"U", QString(10, QLatin1Char('u'))}});
+        // The stamp of a 10-character login with date and time fits.
+        db().exec(QStringLiteral("UPDATE Movimentacoes SET Usuario = :U"),
+                  {{"U", QStringLiteral("uuuuuuuuuu - 14/12/2026 - 10:30:05")}});
+    }
+
+    void cascades()
+    {
+        seed();
+        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (2, 1, 'S')"));
+        db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade) "
+                                 "VALUES (2, 1, 1)"));
+        db().exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = 2"));
+        QCOMPARE(count(QStringLiteral("ItensMovimentacoes")), 1);
+        db().exec(QStringLiteral("UPDATE Pessoas SET Pessoa_ID = 5 WHERE Pessoa_ID = 1"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Pessoa_ID FROM Movimentacoes")).toInt(), 5);
+        db().exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 1"));
+        QCOMPARE(count(QStringLiteral("Movimentacoes")), 0);
+        QCOMPARE(count(QStringLiteral("ItensMovimentacoes")), 0);
+    }
+
+    void transactionRollsBack()
+    {
+        {
+            Transaction t(db());
+            db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('perdido')"));
+        }
+        QCOMPARE(count(QStringLiteral("Grupos")), 0);
+        {
+            Transaction t(db());
+            db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('mantido')"));
+            t.commit();
+        }
+        QCOMPARE(count(QStringLiteral("Grupos")), 1);
+    }
+
+    void textComparison_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("case") << "Parafuso" << "pa%" << true;
+        QTest::newRow("accented capitals") << "CAÇÃO" << "caç%" << true;
+        QTest::newRow("accent still counts") << "Ação" << "aca%" << false;
+        QTest::newRow("quote") << "d'Ávila" << "D'á%" << true;
+        QTest::newRow("not prefix") << "210" << "10%" << false;
+        QTest::newRow("underscore") << "abc" << "a_c" << true;
+    }
+    void textComparison()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, pattern);
+        QFETCH(bool, matches);
+        db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", stored}});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome LIKE :P"), {{"P", pattern}}).toInt(),
+                 matches ? 1 : 0);
+    }
+
+    void equalityAndOrderIgnoreCase()
+    {
+        for (const char *name : {"ávila", "Beto", "azul", "Ágata", "BALDE"})
+            db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", QString::fromUtf8(name)}});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome = 'BETO'")).toInt(), 1);
+        QStringList order;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Nome FROM Grupos ORDER BY Nome"));
+        while (q.next())
+            order << q.value(0).toString();
+        QCOMPARE(order, (QStringList{"Ágata", "ávila", "azul", "BALDE", "Beto"}));
+        // Login names compare exactly.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE Usuario = 'ADMIN'")).toInt(), 0);
+        QVERIFY(TextCompare::equals(QStringLiteral("ÇÃO"), QStringLiteral("ção")));
+    }
+
+    void iniFile()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("a.conf")));
+        bool found = true;
+        QCOMPARE(ini.value(QStringLiteral("Dados"), QStringLiteral("Banco"), &found), QString());
+        QVERIFY(!found);
+        QVERIFY(ini.setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("F:\\Dados")));
+        QVERIFY(ini.setValue(QStringLiteral("Proxy"), QStringLiteral("Porta"), QStringLiteral("8080")));
+        QVERIFY(ini.setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), QStringLiteral("/srv/dados")));
+        QCOMPARE(ini.value(QStringLiteral("dados"), QStringLiteral("banco")), QStringLiteral("/srv/dados"));
+        QCOMPARE(ini.value(QStringLiteral("Proxy"), QStringLiteral("Porta")), QStringLiteral("8080"));
+        QFile file(ini.path());
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("[Dados]\nBanco=/srv/dados\n\n[Proxy]\nPorta=8080\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,221 @@
+#include "TestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/DialogService.h"
+#include "app/IniFile.h"
+#include "app/ProgramInfo.h"
+#include "app/TDados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    QTemporaryDir m_programDir;
+
+    QString systemConf() const { return m_programDir.filePath(QStringLiteral("system.conf")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::scriptDialogs();
+        m_temp = std::make_unique<test::TempDatabase>();
+        QVERIFY(m_programDir.isValid());
+        ProgramInfo::setProgramDir(m_programDir.path());
+        ConfigFile::setSystemPath(systemConf());
+        QFile::remove(systemConf());
+        QDir(m_programDir.filePath(QStringLiteral("Dados"))).removeRecursively();
+    }
+
+    void configNamesTheFolder()
+    {
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+        QCOMPARE(ui.locationAsked, 0);
+        QCOMPARE(dados.VersaoBanco, 5000);
+        QVERIFY(dados.Conexao.isOpen());
+        QCOMPARE(dados.MascaraDecimais(), QStringLiteral("0.00"));
+        QCOMPARE(DialogService::instance().shown().size(), 0);
+    }
+
+    void systemWideFallback()
+    {
+        IniFile(systemConf()).setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+        // Copied to the workstation's own file; the system-wide one is never written by us.
+        QCOMPARE(ConfigFile(m_temp->configPath()).banco(), m_temp->folder());
+    }
+
+    void dadosBesideTheProgram()
+    {
+        const QString beside = m_programDir.filePath(QStringLiteral("Dados"));
+        QVERIFY(QDir().mkpath(beside));
+        QVERIFY(QFile::copy(m_temp->file(), beside + QStringLiteral("/Dados.mdb")));
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(dados.CaminhoBanco, beside);
+        QCOMPARE(ui.locationAsked, 0);
+        QCOMPARE(DialogService::instance().shown().size(), 0);
+        QCOMPARE(ConfigFile(m_temp->configPath()).banco(), beside);
+        // The configuration file holds the service password only as a hash, readable by its owner.
+        const QString hash = ConfigFile(m_temp->configPath()).value(QStringLiteral("Seguranca"),
+                                                                  QStringLiteral("SenhaServico"));
+        QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+        QFile conf(m_temp->configPath());
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        QVERIFY(!conf.readAll().contains("r8b3x6p2d9v4"));
+        QCOMPARE(conf.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    }
+
+    void staleFolderAsksForTheLocation()
+    {
+        const QString stale = m_programDir.filePath(QStringLiteral("antigo"));
+        ConfigFile(m_temp->configPath()).setBanco(stale);
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QString prefilled;
+        ui.onAskLocation = [&](ConfigFile &config) {
+            prefilled = config.banco();
+            config.setBanco(m_temp->folder());
+        };
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(prefilled, stale);
+        QCOMPARE(ui.locationAsked, 1);
+        const ShownDialog box = DialogService::instance().shown().value(0);
+        QCOMPARE(box.text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
+        QCOMPARE(box.caption, QStringLiteral("Aviso"));
+        QCOMPARE(box.icon, MessageIcon::Error);
+        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+    }
+
+    void cancelledLocationEndsTheProgram()
+    {
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        bool loginShown = false;
+        ui.onLogin = [&](TDados &) { return loginShown = true; };
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::NoDatabase);
+        QCOMPARE(ui.locationAsked, 1);
+        QVERIFY(!loginShown);
+        // Step 4 wrote the key even though it is still empty.
+        bool found = false;
+        IniFile(m_temp->configPath()).value(QStringLiteral("Dados"), QStringLiteral("Banco"), &found);
+        QVERIFY(found);
+    }
+
+    void updateCheckWhenDue_data()
+    {
+        QTest::addColumn<QVariant>("dataSite");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("empty date counts as past") << QVariant() << 1;
+        QTest::newRow("today") << QVariant(QDate::currentDate()) << 1;
+        QTest::newRow("future") << QVariant(QDate::currentDate().addDays(3)) << 0;
+    }
+    void updateCheckWhenDue()
+    {
+        QFETCH(QVariant, dataSite);
+        QFETCH(int, checks);
+        {
+            Database db;
+            QVERIFY(db.open(m_temp->file()));
+            db.exec(QStringLiteral("UPDATE Versao SET DataSite = :D"),
+                    {{"D", dataSite.isValid() ? dataSite : QVariant(QMetaType(QMetaType::QDate))}});
+        }
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(ui.updateChecks, checks);
+    }
+
+    void versionWithoutDigitsIsZero_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("no digits") << "UPDATE Versao SET Versao = 'abc'";
+        QTest::newRow("no row") << "DELETE FROM Versao";
+    }
+    void versionWithoutDigitsIsZero()
+    {
+        QFETCH(QString, statement);
+        {
+            Database db;
+            QVERIFY(db.open(m_temp->file()));
+            db.exec(statement);
+        }
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::UpgradeFailed);
+        QCOMPARE(dados.VersaoBanco, 0);
+    }
+
+    void failedLoginEnds()
+    {
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        ui.onLogin = [](TDados &) { return false; };
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::LoginFailed);
+    }
+
+    void unreadableDatabaseShowsTheEngineMessage()
+    {
+        QFile file(m_temp->file());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'z'));
+        file.close();
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        const StartupResult result = dados.DataModuleCreate(ui);
+        QVERIFY(result == StartupResult::ConnectionFailed || result == StartupResult::QueryFailed);
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Erro"));
+        QVERIFY(!DialogService::instance().last().text.isEmpty());
+    }
+
+    void sharedListsAndCompanyHeader()
+    {
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        dados.Conexao.exec(QStringLiteral(
+            "INSERT INTO Empresa (Empresa_ID, RazaoSocial, Endereco, Nro, Bairro, Municipio, UF_ID, CEP, email) "
+            "VALUES (1, 'Loja', 'Rua A', 12, 'Centro', 'Campinas', 26, '13.000-000', 'a@b.com')"));
+        dados.Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Bairro) VALUES (2, 'B', 'X')"));
+        dados.abreCabecalho();
+        QCOMPARE(dados.qryEmpresa->rowCount(), 2);
+        QCOMPARE(dados.qryEmpresa->record(0).value("EnderecoCompleto").toString(),
+                 QStringLiteral("Rua A, 12 - Centro - Campinas/SP CEP: 13.000-000"));
+        QCOMPARE(dados.qryEmpresa->record(0).value("emailCompleto").toString(), QStringLiteral("e-mail: a@b.com"));
+        // No street: number and complement are left out, the district starts with " - ".
+        QCOMPARE(dados.qryEmpresa->record(1).value("EnderecoCompleto").toString(), QStringLiteral(" - X"));
+        QCOMPARE(dados.qryEmpresa->record(1).value("emailCompleto").toString(), QString());
+        dados.abre(dados.qrPesqCidades);
+        QCOMPARE(dados.qrPesqCidades->rowCount(), 5571);
+        dados.abre(dados.qrPesqEmpresa);
+        dados.Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (3, 'A')"));
+        dados.atualizaListas();
+        QCOMPARE(dados.qrPesqEmpresa->rowCount(), 3);
+        QCOMPARE(dados.qrPesqEmpresa->record(0).value("RazaoSocial").toString(), QStringLiteral("A"));
+        QCOMPARE(dados.QuantidadeEmpresas(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStartup)
+#include "tst_startup.moc"
