@@ -55,9 +55,7 @@ TDados::TDados(const QString &configPath, QObject *parent) : QObject(parent), m_
 
 TDados::~TDados()
 {
-    for (auto *list : m_lists)
-        list->clear();
-    Conexao.close();
+    fechaConexao();
 }
 
 QSqlQueryModel *TDados::makeList(const char *name, const QString &sql)
@@ -151,13 +149,16 @@ QString TDados::localizaBanco(StartupUi &ui)
 
 bool TDados::abreConexao(QString *error)
 {
+    fechaConexao();
     return Conexao.open(arquivoBanco(), error);
 }
 
 void TDados::fechaConexao()
 {
+    // A list must let go of the connection's driver before the connection goes away; a query on
+    // no connection keeps it safely empty until it is opened again.
     for (auto *list : m_lists) {
-        list->clear();
+        list->setQuery(QSqlQuery(QString(), QSqlDatabase()));
         list->setProperty("open", false);
     }
     Conexao.close();

@@ -135,7 +135,8 @@ void TfrmPrincipal::buildToolbar()
             if (QAction *a = action(menuName))
                 a->trigger();
         });
-        toolbar->addWidget(button);
+        // Inside a toolbar, a widget is shown or hidden through its action.
+        toolbar->addWidget(button)->setObjectName(QString::fromLatin1(b.name) + QStringLiteral("Action"));
     }
 }
 
@@ -243,7 +244,7 @@ void TfrmPrincipal::FormCreate()
     auto mirror = [this](const char *button, const char *menuName) {
         QToolButton *b = toolButton(QString::fromLatin1(button));
         QAction *a = action(QString::fromLatin1(menuName));
-        b->setVisible(a->isVisible());
+        findChild<QAction *>(b->objectName() + QStringLiteral("Action"))->setVisible(a->isVisible());
         b->setEnabled(a->isEnabled());
     };
     mirror("btProdutos", "Produtos2");

@@ -1,0 +1,193 @@
+#include "TestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/DialogService.h"
+#include "app/TDados.h"
+#include "security/LoginService.h"
+#include "security/PasswordStore.h"
+#include "security/ui/TfrmSenhas.h"
+#include "security/ui/TfrmTrocaSenha.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace armavelo;
+using Result = LoginService::Result;
+
+class TstLogin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    std::unique_ptr<TDados> m_dados;
+
+    TDados &dados() { return *m_dados; }
+    void addUser(const QString &name, const QString &stored)
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:U, :S)"),
+                             {{"U", name}, {"S", stored}});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::scriptDialogs();
+        LoginService::resetFailures();
+        m_temp = std::make_unique<test::TempDatabase>();
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        m_dados = std::make_unique<TDados>(m_temp->configPath());
+        dados().CaminhoBanco = m_temp->folder();
+        QVERIFY(dados().abreConexao());
+    }
+    void cleanup()
+    {
+        m_dados.reset();
+        m_temp.reset();
+    }
+
+    void registeredUser()
+    {
+        LoginService login(dados());
+        QCOMPARE(login.attempt(QStringLiteral("ADMIN"), test::TempDatabase::password), Result::UnknownUser);
+        QCOMPARE(LoginService::failures(), 0);
+        QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
+        QCOMPARE(dados().Usuario, test::TempDatabase::user);
+        QCOMPARE(int(dados().UsuarioID), 1);
+    }
+
+    void threeWrongPasswordsAcrossALogoff()
+    {
+        LoginService login(dados());
+        QCOMPARE(login.attempt(test::TempDatabase::user, QStringLiteral("x")), Result::WrongPassword);
+        QCOMPARE(login.attempt(test::TempDatabase::user, QStringLiteral("Segredo")), Result::WrongPassword);
+        QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
+        // A logoff creates a new login window; the counter belongs to the run.
+        LoginService again(dados());
+        QCOMPARE(again.attempt(test::TempDatabase::user, QStringLiteral("y")), Result::TooManyFailures);
+    }
+
+    void serviceLogin()
+    {
+        dados().Conexao.exec(QStringLiteral("DELETE FROM Usuarios"));
+        LoginService login(dados());
+        QCOMPARE(login.attempt(LoginService::serviceUser, QStringLiteral("r8b3x6p2d9v4")), Result::Service);
+        QCOMPARE(dados().Usuario, QString());
+        QCOMPARE(int(dados().UsuarioID), 0);
+        QCOMPARE(login.attempt(LoginService::serviceUser, QStringLiteral("errada")), Result::AccessDenied);
+        QCOMPARE(LoginService::failures(), 0);
+    }
+
+    void serviceLoginTurnedOff()
+    {
+        dados().config().setValue(QStringLiteral("Seguranca"), QStringLiteral("SenhaServico"), QString());
+        LoginService login(dados());
+        QCOMPARE(login.attempt(LoginService::serviceUser, QStringLiteral("r8b3x6p2d9v4")), Result::UnknownUser);
+    }
+
+    void serviceLoginWithAnotherPassword()
+    {
+        dados().config().setValue(QStringLiteral("Seguranca"), QStringLiteral("SenhaServico"),
+                                  PasswordStore::hash(QStringLiteral("nova-senha")));
+        LoginService login(dados());
+        QCOMPARE(login.attempt(LoginService::serviceUser, QStringLiteral("nova-senha")), Result::Service);
+    }
+
+    void legacyPasswordIsUpgraded()
+    {
+        addUser(QStringLiteral("velho"), PasswordStore::CodificaSenha(QStringLiteral("abcd1234")));
+        LoginService login(dados());
+        QCOMPARE(login.attempt(QStringLiteral("velho"), QStringLiteral("abcd1234")), Result::Registered);
+        const QString stored =
+            dados().Conexao.scalar(QStringLiteral("SELECT Senha FROM Usuarios WHERE Usuario = 'velho'")).toString();
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        QCOMPARE(login.attempt(QStringLiteral("velho"), QStringLiteral("abcd1234")), Result::Registered);
+    }
+
+    void codificaSenhaRoundTrips()
+    {
+        const QString eight = QStringLiteral("Ab3$xY9!");
+        QCOMPARE(PasswordStore::CodificaSenha(PasswordStore::CodificaSenha(eight)), eight);
+        QVERIFY(PasswordStore::CodificaSenha(eight) != eight);
+    }
+
+    void changePassword()
+    {
+        LoginService login(dados());
+        QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
+        using C = LoginService::Change;
+        QCOMPARE(login.trocaSenha(QStringLiteral("errada"), QStringLiteral("n"), QStringLiteral("n")), C::WrongCurrent);
+        QCOMPARE(login.trocaSenha(test::TempDatabase::password, QStringLiteral("n1"), QStringLiteral("n2")), C::Mismatch);
+        const QString tooLong(65, QLatin1Char('x'));
+        QCOMPARE(login.trocaSenha(test::TempDatabase::password, tooLong, tooLong), C::TooLong);
+        const QString longest(64, QLatin1Char('y'));
+        QCOMPARE(login.trocaSenha(test::TempDatabase::password, longest, longest), C::Done);
+        QCOMPARE(login.attempt(test::TempDatabase::user, longest), Result::Registered);
+    }
+
+    void loginWindow()
+    {
+        TfrmSenhas window(dados());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(window.txtUsuario(), test::TempDatabase::user);
+        QTest::keyClick(window.txtUsuario(), Qt::Key_Return);
+        QTRY_VERIFY(window.txtSenha()->hasFocus());
+        QTest::keyClicks(window.txtSenha(), QStringLiteral("errada"));
+        QTest::keyClick(window.txtSenha(), Qt::Key_Return);
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Senha Inválida!"));
+        QCOMPARE(window.txtSenha()->text(), QString());
+        QVERIFY(window.isVisible());
+        // Closing the window by other means is ignored.
+        window.close();
+        QVERIFY(window.isVisible());
+        QTest::keyClick(window.txtSenha(), Qt::Key_Up);
+        QTRY_VERIFY(window.txtUsuario()->hasFocus());
+        window.txtSenha()->setText(test::TempDatabase::password);
+        window.findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(!window.isVisible());
+    }
+
+    void loginWindowEscapeEnds()
+    {
+        TfrmSenhas window(dados());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(window.txtUsuario(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void changePasswordAfterServiceLogin()
+    {
+        QCOMPARE(LoginService(dados()).attempt(LoginService::serviceUser, QStringLiteral("r8b3x6p2d9v4")),
+                 Result::Service);
+        TfrmTrocaSenha::executa(dados());
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Usuário não encontrado!"));
+    }
+
+    void changePasswordWindow()
+    {
+        QCOMPARE(LoginService(dados()).attempt(test::TempDatabase::user, test::TempDatabase::password),
+                 Result::Registered);
+        TfrmTrocaSenha window(dados());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(window.txtAtual(), test::TempDatabase::password);
+        QTest::keyClick(window.txtAtual(), Qt::Key_Return);
+        QTRY_VERIFY(window.txtNova()->hasFocus());
+        QTest::keyClicks(window.txtNova(), QStringLiteral("outra"));
+        QTest::keyClick(window.txtNova(), Qt::Key_Return);
+        QTest::keyClicks(window.txtConfirma(), QStringLiteral("outra"));
+        QTest::keyClick(window.txtConfirma(), Qt::Key_Return);
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Senha alterada com sucesso!"));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Alteração de senha"));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(LoginService(dados()).attempt(test::TempDatabase::user, QStringLiteral("outra")), Result::Registered);
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

@@ -1,0 +1,271 @@
+#include "TestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/DialogService.h"
+#include "app/ProgramInfo.h"
+#include "app/TDados.h"
+#include "security/LoginService.h"
+#include "shell/ui/BackgroundMdiArea.h"
+#include "shell/ui/TfrmPrincipal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace armavelo;
+
+class TstPrincipal : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    std::unique_ptr<TDados> m_dados;
+    QTemporaryDir m_programDir;
+
+    TDados &dados() { return *m_dados; }
+    void login(const QString &user, const QString &password)
+    {
+        QVERIFY(LoginService(dados()).attempt(user, password) != LoginService::Result::UnknownUser);
+    }
+    void addRight(int user, const QString &menu, bool visible, bool enabled)
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Acessos (Usuario_ID, Menu, Visivel, Ativo) "
+                                            "VALUES (:U, :M, :V, :A)"),
+                             {{"U", user}, {"M", menu}, {"V", visible}, {"A", enabled}});
+    }
+    std::unique_ptr<TfrmPrincipal> window(TfrmPrincipal::LoginFunction loginFunction = [](TDados &) { return true; })
+    {
+        auto w = std::make_unique<TfrmPrincipal>(dados(), std::move(loginFunction));
+        w->FormCreate();
+        return w;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::scriptDialogs();
+        LoginService::resetFailures();
+        ProgramInfo::setProgramDir(m_programDir.path());
+        m_temp = std::make_unique<test::TempDatabase>();
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        m_dados = std::make_unique<TDados>(m_temp->configPath());
+        dados().CaminhoBanco = m_temp->folder();
+        QVERIFY(dados().abreConexao());
+        dados().abreCabecalho();
+    }
+    void cleanup()
+    {
+        m_dados.reset();
+        m_temp.reset();
+    }
+
+    void captionStatusAndEveryEntry()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Armavelo v. 5.2.3"));
+        QCOMPARE(w->statusText(), QStringLiteral("Usuário: admin"));
+        for (const char *name : {"Produtos2", "Entrada1", "Relatrios1", "Sobre2", "ExportaLumidrax1", "Usurios1"}) {
+            QAction *a = w->action(QString::fromLatin1(name));
+            QVERIFY2(a, name);
+            QVERIFY(a->isVisible() && a->isEnabled());
+        }
+        QCOMPARE(w->action(QStringLiteral("AjudadoArmavelo1"))->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(w->menu(QStringLiteral("Relatrios1"))->title(), QStringLiteral("&Relatórios"));
+    }
+
+    void rightsAndToolbarMirror_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("buttonVisible");
+        QTest::addColumn<bool>("buttonEnabled");
+        QTest::newRow("products hidden") << "Produtos2" << false << true << "btProdutos" << false << false;
+        QTest::newRow("people disabled") << "ClienteseFornecedores1" << true << false << "btPessoas" << true << false;
+        QTest::newRow("movements menu disabled") << "Movimentao1" << true << false << "btMovimento" << true << false;
+        // The groups button is not mirrored: shown and enabled, it clicks a disabled entry.
+        QTest::newRow("groups disabled") << "Grupos1" << true << false << "ToolButton1" << true << true;
+    }
+    void rightsAndToolbarMirror()
+    {
+        QFETCH(QString, menu);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        QFETCH(QString, button);
+        QFETCH(bool, buttonVisible);
+        QFETCH(bool, buttonEnabled);
+        addRight(1, menu, visible, enabled);
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        QCOMPARE(w->action(menu)->isVisible(), visible);
+        QCOMPARE(w->action(menu)->isEnabled(), visible && enabled); // a hidden action is never enabled
+        QToolButton *b = w->toolButton(button);
+        QCOMPARE(b->isVisibleTo(w.get()), buttonVisible);
+        QCOMPARE(b->isEnabled(), buttonEnabled);
+        b->click();
+        // A click on a disabled entry does nothing; an enabled one answers (not available yet).
+        QCOMPARE(DialogService::instance().shown().size(), buttonEnabled && enabled ? 1 : 0);
+    }
+
+    void serviceLoginAtStartNamesTheFirstUser()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES ('bruno', 'x')"));
+        addRight(0, QStringLiteral("Produtos2"), false, false);
+        login(LoginService::serviceUser, QStringLiteral("r8b3x6p2d9v4"));
+        auto w = window();
+        QCOMPARE(w->statusText(), QStringLiteral("Usuário: admin"));
+        QVERIFY(!w->action(QStringLiteral("Produtos2"))->isVisible());
+    }
+
+    void statusWithoutUsers()
+    {
+        dados().Conexao.exec(QStringLiteral("DELETE FROM Usuarios"));
+        login(LoginService::serviceUser, QStringLiteral("r8b3x6p2d9v4"));
+        auto w = window();
+        QCOMPARE(w->statusText(), QStringLiteral("Usuário: "));
+    }
+
+    void companyGuard()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        w->action(QStringLiteral("Entrada1"))->trigger();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("É necessário cadastrar pelo menos uma empresa!"));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Cadastro de Empresas"));
+    }
+
+    void oneInstancePerWindow()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        w->show();
+        int created = 0;
+        auto make = [&] {
+            ++created;
+            auto *child = new QWidget;
+            child->setWindowTitle(QStringLiteral("Filha"));
+            return child;
+        };
+        QWidget *first = w->MostraForm(QStringLiteral("TfrmTeste"), make);
+        auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+        QVERIFY(sub);
+        sub->showMinimized();
+        QVERIFY(sub->isMinimized());
+        QWidget *second = w->MostraForm(QStringLiteral("TfrmTeste"), make);
+        QCOMPARE(second, first);
+        QCOMPARE(created, 1);
+        QVERIFY(!sub->isMinimized());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        sub->close();
+        QTRY_VERIFY(w->forms().form(QStringLiteral("TfrmTeste")) == nullptr);
+        w->MostraForm(QStringLiteral("TfrmTeste"), make);
+        QCOMPARE(created, 2);
+    }
+
+    void fechaJanelas()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        w->show();
+        auto &dialogs = DialogService::instance();
+        QVERIFY(w->FechaJanelas());
+        QCOMPARE(dialogs.shown().size(), 0);
+        w->MostraForm(QStringLiteral("A"), [] { return new QWidget; });
+        w->MostraForm(QStringLiteral("B"), [] { return new QWidget; });
+        dialogs.queueAnswer(No);
+        QVERIFY(!w->FechaJanelas());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Atenção"));
+        QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r")));
+        dialogs.queueAnswer(Yes);
+        QVERIFY(w->FechaJanelas());
+        QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    void repairKeepsTheData()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Ferragens')"));
+        auto w = window();
+        w->action(QStringLiteral("ReparareCompacta1"))->trigger();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Dados reparados com sucesso!"));
+        QVERIFY(dados().Conexao.isOpen());
+        QCOMPARE(dados().Conexao.scalar(QStringLiteral("SELECT Nome FROM Grupos")).toString(),
+                 QStringLiteral("Ferragens"));
+        QVERIFY(!QFile::exists(m_temp->folder() + QStringLiteral("/Dados.new")));
+    }
+
+    void repairFailureLeavesTheFile()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        dados().fechaConexao();
+        QFile file(m_temp->file());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray junk(4096, 'q');
+        file.write(junk);
+        file.close();
+        w->action(QStringLiteral("ReparareCompacta1"))->trigger();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Falha na reparação dos Dados!"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+    }
+
+    void logoff()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES ('bruno', :S)"),
+                             {{"S", QStringLiteral("x")}});
+        addRight(2, QStringLiteral("Produtos2"), false, true);
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        bool answer = true;
+        auto w = window([&](TDados &d) {
+            if (answer) {
+                d.Usuario = QStringLiteral("bruno");
+                d.UsuarioID = 2;
+            }
+            return answer;
+        });
+        w->show();
+        const int styles = w->menu(QStringLiteral("mnuAparencia"))->actions().size();
+        QVERIFY(w->action(QStringLiteral("Produtos2"))->isVisible());
+        w->action(QStringLiteral("Efetuarlogof1"))->trigger();
+        QCOMPARE(w->statusText(), QStringLiteral("Usuário: bruno"));
+        QVERIFY(!w->action(QStringLiteral("Produtos2"))->isVisible());
+        QVERIFY(!w->toolButton(QStringLiteral("btProdutos"))->isVisible());
+        QCOMPARE(w->menu(QStringLiteral("mnuAparencia"))->actions().size(), styles);
+        QVERIFY(w->isVisible());
+        answer = false;
+        w->action(QStringLiteral("Efetuarlogof1"))->trigger();
+        QVERIFY(w->programEnded());
+        QVERIFY(!w->isVisible());
+    }
+
+    void helpAndSupportOpenTheirAddresses()
+    {
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        w->action(QStringLiteral("AjudadoArmavelo1"))->trigger();
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Ajuda"));
+        QVERIFY(QDir().mkpath(m_programDir.filePath(QStringLiteral("ajuda"))));
+        QFile manual(m_programDir.filePath(QStringLiteral("ajuda/index.html")));
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+        manual.close();
+        w->action(QStringLiteral("AjudadoArmavelo1"))->trigger();
+        QCOMPARE(DialogService::instance().last().kind, QStringLiteral("url"));
+        QVERIFY(DialogService::instance().last().text.endsWith(QStringLiteral("ajuda/index.html")));
+        dados().config().setValue(QStringLiteral("Suporte"), QStringLiteral("Chat"), QStringLiteral("https://chat.x"));
+        w->toolButton(QStringLiteral("btnSuporte"))->click();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("https://chat.x"));
+    }
+};
+
+QTEST_MAIN(TstPrincipal)
+#include "tst_principal.moc"
