@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QStyle>
@@ -264,8 +265,12 @@ void TfrmPrincipal::FormCreate()
                              ? users->record(m_usuarioRow).value(QStringLiteral("Usuario")).toString()
                              : QString();
     m_status->setText(QStringLiteral("Usuário: ") + name);
-    if (!isVisible())
+    if (!isVisible()) {
+        // Without a window manager "maximised" means nothing: take the whole screen anyway.
+        if (QScreen *screen = this->screen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
+    }
 }
 
 void TfrmPrincipal::AplicaAcessos()
