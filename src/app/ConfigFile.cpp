@@ -23,7 +23,8 @@ ConfigFile::ConfigFile(const QString &path) : m_ini(path) {}
 QString ConfigFile::defaultPath()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString base = exe.suffix().isEmpty() ? exe.filePath() : exe.path() + QLatin1Char('/') + exe.completeBaseName();
+    const QString base =
+        exe.suffix().isEmpty() ? exe.filePath() : exe.path() + QLatin1Char('/') + exe.completeBaseName();
     return base + QStringLiteral(".conf");
 }
 

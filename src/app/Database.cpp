@@ -82,7 +82,7 @@ void Database::execPrepared(QSqlQuery &q, const QVariantMap &params) const
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), m_dialect->toStorage(it.value()));
     if (!q.exec())
-        throw DatabaseError(q.lastError().text());
+        throw DatabaseError(m_dialect->errorText(q.lastError()));
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
@@ -90,7 +90,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
     QSqlQuery q = query();
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DatabaseError(q.lastError().text());
+        throw DatabaseError(m_dialect->errorText(q.lastError()));
     execPrepared(q, params);
     return q;
 }
@@ -104,13 +104,13 @@ QVariant Database::scalar(const QString &sql, const QVariantMap &params) const
 void Database::begin()
 {
     if (!connection().transaction())
-        throw DatabaseError(connection().lastError().text());
+        throw DatabaseError(m_dialect->errorText(connection().lastError()));
 }
 
 void Database::commit()
 {
     if (!connection().commit())
-        throw DatabaseError(connection().lastError().text());
+        throw DatabaseError(m_dialect->errorText(connection().lastError()));
 }
 
 void Database::rollback()
@@ -124,7 +124,7 @@ void Database::createSchema()
         for (const auto &statement : m_dialect->createTableStatements(table)) {
             QSqlQuery q = query();
             if (!q.exec(statement))
-                throw DatabaseError(q.lastError().text());
+                throw DatabaseError(m_dialect->errorText(q.lastError()));
         }
     }
 }

@@ -14,8 +14,7 @@ public:
 
     // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet.
     // `passwordHash` is the stored form of the first user's password.
-    static bool create(const QString &folder, const QString &userName, const QString &passwordHash,
-                       QString *error);
+    static bool create(const QString &folder, const QString &userName, const QString &passwordHash, QString *error);
 };
 
 } // namespace armavelo

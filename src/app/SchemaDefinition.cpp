@@ -22,7 +22,8 @@ QList<TableDef> buildTables()
     QList<TableDef> t;
 
     t.append({"Versao", {exact("Versao", 10), col("DataSite", T::Date)}, {}, {}, {}, {}});
-    t.append({"Configuracoes", {col("CasasDecimais", T::Byte), col("QtdCopiasProtocoloSaida", T::Byte)}, {}, {}, {}, {}});
+    t.append(
+        {"Configuracoes", {col("CasasDecimais", T::Byte), col("QtdCopiasProtocoloSaida", T::Byte)}, {}, {}, {}, {}});
     // Senha holds a salted Argon2id hash (the legacy 8-character scramble still fits).
     t.append({"Usuarios",
               {col("Usuario_ID", T::AutoNumber), exact("Usuario", 10), exact("Senha", 128)},
@@ -30,12 +31,13 @@ QList<TableDef> buildTables()
               {"Usuario_ID"},
               {},
               {}});
-    t.append({"Acessos",
-              {col("Usuario_ID", T::Long, 0, true), exact("Menu", 50), col("Visivel", T::YesNo), col("Ativo", T::YesNo)},
-              "PK_Acessos",
-              {"Usuario_ID", "Menu"},
-              {},
-              {}});
+    t.append(
+        {"Acessos",
+         {col("Usuario_ID", T::Long, 0, true), exact("Menu", 50), col("Visivel", T::YesNo), col("Ativo", T::YesNo)},
+         "PK_Acessos",
+         {"Usuario_ID", "Menu"},
+         {},
+         {}});
     t.append({"UFs", {col("UF_ID", T::AutoNumber), col("Sigla", T::Text, 2)}, "PK_UFs", {"UF_ID"}, {}, {}});
     t.append({"Municipios",
               {col("Municipio_ID", T::AutoNumber), col("Nome", T::Text, 50), col("UF_ID", T::Long)},
@@ -44,20 +46,37 @@ QList<TableDef> buildTables()
               {},
               {{"IX_Municipios_Nome", {"Nome"}}}});
     t.append({"Empresa",
-              {col("Empresa_ID", T::Byte, 0, true), col("RazaoSocial", T::Text, 40), col("Fantasia", T::Text, 30),
-               col("Endereco", T::Text, 40), col("Nro", T::Long), col("Complemento", T::Text, 20),
-               col("Bairro", T::Text, 30), col("Municipio", T::Text, 50), col("UF_ID", T::Long),
-               col("CEP", T::Text, 10), col("CNPJ", T::Text, 14), col("InscEst", T::Text, 18),
-               col("InscMun", T::Text, 12), col("email", T::Text, 50), col("Logotipo", T::Binary),
-               col("ImpLogotipo", T::YesNo), col("ImpFantasia", T::YesNo), col("ImpEndereco", T::YesNo),
-               col("ImpEmail", T::YesNo), col("Padrao", T::YesNo)},
+              {col("Empresa_ID", T::Byte, 0, true),
+               col("RazaoSocial", T::Text, 40),
+               col("Fantasia", T::Text, 30),
+               col("Endereco", T::Text, 40),
+               col("Nro", T::Long),
+               col("Complemento", T::Text, 20),
+               col("Bairro", T::Text, 30),
+               col("Municipio", T::Text, 50),
+               col("UF_ID", T::Long),
+               col("CEP", T::Text, 10),
+               col("CNPJ", T::Text, 14),
+               col("InscEst", T::Text, 18),
+               col("InscMun", T::Text, 12),
+               col("email", T::Text, 50),
+               col("Logotipo", T::Binary),
+               col("ImpLogotipo", T::YesNo),
+               col("ImpFantasia", T::YesNo),
+               col("ImpEndereco", T::YesNo),
+               col("ImpEmail", T::YesNo),
+               col("Padrao", T::YesNo)},
               "PK_Empresa",
               {"Empresa_ID"},
               {},
               {}});
     t.append({"Grupos", {col("Grupo_ID", T::AutoNumber), col("Nome", T::Text, 50)}, "PK_Grupos", {"Grupo_ID"}, {}, {}});
-    t.append({"Setores", {col("Setor_ID", T::Integer, 0, true), col("Nome", T::Text, 50)}, "PrimaryKey", {"Setor_ID"},
-              {}, {}});
+    t.append({"Setores",
+              {col("Setor_ID", T::Integer, 0, true), col("Nome", T::Text, 50)},
+              "PrimaryKey",
+              {"Setor_ID"},
+              {},
+              {}});
     t.append({"Produtos",
               {col("Produto_ID", T::AutoNumber), col("Referencia", T::Text, 40), col("Descricao", T::Text, 100),
                col("Quantidade", T::Double), col("QuantidadeMinima", T::Double), col("QtdPacote", T::Double),
@@ -95,7 +114,11 @@ QList<TableDef> buildTables()
                col("Quantidade", T::Double), col("Preco", T::Double)},
               "PK_ItensMovimentacoes",
               {"Movimentacao_ID", "Produto_ID"},
-              {{"FK_ItensMovimentacoes_Movimentacoes", {"Movimentacao_ID"}, "Movimentacoes", {"Movimentacao_ID"}, true,
+              {{"FK_ItensMovimentacoes_Movimentacoes",
+                {"Movimentacao_ID"},
+                "Movimentacoes",
+                {"Movimentacao_ID"},
+                true,
                 true},
                {"FK_ItensMovimentacoes_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, false}},
               {{"IX_ItensMovimentacoes_Produto", {"Produto_ID"}}}});

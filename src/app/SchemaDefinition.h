@@ -13,9 +13,9 @@ struct ColumnDef
 {
     QString name;
     ColumnType type;
-    int width = 0;             // Text only
+    int width = 0; // Text only
     bool notNull = false;
-    bool exactText = false;    // Text compared byte for byte (login names, password hashes)
+    bool exactText = false; // Text compared byte for byte (login names, password hashes)
 };
 
 struct ForeignKeyDef

@@ -3,6 +3,7 @@
 #include "SchemaDefinition.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,6 +29,10 @@ public:
     // Checks the database file and writes a compacted copy of it to `destination`.
     virtual bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const = 0;
     virtual bool integrityCheck(QSqlDatabase &db, QString *error) const = 0;
+
+    // The text a window shows for an engine error: the engine's own message, preceded by a
+    // Portuguese explanation where the engine's is not enough (another workstation holding the file).
+    virtual QString errorText(const QSqlError &error) const { return error.text(); }
 
     static QString quoteIdentifier(const QString &name);
 };

@@ -71,10 +71,12 @@ bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
     }
     // Foreign keys on; a second workstation waits for the shared file instead of failing at once;
     // a rollback journal, since WAL does not work on network shares.
-    const char *pragmas[] = {"PRAGMA foreign_keys = ON", "PRAGMA busy_timeout = 5000", "PRAGMA journal_mode = DELETE"};
-    for (const char *pragma : pragmas) {
+    const QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON"),
+                              QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs),
+                              QStringLiteral("PRAGMA journal_mode = DELETE")};
+    for (const QString &pragma : pragmas) {
         QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(pragma))) {
+        if (!q.exec(pragma)) {
             if (error)
                 *error = q.lastError().text();
             return false;
@@ -164,6 +166,15 @@ QStringList SqliteDialect::createTableStatements(const TableDef &t) const
     for (const auto &ix : t.indexes)
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, t.name, quoteAll(ix.columns));
     return statements;
+}
+
+QString SqliteDialect::errorText(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QStringLiteral("O banco de dados está sendo usado por outra estação. Aguarde e tente novamente.\r(%1)")
+            .arg(error.text());
+    return error.text();
 }
 
 bool SqliteDialect::integrityCheck(QSqlDatabase &db, QString *error) const

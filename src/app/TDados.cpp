@@ -44,10 +44,10 @@ TDados::TDados(const QString &configPath, QObject *parent) : QObject(parent), m_
     qrPesqSetores = makeList("qrPesqSetores", QStringLiteral("SELECT * FROM SETORES"));
     qrPesqEstados = makeList("qrPesqEstados", QStringLiteral("SELECT * FROM UFs\nORDER BY Sigla"));
     // A municipality without a state (5583, "Não informado") keeps its name.
-    qrPesqCidades = makeList("qrPesqCidades",
-                             QStringLiteral("SELECT M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome\n"
-                                            "FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID\n"
-                                            "ORDER BY M.Nome, U.Sigla"));
+    qrPesqCidades = makeList(
+        "qrPesqCidades", QStringLiteral("SELECT M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome\n"
+                                        "FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID\n"
+                                        "ORDER BY M.Nome, U.Sigla"));
     qryEmpresa = makeList("qryEmpresa", sqlQryEmpresa);
     qrConfig = makeList("qrConfig", QStringLiteral("SELECT * FROM Configuracoes"));
     qrUsuarios = makeList("qrUsuarios", QStringLiteral("SELECT Usuario_ID, Usuario \nFROM Usuarios"));
@@ -81,7 +81,7 @@ void TDados::run(QSqlQueryModel *list)
 {
     QSqlQuery q = Conexao.query();
     if (!q.exec(list->property("sql").toString()))
-        throw DatabaseError(q.lastError().text());
+        throw DatabaseError(Conexao.dialect().errorText(q.lastError()));
     list->setQuery(std::move(q));
     while (list->canFetchMore())
         list->fetchMore();

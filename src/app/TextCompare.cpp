@@ -1,6 +1,5 @@
 #include "TextCompare.h"
 
-
 namespace armavelo {
 
 namespace {
@@ -62,8 +61,9 @@ int TextCompare::compare(const QString &a, const QString &b)
     // case alone never makes two texts differ. Independent of the system's locale data.
     c = baseLetters(a).compare(baseLetters(b));
     if (c == 0)
-        c = a.normalized(QString::NormalizationForm_C).toCaseFolded().compare(
-            b.normalized(QString::NormalizationForm_C).toCaseFolded());
+        c = a.normalized(QString::NormalizationForm_C)
+                .toCaseFolded()
+                .compare(b.normalized(QString::NormalizationForm_C).toCaseFolded());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

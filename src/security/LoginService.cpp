@@ -30,9 +30,9 @@ LoginService::Result LoginService::attempt(const QString &user, const QString &p
         if (!hash.isEmpty())
             return PasswordStore::verify(hash, password) ? Result::Service : Result::AccessDenied;
     }
-    QSqlQuery q = m_dados.Conexao.exec(
-        QStringLiteral("SELECT Usuario_ID, Usuario, Senha FROM Usuarios WHERE Usuario = :Usuario"),
-        {{"Usuario", user}});
+    QSqlQuery q =
+        m_dados.Conexao.exec(QStringLiteral("SELECT Usuario_ID, Usuario, Senha FROM Usuarios WHERE Usuario = :Usuario"),
+                             {{"Usuario", user}});
     // The column compares exactly; check again so a case-insensitive engine cannot let a
     // differently written name in.
     while (q.next()) {
@@ -59,8 +59,9 @@ LoginService::Result LoginService::attempt(const QString &user, const QString &p
 bool LoginService::usuarioLogadoExiste() const
 {
     return m_dados.Conexao
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE Usuario_ID = :ID"), {{"ID", m_dados.UsuarioID}})
-        .toInt() > 0;
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE Usuario_ID = :ID"),
+                       {{"ID", m_dados.UsuarioID}})
+               .toInt() > 0;
 }
 
 LoginService::Change LoginService::trocaSenha(const QString &atual, const QString &nova, const QString &confirma)

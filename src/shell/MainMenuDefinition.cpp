@@ -34,7 +34,8 @@ QList<MenuEntry> build()
     item("Relatrios1", "MovimentaoporProduto1", QStringLiteral("Movimentação por &Produto"));
     item("Relatrios1", "RelaodeProdutos1", QStringLiteral("&Relação de Produtos"));
     item("Relatrios1", "RelaodeProdutoscomCusto1", QStringLiteral("R&elação de Custo x Estoque de Produtos"));
-    item("Relatrios1", "RelaodeMovimentaoFsicaeFinanceira1", QStringLiteral("Relação de Movimentação Física e Financeira"));
+    item("Relatrios1", "RelaodeMovimentaoFsicaeFinanceira1",
+         QStringLiteral("Relação de Movimentação Física e Financeira"));
     item("Relatrios1", "ResumodaMovimentaodeProdutos1", QStringLiteral("Resumo da Movimentação de Produtos"));
     top("Utilitrios1", QStringLiteral("&Ferramentas"));
     item("Utilitrios1", "mnuAparencia", QStringLiteral("&Aparência"));

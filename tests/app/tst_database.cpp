@@ -1,8 +1,9 @@
 #include "TestSupport.h"
 
+#include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/IniFile.h"
-#include "app/Database.h"
+#include "app/SqliteDialect.h"
 #include "app/TextCompare.h"
 #include "app/Transaction.h"
 
@@ -165,12 +166,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("case") << "Parafuso" << "pa%" << true;
-        QTest::newRow("accented capitals") << "CAÇÃO" << "caç%" << true;
-        QTest::newRow("accent still counts") << "Ação" << "aca%" << false;
-        QTest::newRow("quote") << "d'Ávila" << "D'á%" << true;
-        QTest::newRow("not prefix") << "210" << "10%" << false;
-        QTest::newRow("underscore") << "abc" << "a_c" << true;
+        QTest::newRow("case") << "Parafuso"
+                              << "pa%" << true;
+        QTest::newRow("accented capitals") << "CAÇÃO"
+                                           << "caç%" << true;
+        QTest::newRow("accent still counts") << "Ação"
+                                             << "aca%" << false;
+        QTest::newRow("quote") << "d'Ávila"
+                               << "D'á%" << true;
+        QTest::newRow("not prefix") << "210"
+                                    << "10%" << false;
+        QTest::newRow("underscore") << "abc"
+                                    << "a_c" << true;
     }
     void textComparison()
     {
@@ -178,8 +185,9 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
         db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", stored}});
-        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome LIKE :P"), {{"P", pattern}}).toInt(),
-                 matches ? 1 : 0);
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome LIKE :P"), {{"P", pattern}}).toInt(),
+            matches ? 1 : 0);
     }
 
     void equalityAndOrderIgnoreCase()
@@ -197,6 +205,23 @@ private Q_SLOTS:
         QVERIFY(TextCompare::equals(QStringLiteral("ÇÃO"), QStringLiteral("ção")));
     }
 
+    void secondWorkstationGetsAClearMessage()
+    {
+        SqliteDialect::busyTimeoutMs = 200;
+        Database other;
+        QVERIFY(other.open(m_temp->file()));
+        SqliteDialect::busyTimeoutMs = 5000;
+        db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        try {
+            other.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('x')"));
+            QFAIL("the locked file was written");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("O banco de dados está sendo usado por outra estação")),
+                     qPrintable(e.message()));
+        }
+        db().exec(QStringLiteral("ROLLBACK"));
+    }
+
     void iniFile()
     {
         QTemporaryDir dir;
@@ -212,7 +237,8 @@ private Q_SLOTS:
         QFile file(ini.path());
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("[Dados]\nBanco=/srv/dados\n\n[Proxy]\nPorta=8080\n"));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("[Dados]\nBanco=/srv/dados\n\n[Proxy]\nPorta=8080\n"));
     }
 };
 

@@ -29,7 +29,7 @@ private Q_SLOTS:
         QCOMPARE(Rotinas::ProximoCodigo(db, QStringLiteral("Setores"), QStringLiteral("Setor_ID")), 8);
         // Names come from the program only: anything that is not an identifier is refused.
         QVERIFY_THROWS_EXCEPTION(DatabaseError, Rotinas::ProximoCodigo(db, QStringLiteral("Setores; DROP TABLE x"),
-                                                                      QStringLiteral("Setor_ID")));
+                                                                       QStringLiteral("Setor_ID")));
         QCOMPARE(Rotinas::QuantidadeEmpresas(db), 0);
     }
 
@@ -76,10 +76,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QString>("orZero");
-        QTest::newRow("version") << "5.2.3.0" << "5230" << "5230";
-        QTest::newRow("none") << "abc" << "" << "0";
-        QTest::newRow("empty") << "" << "" << "0";
-        QTest::newRow("mask") << "(11) 2345-6789" << "1123456789" << "1123456789";
+        QTest::newRow("version") << "5.2.3.0"
+                                 << "5230"
+                                 << "5230";
+        QTest::newRow("none") << "abc"
+                              << ""
+                              << "0";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "0";
+        QTest::newRow("mask") << "(11) 2345-6789"
+                              << "1123456789"
+                              << "1123456789";
     }
     void soNumeros()
     {
@@ -96,12 +104,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("A pads right") << "abc" << "A" << 5 << "abc  ";
-        QTest::newRow("A cuts") << "abcdefg" << "A" << 5 << "abcde";
-        QTest::newRow("N pads left") << "12.3" << "N" << 6 << "000123";
-        QTest::newRow("N cuts") << "1234567" << "N" << 3 << "123";
-        QTest::newRow("N no digits") << "x" << "N" << 2 << "00";
-        QTest::newRow("other kind") << "abc" << "X" << 5 << "";
+        QTest::newRow("A pads right") << "abc"
+                                      << "A" << 5 << "abc  ";
+        QTest::newRow("A cuts") << "abcdefg"
+                                << "A" << 5 << "abcde";
+        QTest::newRow("N pads left") << "12.3"
+                                     << "N" << 6 << "000123";
+        QTest::newRow("N cuts") << "1234567"
+                                << "N" << 3 << "123";
+        QTest::newRow("N no digits") << "x"
+                                     << "N" << 2 << "00";
+        QTest::newRow("other kind") << "abc"
+                                    << "X" << 5 << "";
     }
     void formataCampo()
     {
@@ -164,8 +178,8 @@ private Q_SLOTS:
                                     {"subject", "Backup"},
                                     {"attachment0", "/tmp/a.bkp"},
                                     {"attachment2", "/tmp/c.bkp"}};
-        QCOMPARE(Rotinas::mailArguments(list), (QStringList{"--subject", "Backup", "--attach", "/tmp/a.bkp",
-                                                            "cliente@exemplo.com.br"}));
+        QCOMPARE(Rotinas::mailArguments(list),
+                 (QStringList{"--subject", "Backup", "--attach", "/tmp/a.bkp", "cliente@exemplo.com.br"}));
         list.remove(QStringLiteral("to"));
         QVERIFY(!Rotinas::mailArguments(list).contains(QStringLiteral("cliente@exemplo.com.br")));
         list.insert(QStringLiteral("to"), QStringLiteral("--utf8"));

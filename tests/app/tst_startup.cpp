@@ -73,8 +73,8 @@ private Q_SLOTS:
         QCOMPARE(DialogService::instance().shown().size(), 0);
         QCOMPARE(ConfigFile(m_temp->configPath()).banco(), beside);
         // The configuration file holds the service password only as a hash, readable by its owner.
-        const QString hash = ConfigFile(m_temp->configPath()).value(QStringLiteral("Seguranca"),
-                                                                  QStringLiteral("SenhaServico"));
+        const QString hash =
+            ConfigFile(m_temp->configPath()).value(QStringLiteral("Seguranca"), QStringLiteral("SenhaServico"));
         QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
         QFile conf(m_temp->configPath());
         QVERIFY(conf.open(QIODevice::ReadOnly));
@@ -197,7 +197,8 @@ private Q_SLOTS:
         dados.Conexao.exec(QStringLiteral(
             "INSERT INTO Empresa (Empresa_ID, RazaoSocial, Endereco, Nro, Bairro, Municipio, UF_ID, CEP, email) "
             "VALUES (1, 'Loja', 'Rua A', 12, 'Centro', 'Campinas', 26, '13.000-000', 'a@b.com')"));
-        dados.Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Bairro) VALUES (2, 'B', 'X')"));
+        dados.Conexao.exec(
+            QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Bairro) VALUES (2, 'B', 'X')"));
         dados.abreCabecalho();
         QCOMPARE(dados.qryEmpresa->rowCount(), 2);
         QCOMPARE(dados.qryEmpresa->record(0).value("EnderecoCompleto").toString(),

@@ -118,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
         using C = LoginService::Change;
         QCOMPARE(login.trocaSenha(QStringLiteral("errada"), QStringLiteral("n"), QStringLiteral("n")), C::WrongCurrent);
-        QCOMPARE(login.trocaSenha(test::TempDatabase::password, QStringLiteral("n1"), QStringLiteral("n2")), C::Mismatch);
+        QCOMPARE(login.trocaSenha(test::TempDatabase::password, QStringLiteral("n1"), QStringLiteral("n2")),
+                 C::Mismatch);
         const QString tooLong(65, QLatin1Char('x'));
         QCOMPARE(login.trocaSenha(test::TempDatabase::password, tooLong, tooLong), C::TooLong);
         const QString longest(64, QLatin1Char('y'));

@@ -137,7 +137,8 @@ private Q_SLOTS:
         login(test::TempDatabase::user, test::TempDatabase::password);
         auto w = window();
         w->action(QStringLiteral("Entrada1"))->trigger();
-        QCOMPARE(DialogService::instance().last().text, QStringLiteral("É necessário cadastrar pelo menos uma empresa!"));
+        QCOMPARE(DialogService::instance().last().text,
+                 QStringLiteral("É necessário cadastrar pelo menos uma empresa!"));
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Cadastro de Empresas"));
     }
 
@@ -183,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(!w->FechaJanelas());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
         QCOMPARE(dialogs.last().caption, QStringLiteral("Atenção"));
-        QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r")));
+        QVERIFY(
+            dialogs.last().text.startsWith(QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r")));
         dialogs.queueAnswer(Yes);
         QVERIFY(w->FechaJanelas());
         QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 0);

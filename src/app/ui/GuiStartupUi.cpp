@@ -1,7 +1,7 @@
 #include "GuiStartupUi.h"
 
-#include "TfrmSplash.h"
 #include "TformConfigBD.h"
+#include "TfrmSplash.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

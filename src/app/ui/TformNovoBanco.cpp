@@ -52,8 +52,8 @@ TformNovoBanco::TformNovoBanco(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cancel);
     form->addRow(buttons);
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen = DialogService::instance().folder(QStringLiteral("Pasta do novo banco de dados"),
-                                                                m_pasta->text());
+        const QString chosen =
+            DialogService::instance().folder(QStringLiteral("Pasta do novo banco de dados"), m_pasta->text());
         if (!chosen.isEmpty())
             m_pasta->setText(chosen);
     });

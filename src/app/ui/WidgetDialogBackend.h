@@ -8,8 +8,7 @@ namespace armavelo {
 class WidgetDialogBackend : public DialogBackend
 {
 public:
-    int message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
-                int defaultButton) override;
+    int message(MessageIcon icon, const QString &caption, const QString &text, int buttons, int defaultButton) override;
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &proposed, const QString &filter) override;
     QString folder(const QString &caption, const QString &dir) override;

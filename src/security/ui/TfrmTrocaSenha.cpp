@@ -23,7 +23,8 @@ TfrmTrocaSenha::TfrmTrocaSenha(TDados &dados, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QAction *grava = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirma"));
+    QAction *grava =
+        toolbar->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirma"));
     grava->setObjectName(QStringLiteral("btGrava"));
     QAction *sair = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Sair"));
     sair->setObjectName(QStringLiteral("btSair"));

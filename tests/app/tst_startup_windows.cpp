@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/DialogService.h"
+#include "app/ProgramInfo.h"
+#include "app/ui/TformConfigBD.h"
+#include "app/ui/TformNovoBanco.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace armavelo;
+
+class TstStartupWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::scriptDialogs(); }
+
+    void locationWindow()
+    {
+        test::TempDatabase temp;
+        ConfigFile config(temp.configPath());
+        config.setBanco(temp.root() + QStringLiteral("/antigo"));
+        TformConfigBD window(config);
+        window.show();
+        QCOMPARE(window.Edit1()->text(), temp.root() + QStringLiteral("/antigo"));
+        window.findChild<QPushButton *>(QStringLiteral("btConfirma"))->click();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("O caminho informado não é válido!"));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Aviso"));
+        QVERIFY(window.isVisible());
+        window.Edit1()->setText(temp.folder());
+        window.findChild<QPushButton *>(QStringLiteral("btConfirma"))->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(ConfigFile(temp.configPath()).banco(), temp.folder());
+    }
+
+    void folderPickerReplacesTheText()
+    {
+        QTemporaryDir dir;
+        ConfigFile config(dir.filePath(QStringLiteral("a.conf")));
+        TformConfigBD window(config);
+        DialogService::instance().queueText(QStringLiteral("/srv/dados"));
+        window.btProcurarClick();
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("/srv/dados"));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Selecione a pasta está o banco de dados"));
+    }
+
+    void newDatabaseWindow()
+    {
+        QTemporaryDir dir;
+        ProgramInfo::setProgramDir(dir.path());
+        TformNovoBanco window;
+        QCOMPARE(window.pasta(), dir.filePath(QStringLiteral("Dados")));
+        auto *user = window.findChild<QLineEdit *>(QStringLiteral("txtUsuario"));
+        auto *password = window.findChild<QLineEdit *>(QStringLiteral("txtSenha"));
+        auto *confirm = window.findChild<QLineEdit *>(QStringLiteral("txtConfirma"));
+        window.btCriarClick();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Informe o nome do primeiro usuário!"));
+        user->setText(QStringLiteral("ana"));
+        password->setText(QStringLiteral("um"));
+        confirm->setText(QStringLiteral("dois"));
+        window.btCriarClick();
+        QCOMPARE(DialogService::instance().last().text, QStringLiteral("A senha não confere com a confirmação dela!"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Dados/Dados.mdb"))));
+        confirm->setText(QStringLiteral("um"));
+        window.btCriarClick();
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Dados/Dados.mdb"))));
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TstStartupWindows)
+#include "tst_startup_windows.moc"

@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+
+#include "app/ConfigFile.h"
+#include "app/TDados.h"
+#include "security/LoginService.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+
+class TstCliDatabase : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int code;
+        QString out;
+        QString err;
+    };
+    static Run cli(const QStringList &args, const QByteArray &input = {})
+    {
+        QProcess p;
+        p.start(QStringLiteral(ARMAVELO_CLI), args);
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000))
+            return {-1, {}, {}};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void init() { test::scriptDialogs(); }
+
+    void help()
+    {
+        const Run r = cli({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("criar-banco PASTA --usuario NOME")));
+        QCOMPARE(cli({QStringLiteral("inexistente")}).code, 2);
+    }
+
+    void createdDatabaseOpensAndLogsIn()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Dados"));
+        const Run r = cli({QStringLiteral("criar-banco"), folder, QStringLiteral("--usuario"), QStringLiteral("maria")},
+                          "Senha Forte 1\n");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("Banco de dados criado")));
+
+        const QString conf = dir.filePath(QStringLiteral("a.conf"));
+        ConfigFile(conf).setBanco(folder);
+        TDados dados(conf);
+        test::ScriptedStartupUi ui;
+        LoginService::Result result = LoginService::Result::UnknownUser;
+        ui.onLogin = [&](TDados &d) {
+            result = LoginService(d).attempt(QStringLiteral("maria"), QStringLiteral("Senha Forte 1"));
+            return result == LoginService::Result::Registered;
+        };
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(result, LoginService::Result::Registered);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no user") << QStringList{"criar-banco", "X"} << QByteArray("a\n") << "Uso:";
+        QTest::newRow("no password") << QStringList{"criar-banco", "X", "--usuario", "ana"} << QByteArray()
+                                     << "entrada padrão";
+        QTest::newRow("long name") << QStringList{"criar-banco", "X", "--usuario", "nome_longo_demais"}
+                                   << QByteArray("a\n") << "no máximo 10";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        args.replaceInStrings(QStringLiteral("X"), dir.filePath(QStringLiteral("Dados")));
+        const Run r = cli(args, input);
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    void existingDatabaseIsKept()
+    {
+        test::TempDatabase temp;
+        const Run r = cli(
+            {QStringLiteral("criar-banco"), temp.folder(), QStringLiteral("--usuario"), QStringLiteral("x")}, "abc\n");
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QStringLiteral("Já existe")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliDatabase)
+#include "tst_cli_database.moc"
