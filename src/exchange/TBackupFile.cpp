@@ -213,8 +213,9 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
     std::unique_ptr<QTemporaryFile> listFile;
     if (m_saveFileID) {
         const QByteArray text = fileListText();
-        listFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/FIDXXXXXX"));
-        if (!listFile->open() || listFile->write(text) != text.size() || !listFile->flush()) {
+        const QString tempFolder = QDir::tempPath(); // empty when the folder does not exist
+        listFile = std::make_unique<QTemporaryFile>(tempFolder + QStringLiteral("/FIDXXXXXX"));
+        if (tempFolder.isEmpty() || !listFile->open() || listFile->write(text) != text.size() || !listFile->flush()) {
             setError(TempFileError);
         } else {
             m_fileList.prepend({listFile->fileName(), fileListName});

@@ -9,6 +9,7 @@
 #include "exchange/TBackupFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -68,6 +69,8 @@ private slots:
     void compressionRate();
     void maxSizeZeroNeverSplits();
     void streamTargetWritesSameBytes();
+    void backupErrors_data();
+    void backupErrors();
 };
 
 void TestBackupFileLayout::emptyFile()
@@ -340,6 +343,47 @@ void TestBackupFileLayout::streamTargetWritesSameBytes()
     QVERIFY(toStream.backup({path}, TBackupFile::streamName));
     QVERIFY(buffer.isOpen());
     QCOMPARE(buffer.data(), "prefix" + readFile(dir.filePath(QStringLiteral("x.bkp"))));
+}
+
+void TestBackupFileLayout::backupErrors_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the folder
+    QTest::addColumn<bool>("fileList");
+    QTest::addColumn<QString>("tempFolder"); // TMPDIR for the run, relative to the folder; empty: unchanged
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("target folder missing") << "nada/x.bkp" << false << QString() << 4 << "Impossível gravar no arquivo";
+    QTest::newRow("target is a folder") << "pasta" << false << QString() << 4 << "Impossível gravar no arquivo";
+    QTest::newRow("file list cannot be written")
+        << "x.bkp" << true << "a.txt" << 7 // a file, not a folder
+        << "Impossível criar o arquivo temporário para salvar a identificação do arquivo";
+}
+
+void TestBackupFileLayout::backupErrors()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, fileList);
+    QFETCH(QString, tempFolder);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("pasta"))));
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QVERIFY(writeFile(path, "abc"));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    if (!tempFolder.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(tempFolder)));
+    TBackupFile backup;
+    backup.setSaveFileID(fileList);
+    const bool ok = backup.backup({path}, dir.filePath(target));
+    qputenv("TMPDIR", savedTemp);
+    QVERIFY(!ok);
+    QCOMPARE(backup.lastError(), error);
+    QVERIFY(!backup.busy());
+    const ShownDialog box = DialogService::instance().last(); // no error handler: the error box
+    QCOMPARE(box.icon, MessageIcon::Error);
+    QCOMPARE(box.caption, QStringLiteral("Erro"));
+    QCOMPARE(box.text, text);
 }
 
 QTEST_GUILESS_MAIN(TestBackupFileLayout)
