@@ -239,45 +239,29 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
     return folder;
 }
 
-int runDatabaseBackup(QStringList args)
+// `backup` and `restaurar`: the same options but for the folder of the container.
+int runDatabaseCommand(QStringList args, bool restoring)
 {
+    const QString &usage = restoring ? restoreUsage : backupUsage;
+    const QString folderOption = restoring ? QStringLiteral("--origem") : QStringLiteral("--destino");
     bool found = false;
-    const QString destination = Console::takeOption(args, QStringLiteral("--destino"), QString(), &found);
+    const QString folder = Console::takeOption(args, folderOption, QString(), &found);
     const std::optional<QString> database = takeDatabaseFolder(args);
     if (const auto unknown = unknownOption(args))
-        return usageError(backupUsage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
-    if (!found || destination.isEmpty() || !args.isEmpty())
-        return usageError(backupUsage, QStringLiteral("Informe a pasta de destino com --destino PASTA."));
+        return usageError(usage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
+    if (!found || folder.isEmpty() || !args.isEmpty())
+        return usageError(usage, restoring ? QStringLiteral("Informe a pasta do backup com --origem PASTA.")
+                                           : QStringLiteral("Informe a pasta de destino com --destino PASTA."));
     if (!database)
-        return usageError(backupUsage, QStringLiteral("Informe a pasta do banco de dados com --banco PASTA."));
+        return usageError(usage, QStringLiteral("Informe a pasta do banco de dados com --banco PASTA."));
     DatabaseBackup backup;
     backup.setOnProgress(showProgress);
-    if (!backup.backup(*database, destination)) {
+    if (!(restoring ? backup.restore(folder, *database) : backup.backup(*database, folder))) {
         Console::err(QStringLiteral("Erro: ") + backup.errorString());
         return 1;
     }
-    Console::out(QStringLiteral("Backup do banco de dados gravado em %1.").arg(backup.containerPath()));
-    return 0;
-}
-
-int runDatabaseRestore(QStringList args)
-{
-    bool found = false;
-    const QString source = Console::takeOption(args, QStringLiteral("--origem"), QString(), &found);
-    const std::optional<QString> database = takeDatabaseFolder(args);
-    if (const auto unknown = unknownOption(args))
-        return usageError(restoreUsage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
-    if (!found || source.isEmpty() || !args.isEmpty())
-        return usageError(restoreUsage, QStringLiteral("Informe a pasta do backup com --origem PASTA."));
-    if (!database)
-        return usageError(restoreUsage, QStringLiteral("Informe a pasta do banco de dados com --banco PASTA."));
-    DatabaseBackup backup;
-    backup.setOnProgress(showProgress);
-    if (!backup.restore(source, *database)) {
-        Console::err(QStringLiteral("Erro: ") + backup.errorString());
-        return 1;
-    }
-    Console::out(QStringLiteral("Banco de dados restaurado em %1.").arg(backup.databasePath()));
+    Console::out(restoring ? QStringLiteral("Banco de dados restaurado em %1.").arg(backup.databasePath())
+                           : QStringLiteral("Backup do banco de dados gravado em %1.").arg(backup.containerPath()));
     return 0;
 }
 
@@ -290,9 +274,10 @@ QList<CliCommand> backupCommands()
          QStringLiteral("cria, lista ou extrai um container de backup (.bkp), com volumes opcionais"), runBkp},
         {QStringLiteral("backup"), backupUsage,
          QStringLiteral("grava Armavelo.bkp com uma cópia consistente de Dados.mdb (seguro com o programa aberto)"),
-         runDatabaseBackup},
+         [](const QStringList &args) { return runDatabaseCommand(args, false); }},
         {QStringLiteral("restaurar"), restoreUsage,
-         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem"), runDatabaseRestore},
+         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem"),
+         [](const QStringList &args) { return runDatabaseCommand(args, true); }},
     };
 }
 

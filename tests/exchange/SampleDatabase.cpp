@@ -32,6 +32,8 @@ bool SampleDatabase::addProducts(int count)
     if (first < 0 || sqlite3_prepare_v2(m_db, "INSERT INTO Produtos (ID, Descricao, Quantidade) VALUES (?, ?, ?)", -1,
                                         &insert, nullptr) != SQLITE_OK)
         return false;
+    // One transaction for all rows, unless the caller has one open already.
+    const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0 && exec("BEGIN");
     bool ok = true;
     for (int i = first + 1; ok && i <= first + count; ++i) {
         const QByteArray description = "Parafuso sextavado " + QByteArray::number(i) + " mm";
@@ -42,6 +44,8 @@ bool SampleDatabase::addProducts(int count)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    if (ownTransaction)
+        ok = exec(ok ? "COMMIT" : "ROLLBACK") && ok;
     return ok;
 }
 

@@ -15,6 +15,23 @@
 using namespace armavelo;
 using namespace armavelo::test;
 
+namespace {
+
+// Backs up a database of `products` rows made in `dir`; returns the folder of the container.
+QString backupOfProducts(const QTemporaryDir &dir, int products)
+{
+    {
+        SampleDatabase db(dir.filePath(QStringLiteral("Dados.mdb")));
+        if (!db.addProducts(products))
+            return {};
+    }
+    DatabaseBackup backup;
+    const QString copies = dir.filePath(QStringLiteral("copia"));
+    return backup.backup(dir.path(), copies) ? copies : QString();
+}
+
+} // namespace
+
 class TestDatabaseBackup : public QObject
 {
     Q_OBJECT
@@ -104,14 +121,11 @@ void TestDatabaseBackup::restoreReachesOpenConnection()
 void TestDatabaseBackup::restoreIntoEmptyFolder()
 {
     QTemporaryDir dir;
-    {
-        SampleDatabase db(dir.filePath(QStringLiteral("Dados.mdb")));
-        QVERIFY(db.addProducts(10));
-    }
+    const QString copies = backupOfProducts(dir, 10);
+    QVERIFY(!copies.isEmpty());
     DatabaseBackup backup;
-    QVERIFY(backup.backup(dir.path(), dir.filePath(QStringLiteral("copia"))));
     const QString empty = dir.filePath(QStringLiteral("novo/banco"));
-    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), empty), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, empty), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(empty), QStringList{QStringLiteral("Dados.mdb")});
     QCOMPARE(SampleDatabase::productCountOf(empty + QStringLiteral("/Dados.mdb")), 10);
 }
@@ -119,16 +133,13 @@ void TestDatabaseBackup::restoreIntoEmptyFolder()
 void TestDatabaseBackup::restoreOverDamagedFile()
 {
     QTemporaryDir dir;
-    {
-        SampleDatabase db(dir.filePath(QStringLiteral("Dados.mdb")));
-        QVERIFY(db.addProducts(10));
-    }
+    const QString copies = backupOfProducts(dir, 10);
+    QVERIFY(!copies.isEmpty());
     DatabaseBackup backup;
-    QVERIFY(backup.backup(dir.path(), dir.filePath(QStringLiteral("copia"))));
     const QString bank = dir.filePath(QStringLiteral("banco"));
     QVERIFY(QDir().mkpath(bank));
     QVERIFY(writeFile(bank + QStringLiteral("/dados.MDB"), randomBytes(5000)));
-    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), bank), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("dados.MDB")});
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/dados.MDB")), 10);
 }
