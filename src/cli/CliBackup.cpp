@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "Console.h"
+#include "DatabaseFolder.h"
 
 #include "exchange/BackupFileException.h"
 #include "exchange/DatabaseBackup.h"
@@ -23,8 +24,8 @@ const QString bkpUsage = QStringLiteral(
     " | bkp listar CONTAINER"
     " | bkp extrair CONTAINER PASTA [--modo todos|sem-sobrescrever|mais-novos|existentes|existentes-mais-novos]"
     " [--caminho-completo]");
-const QString backupUsage = QStringLiteral("backup --destino PASTA --banco PASTA");
-const QString restoreUsage = QStringLiteral("restaurar --origem PASTA --banco PASTA");
+const QString backupUsage = QStringLiteral("backup --destino PASTA [--banco PASTA]");
+const QString restoreUsage = QStringLiteral("restaurar --origem PASTA [--banco PASTA]");
 
 const QHash<QString, TCompressionLevel> levels = {{QStringLiteral("rapido"), clFastest},
                                                   {QStringLiteral("nenhum"), clNone},
@@ -230,15 +231,6 @@ int runBkp(QStringList args)
 }
 
 // Takes the database folder; the configuration file's [Dados] Banco= default is not read yet.
-std::optional<QString> takeDatabaseFolder(QStringList &args)
-{
-    bool found = false;
-    const QString folder = Console::takeOption(args, QStringLiteral("--banco"), QString(), &found);
-    if (!found || folder.isEmpty())
-        return std::nullopt;
-    return folder;
-}
-
 // `backup` and `restaurar`: the same options but for the folder of the container.
 int runDatabaseCommand(QStringList args, bool restoring)
 {
@@ -253,7 +245,7 @@ int runDatabaseCommand(QStringList args, bool restoring)
         return usageError(usage, restoring ? QStringLiteral("Informe a pasta do backup com --origem PASTA.")
                                            : QStringLiteral("Informe a pasta de destino com --destino PASTA."));
     if (!database)
-        return usageError(usage, QStringLiteral("Informe a pasta do banco de dados com --banco PASTA."));
+        return usageError(usage, QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."));
     DatabaseBackup backup;
     backup.setOnProgress(showProgress);
     if (!(restoring ? backup.restore(folder, *database) : backup.backup(*database, folder))) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,18 @@ Run runCli(const QStringList &args, const QString &workingDir = QString())
     process.setArguments(args);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
+    // The default database comes from the program's configuration: point it at a missing folder.
+    static QTemporaryDir confDir;
+    const QString conf = confDir.filePath(QStringLiteral("armavelo.conf"));
+    if (!QFile::exists(conf)) {
+        QFile file(conf);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("[Dados]\nBanco=/nonexistent/Dados\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ARMAVELO_CONF"), conf);
+    env.insert(QStringLiteral("ARMAVELO_SYSTEM_CONF"), QStringLiteral("/nonexistent/system.conf"));
+    process.setProcessEnvironment(env);
     process.start();
     Run run;
     if (!process.waitForFinished(120000))
