@@ -80,35 +80,26 @@ void layoutOnly(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(double(listRows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void layoutAndPdf(benchmark::State &state)
+// Laying out and writing the file, as the command line does for a scheduled report.
+void layoutAndWrite(benchmark::State &state, const char *fileName)
 {
     MemoryRowSource rows = productRows(listRows);
     ReportDefinition report;
     defineProductList(report);
     QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(fileName));
+    const bool pdf = path.endsWith(QLatin1String(".pdf"));
     for (auto _ : state) {
         const ReportDocument document = report.run(rows);
-        benchmark::DoNotOptimize(document.writePdf(dir.filePath(QStringLiteral("lista.pdf"))));
-    }
-}
-
-void layoutAndXlsx(benchmark::State &state)
-{
-    MemoryRowSource rows = productRows(listRows);
-    ReportDefinition report;
-    defineProductList(report);
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        const ReportDocument document = report.run(rows);
-        benchmark::DoNotOptimize(document.writeXlsx(dir.filePath(QStringLiteral("lista.xlsx"))));
+        benchmark::DoNotOptimize(pdf ? document.writePdf(path) : document.writeXlsx(path));
     }
 }
 
 } // namespace
 
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(layoutAndPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(layoutAndXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutAndWrite, pdf, "lista.pdf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutAndWrite, xlsx, "lista.xlsx")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

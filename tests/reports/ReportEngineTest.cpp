@@ -4,8 +4,6 @@
 #include "reports/ReportDocument.h"
 #include "reports/SqlRowSource.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -598,12 +596,7 @@ void ReportEngineTest::rowsThatCannotRewind()
 
 void ReportEngineTest::recordsAndImages()
 {
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    const QByteArray bytes = pictureBytes({40, 20}, Qt::darkBlue, "BMP");
 
     ReportDefinition report;
     defineList(report);

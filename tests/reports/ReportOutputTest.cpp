@@ -2,7 +2,6 @@
 
 #include "reports/ReportDocument.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -293,12 +292,7 @@ void ReportOutputTest::xlsxFrameLines()
 
 void ReportOutputTest::xlsxPagesAndPictures()
 {
-    QImage logo(80, 40, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "JPEG");
+    const QByteArray bytes = pictureBytes({80, 40}, Qt::darkGreen, "JPEG");
 
     ReportDefinition report;
     defineList(report);

@@ -2,6 +2,9 @@
 
 #include "reports/ReportDocument.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace armavelo::reports::test {
 
 MemoryRowSource numberedRows(int count, int rowsPerGroup)
@@ -49,6 +52,17 @@ ReportGroup &addNumberGroup(ReportDefinition &report, const QString &name)
         .addSum(QStringLiteral("sumGrupo"), QStringLiteral("Qtd"), {30, 0, 25, rowHeight}, QStringLiteral("0.00"))
         .setReset(ResetPoint::Group, name);
     return group;
+}
+
+QByteArray pictureBytes(const QSize &size, Qt::GlobalColor colour, const char *format)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
 }
 
 QStringList numbersOn(const ReportDocument &document, int pageIndex)

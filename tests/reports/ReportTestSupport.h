@@ -3,7 +3,9 @@
 #include "reports/MemoryRowSource.h"
 #include "reports/ReportDefinition.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QSize>
 
 namespace armavelo::reports::test {
 
@@ -27,6 +29,9 @@ void defineList(ReportDefinition &report);
 
 // A group on "Grupo" with a 5 mm header ("fldGrupo") and footer ("sumGrupo", the group's Qtd total).
 ReportGroup &addNumberGroup(ReportDefinition &report, const QString &name = QStringLiteral("grpGrupo"));
+
+// An encoded picture of one colour, as a company logo is stored.
+QByteArray pictureBytes(const QSize &size, Qt::GlobalColor colour, const char *format);
 
 // Numbers of the detail rows on a page.
 QStringList numbersOn(const ReportDocument &document, int pageIndex);
