@@ -8,9 +8,9 @@
 
 namespace armavelo::reports {
 
-// The Delphi-style display formats of the printouts and windows ("0.00", "0.", "###,###,###0.00",
-// ",0;(,0)", "0.00%", "0000", "dd/MM/yyyy", "hh:mm", "dd/MM/yyyy hh:mm:s"), always with Brazilian
-// separators (1.234,56) whatever the machine's locale.
+// The display formats of the printouts and windows ("0.00", "0.", "###,###,###0.00", ",0;(,0)",
+// "0.00%", "0000", "dd/MM/yyyy", "hh:mm", "dd/MM/yyyy hh:mm:s"), always with Brazilian separators
+// (1.234,56) whatever the machine's locale.
 //
 // Numbers: "0" is a digit that always shows, "#" one that shows when significant, the first "." places
 // the decimal comma, any "," before it turns on thousands grouping, ";" separates the sections for

@@ -126,7 +126,6 @@ bool ReportEngine::needsTwoPasses()
 
 void ReportEngine::runPass(int pass)
 {
-    m_pass = pass;
     m_context.m_pass = pass;
     m_context.m_pageCount = pass > 1 ? m_document.pageCount() : 0;
     m_document.m_pages.clear();

@@ -32,6 +32,7 @@ class ReportEngine
 public:
     ReportEngine(ReportDefinition &report, RowSource &rows);
 
+    // Lays the report out; one run per engine (ReportDefinition::run makes a new one each time).
     ReportDocument run();
 
 private:
@@ -90,7 +91,6 @@ private:
     ReportDocument m_document;
     ReportContext m_context;
     QDateTime m_printMoment;
-    int m_pass = 1;
 
     QHash<QString, int> m_fieldIndex; // lower-case field name -> column of the rows
     int m_fieldCount = 0;
