@@ -26,24 +26,18 @@ QString lines(std::initializer_list<const char *> fragments)
     return result.join(QLatin1Char('\n'));
 }
 
-// Only the columns the arithmetic needs. Lines without a header count for nothing, so the inner
-// join loses nothing; the movement number after date and time makes the order of lines stamped
-// with the same second the same on every run.
-const QString &ledgerSql()
-{
-    static const QString sql = lines({"SELECT IM.Quantidade, IM.Preco, M.Tipo", "FROM ItensMovimentacoes IM",
-                                      "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID",
-                                      "WHERE IM.Produto_ID = :Prod", "ORDER BY M.Data, M.Hora, M.Movimentacao_ID"});
-    return sql;
-}
-
 // Rows are read in full and the first one taken, which needs no engine-specific row limit.
 const QString &lastEntrySql()
 {
-    static const QString sql = lines({"SELECT IM.Preco", "FROM ItensMovimentacoes IM",
-                                      "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID",
-                                      "WHERE IM.Produto_ID = :Prod", "AND M.Empresa_ID = :Emp", "AND M.Tipo = 'E'",
-                                      "ORDER BY M.Data DESC, M.Hora DESC, M.Movimentacao_ID DESC"});
+    static const QString sql = lines({
+        "SELECT IM.Preco",
+        "FROM ItensMovimentacoes IM",
+        "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID",
+        "WHERE IM.Produto_ID = :Prod",
+        "AND M.Empresa_ID = :Emp",
+        "AND M.Tipo = 'E'",
+        "ORDER BY M.Data DESC, M.Hora DESC, M.Movimentacao_ID DESC",
+    });
     return sql;
 }
 
@@ -63,6 +57,21 @@ int stampWidth()
 
 } // namespace
 
+// Only the columns the arithmetic needs. Lines without a header count for nothing, so the inner
+// join loses nothing; the movement number after date and time makes the order of lines stamped
+// with the same second the same on every run.
+const QString &StockLedger::ledgerQuery()
+{
+    static const QString sql = lines({
+        "SELECT IM.Quantidade, IM.Preco, M.Tipo",
+        "FROM ItensMovimentacoes IM",
+        "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID",
+        "WHERE IM.Produto_ID = :Prod",
+        "ORDER BY M.Data, M.Hora, M.Movimentacao_ID",
+    });
+    return sql;
+}
+
 StockLedger::StockLedger(Database &db) : m_db(db) {}
 
 void StockLedger::RecalculaSaldo(int produtoId)
@@ -72,7 +81,7 @@ void StockLedger::RecalculaSaldo(int produtoId)
     double balance = 0;
     double average = 0;
     {
-        QSqlQuery ledger = m_db.exec(ledgerSql(), product);
+        QSqlQuery ledger = m_db.exec(ledgerQuery(), product);
         while (ledger.next()) {
             const QString tipo = ledger.value(2).toString();
             if (tipo.size() != 1)
@@ -131,8 +140,10 @@ Money StockLedger::UltimoPrecoEntrada(int produtoId, const QVariant &empresaId) 
 
 bool StockLedger::ExisteRequisicao(const QString &documento, const QVariant &pessoaId) const
 {
-    const QVariant count = m_db.scalar(lines({"SELECT COUNT(Documento) AS Qtd FROM Movimentacoes",
-                                              "WHERE Documento = :Docto AND Pessoa_ID = :Pessoa"}),
+    const QVariant count = m_db.scalar(lines({
+                                           "SELECT COUNT(Documento) AS Qtd FROM Movimentacoes",
+                                           "WHERE Documento = :Docto AND Pessoa_ID = :Pessoa",
+                                       }),
                                        {{QStringLiteral("Docto"), documento}, {QStringLiteral("Pessoa"), pessoaId}});
     return count.toInt() > 0;
 }

@@ -54,6 +54,10 @@ public:
     // `quantidadeDigitada` is the quantity field's text as typed.
     static bool ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada);
 
+    // The statement RecalculaSaldo reads a product's history with (parameter :Prod), so that
+    // measurements can time the engine's part alone.
+    static const QString &ledgerQuery();
+
     // " <login> às dd/MM/yyyy hh:mm", the stamp written into Movimentacoes.Usuario on every save.
     static QString MontaUsuario(const QString &usuario, const QDateTime &agora = QDateTime::currentDateTime());
 
