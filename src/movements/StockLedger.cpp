@@ -55,6 +55,17 @@ int stampWidth()
     return width;
 }
 
+// A stored value that no money value can hold stops the work with the engine-style error the
+// windows already show.
+Money toMoney(double value)
+{
+    try {
+        return Money::fromDouble(value, Money::Rounding::HalfEven);
+    } catch (const std::range_error &) {
+        throw DatabaseError(QStringLiteral("Valor fora da faixa dos valores monetários: %1").arg(value));
+    }
+}
+
 } // namespace
 
 // Only the columns the arithmetic needs. Lines without a header count for nothing, so the inner
@@ -92,7 +103,7 @@ void StockLedger::RecalculaSaldo(int produtoId)
                 const QVariant stored = ledger.value(1);
                 if (!stored.isNull()) {
                     // The price takes part as a money value, the quantity as it is.
-                    const double price = Money::fromDouble(stored.toDouble()).toDouble();
+                    const double price = toMoney(stored.toDouble()).toDouble();
                     if (balance < 0) {
                         average = price;
                     } else if (balance + quantity != 0) {
@@ -114,13 +125,7 @@ void StockLedger::RecalculaSaldo(int produtoId)
             }
         }
     }
-    Money cost;
-    try {
-        cost = Money::fromDouble(average, Money::Rounding::HalfEven);
-    } catch (const std::range_error &) {
-        throw DatabaseError(
-            QStringLiteral("O custo médio do produto %1 está fora da faixa de valores.").arg(produtoId));
-    }
+    const Money cost = toMoney(average);
     m_db.exec(QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod"),
               {{QStringLiteral("Qtd"), Money::roundDouble(balance, 2, Money::Rounding::HalfAwayFromZero)},
                {QStringLiteral("Preco"), cost.toVariant()},
@@ -135,7 +140,7 @@ Money StockLedger::UltimoPrecoEntrada(int produtoId, const QVariant &empresaId) 
     QSqlQuery q = m_db.exec(lastEntrySql(), {{QStringLiteral("Prod"), produtoId}, {QStringLiteral("Emp"), empresaId}});
     if (!q.next() || q.value(0).isNull())
         return Money();
-    return Money::fromDouble(q.value(0).toDouble());
+    return toMoney(q.value(0).toDouble());
 }
 
 bool StockLedger::ExisteRequisicao(const QString &documento, const QVariant &pessoaId) const

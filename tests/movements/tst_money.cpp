@@ -112,60 +112,50 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::range_error, top * 2);
     }
 
-    void divided_data()
+    // Division by a whole number and multiplication by a quantity share their rounding.
+    void dividedAndMultiplied_data()
     {
         QTest::addColumn<qint64>("units");
-        QTest::addColumn<qint64>("divisor");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<double>("operand");
         QTest::addColumn<Rounding>("rounding");
         QTest::addColumn<qint64>("expected");
         const auto even = Rounding::HalfEven;
         const auto away = Rounding::HalfAwayFromZero;
-        QTest::newRow("exact") << qint64(30000) << qint64(3) << even << qint64(10000);
-        QTest::newRow("thirds") << qint64(10000) << qint64(3) << even << qint64(3333);
-        QTest::newRow("two thirds") << qint64(20000) << qint64(3) << even << qint64(6667);
-        QTest::newRow("half to even, down") << qint64(5) << qint64(2) << even << qint64(2);
-        QTest::newRow("half to even, up") << qint64(7) << qint64(2) << even << qint64(4);
-        QTest::newRow("half away") << qint64(5) << qint64(2) << away << qint64(3);
-        QTest::newRow("negative half to even") << qint64(-5) << qint64(2) << even << qint64(-2);
-        QTest::newRow("negative half away") << qint64(-5) << qint64(2) << away << qint64(-3);
-        QTest::newRow("negative divisor") << qint64(5) << qint64(-2) << away << qint64(-3);
-        QTest::newRow("half of one unit to even") << qint64(1) << qint64(2) << even << qint64(0);
+        const QString by = QStringLiteral("/");
+        const QString times = QStringLiteral("*");
+        QTest::newRow("exact division") << qint64(30000) << by << 3.0 << even << qint64(10000);
+        QTest::newRow("thirds") << qint64(10000) << by << 3.0 << even << qint64(3333);
+        QTest::newRow("two thirds") << qint64(20000) << by << 3.0 << even << qint64(6667);
+        QTest::newRow("half to even, down") << qint64(5) << by << 2.0 << even << qint64(2);
+        QTest::newRow("half to even, up") << qint64(7) << by << 2.0 << even << qint64(4);
+        QTest::newRow("half away") << qint64(5) << by << 2.0 << away << qint64(3);
+        QTest::newRow("negative half to even") << qint64(-5) << by << 2.0 << even << qint64(-2);
+        QTest::newRow("negative half away") << qint64(-5) << by << 2.0 << away << qint64(-3);
+        QTest::newRow("negative divisor") << qint64(5) << by << -2.0 << away << qint64(-3);
+        QTest::newRow("half of one unit to even") << qint64(1) << by << 2.0 << even << qint64(0);
+        QTest::newRow("whole quantity") << qint64(25000) << times << 3.0 << even << qint64(75000);
+        QTest::newRow("decimal quantity") << qint64(19900) << times << 1.5 << even << qint64(29850);
+        QTest::newRow("decimal quantity exact despite binary") << qint64(10000) << times << 0.1 << even << qint64(1000);
+        QTest::newRow("half unit to even") << qint64(1) << times << 0.5 << even << qint64(0);
+        QTest::newRow("half unit away") << qint64(1) << times << 0.5 << away << qint64(1);
+        QTest::newRow("negative quantity") << qint64(33333) << times << -3.0 << even << qint64(-99999);
+        QTest::newRow("third of a unit price") << qint64(10000) << times << 1.0 / 3.0 << even << qint64(3333);
     }
-    void divided()
+    void dividedAndMultiplied()
     {
         QFETCH(qint64, units);
-        QFETCH(qint64, divisor);
+        QFETCH(QString, operation);
+        QFETCH(double, operand);
         QFETCH(Rounding, rounding);
         QFETCH(qint64, expected);
-        QCOMPARE(Money::fromUnits(units).divided(divisor, rounding).units(), expected);
+        const Money money = Money::fromUnits(units);
+        const Money result = operation == QLatin1String("/") ? money.divided(qint64(operand), rounding)
+                                                             : money.multiplied(operand, rounding);
+        QCOMPARE(result.units(), expected);
     }
 
     void dividedByZero() { QVERIFY_THROWS_EXCEPTION(std::domain_error, Money::fromUnits(1).divided(0)); }
-
-    void multiplied_data()
-    {
-        QTest::addColumn<qint64>("units");
-        QTest::addColumn<double>("factor");
-        QTest::addColumn<Rounding>("rounding");
-        QTest::addColumn<qint64>("expected");
-        const auto even = Rounding::HalfEven;
-        const auto away = Rounding::HalfAwayFromZero;
-        QTest::newRow("whole quantity") << qint64(25000) << 3.0 << even << qint64(75000);
-        QTest::newRow("decimal quantity") << qint64(19900) << 1.5 << even << qint64(29850);
-        QTest::newRow("decimal quantity exact despite binary") << qint64(10000) << 0.1 << even << qint64(1000);
-        QTest::newRow("half unit to even") << qint64(1) << 0.5 << even << qint64(0);
-        QTest::newRow("half unit away") << qint64(1) << 0.5 << away << qint64(1);
-        QTest::newRow("negative") << qint64(33333) << -3.0 << even << qint64(-99999);
-        QTest::newRow("thirds") << qint64(10000) << 1.0 / 3.0 << even << qint64(3333);
-    }
-    void multiplied()
-    {
-        QFETCH(qint64, units);
-        QFETCH(double, factor);
-        QFETCH(Rounding, rounding);
-        QFETCH(qint64, expected);
-        QCOMPARE(Money::fromUnits(units).multiplied(factor, rounding).units(), expected);
-    }
 
     void toString_data()
     {

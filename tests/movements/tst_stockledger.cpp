@@ -193,16 +193,28 @@ private Q_SLOTS:
         }
     }
 
+    void failureLeavesProductAsItWas_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("refuseWrite");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write refused") << "E 10 2" << true << "gravação recusada";
+        QTest::newRow("price beyond any money value") << "E 10 2; E 1 1e16" << false << "fora da faixa";
+    }
     void failureLeavesProductAsItWas()
     {
-        addLedger(QStringLiteral("E 10 2"));
-        db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos "
-                                 "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+        QFETCH(QString, lines);
+        QFETCH(bool, refuseWrite);
+        QFETCH(QString, message);
+        addLedger(lines);
+        if (refuseWrite)
+            db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos "
+                                     "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
         try {
             ledger().RecalculaSaldo(1);
             QFAIL("RecalculaSaldo should have failed");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("gravação recusada")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         checkStored(99, 9.9);
         // No transaction was left open.
