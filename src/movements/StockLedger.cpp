@@ -26,7 +26,7 @@ QString lines(std::initializer_list<const char *> fragments)
     return result.join(QLatin1Char('\n'));
 }
 
-// Rows are read in full and the first one taken, which needs no engine-specific row limit.
+// Only the first row is read, so no row-limit clause (each engine has its own) is needed.
 const QString &lastEntrySql()
 {
     static const QString sql = lines({

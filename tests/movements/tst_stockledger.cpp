@@ -56,10 +56,10 @@ class TstStockLedger : public QObject
     }
 
     // "E 10 2.00; S 4; E 5 -": type, quantity and price ("-" or none for empty), one day apart.
-    void addLedger(const QString &spec, int produto = 1)
+    void addLedger(const QString &history, int produto = 1)
     {
         QDate day(2023, 12, 30);
-        for (const QString &entry : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString &entry : history.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList parts = entry.simplified().split(QLatin1Char(' '));
             const QVariant preco =
                 parts.size() > 2 && parts[2] != QLatin1String("-") ? QVariant(parts[2].toDouble()) : QVariant();
