@@ -74,7 +74,7 @@ public:
     // --- scripting, for tests ---
     void setScripted(bool scripted);
     bool isScripted() const { return m_scripted; }
-    void queueAnswer(int button); // also the index for choice()
+    void queueAnswer(int button);        // also the index for choice()
     void queueText(const QString &text); // answer for file/folder dialogs ("" = cancelled)
     const QList<ShownDialog> &shown() const { return m_shown; }
     ShownDialog last() const { return m_shown.isEmpty() ? ShownDialog{} : m_shown.last(); }

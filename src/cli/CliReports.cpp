@@ -16,9 +16,9 @@ namespace {
 
 using namespace armavelo::reports;
 
-const QString usage = QStringLiteral(
-    "relatorio produtos|pessoas|grupos|setores --saida ARQUIVO.pdf|.xlsx [--banco PASTA] [--empresa N] "
-    "[--ordem referencia|descricao|codigo|nome] [--selecao clientes|fornecedores|ambos|todos]");
+const QString usage =
+    QStringLiteral("relatorio produtos|pessoas|grupos|setores --saida ARQUIVO.pdf|.xlsx [--banco PASTA] [--empresa N] "
+                   "[--ordem referencia|descricao|codigo|nome] [--selecao clientes|fornecedores|ambos|todos]");
 
 int fail(const QString &message, int code = 1)
 {
@@ -76,10 +76,9 @@ int relatorio(const QStringList &arguments)
                 return fail(QStringLiteral("--selecao: clientes, fornecedores, ambos ou todos."), 2);
             if (!order.isEmpty() && order != QLatin1String("codigo") && order != QLatin1String("nome"))
                 return fail(QStringLiteral("--ordem para pessoas: codigo ou nome."), 2);
-            document = PersonListReport::run(dados,
-                                             order == QLatin1String("nome") ? PersonListReport::Order::Nome
-                                                                            : PersonListReport::Order::Codigo,
-                                             selections.value(selection));
+            document = PersonListReport::run(
+                dados, order == QLatin1String("nome") ? PersonListReport::Order::Nome : PersonListReport::Order::Codigo,
+                selections.value(selection));
             if (!document)
                 return fail(PersonListReport::emptyMessage);
         } else if (name == QLatin1String("grupos") || name == QLatin1String("setores")) {
@@ -92,8 +91,8 @@ int relatorio(const QStringList &arguments)
     } catch (const DatabaseError &e) {
         return fail(QStringLiteral("Erro no banco de dados: ") + e.message());
     }
-    const bool written = suffix == QLatin1String("pdf") ? document->writePdf(output, &error)
-                                                        : document->writeXlsx(output, &error);
+    const bool written =
+        suffix == QLatin1String("pdf") ? document->writePdf(output, &error) : document->writeXlsx(output, &error);
     if (!written)
         return fail(QStringLiteral("Não foi possível gravar %1: %2").arg(output, error));
     Console::out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).").arg(output).arg(document->pageCount()));

@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt wants a private runtime folder for the offscreen platform; make one rather than warn.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/armavelo-runtime-" + QByteArray::number(getuid());
+            const QByteArray runtime =
+                QDir::tempPath().toLocal8Bit() + "/armavelo-runtime-" + QByteArray::number(getuid());
             QDir().mkpath(QString::fromLocal8Bit(runtime));
             QFile::setPermissions(QString::fromLocal8Bit(runtime),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

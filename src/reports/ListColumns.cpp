@@ -22,8 +22,8 @@ void ListColumns::add(ReportDefinition &report, double top, const QList<ListColu
             .setFontSize(fontSize)
             .setBold(true)
             .setAlignment(align);
-        detail.addField(QStringLiteral("fld%1").arg(c.field), c.field, {left + pad, 0, c.width - 1 - pad, line},
-                        c.format)
+        detail
+            .addField(QStringLiteral("fld%1").arg(c.field), c.field, {left + pad, 0, c.width - 1 - pad, line}, c.format)
             .setFontSize(fontSize)
             .setAlignment(align);
         left += c.width;

@@ -18,11 +18,12 @@ ReportDocument NameListReport::run(TDados &dados, Kind kind)
         .setFontSize(12)
         .setBold(true)
         .setAlignment(Qt::AlignCenter);
-    ListColumns::add(report, 10, {{grupos ? QStringLiteral("Grupo") : QStringLiteral("Setores"), QStringLiteral("Nome"), 120}},
-                     9);
+    ListColumns::add(report, 10,
+                     {{grupos ? QStringLiteral("Grupo") : QStringLiteral("Setores"), QStringLiteral("Nome"), 120}}, 9);
     ListColumns::addPrintedOn(report, QStringLiteral("dd/MM/yyyy hh:mm:s"));
-    report.pageFooter().addLabel(QStringLiteral("lblPagina"), QStringLiteral("Página :"),
-                                 {report.bodyWidth() - 45, 1.5, 15, 4}).setFontSize(8);
+    report.pageFooter()
+        .addLabel(QStringLiteral("lblPagina"), QStringLiteral("Página :"), {report.bodyWidth() - 45, 1.5, 15, 4})
+        .setFontSize(8);
     report.pageFooter()
         .addSystem(QStringLiteral("sysPagina"), SystemValue::PageNofM, {report.bodyWidth() - 30, 1.5, 30, 4})
         .setText(QStringLiteral("%1 de %2"))

@@ -29,7 +29,8 @@ QString PersonListReport::sql(Order order, Selection selection)
     case Selection::Todos:
         break;
     }
-    lines << QStringLiteral("ORDER BY ") + (order == Order::Codigo ? QStringLiteral("P.Pessoa_ID") : QStringLiteral("P.Nome"));
+    lines << QStringLiteral("ORDER BY ") +
+                 (order == Order::Codigo ? QStringLiteral("P.Pessoa_ID") : QStringLiteral("P.Nome"));
     return lines.join(QLatin1Char('\n'));
 }
 

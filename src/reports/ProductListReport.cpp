@@ -31,13 +31,13 @@ ReportDocument ProductListReport::run(TDados &dados, Order order)
     ReportDefinition report;
     report.setDocumentName(title);
     CompanyHeader::addTo(report, title);
-    ListColumns::add(report, CompanyHeader::height,
-                     {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 35},
-                      {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 95},
-                      {QStringLiteral("Qtde"), QStringLiteral("Quantidade"), 20, QStringLiteral("0.00"), Qt::AlignRight},
-                      {QStringLiteral("Pr. Venda"), QStringLiteral("PrecoVenda"), 22, QStringLiteral("0.00"),
-                       Qt::AlignRight},
-                      {QStringLiteral("Grupo"), QStringLiteral("NomeGrupo"), report.bodyWidth() - 172}});
+    ListColumns::add(
+        report, CompanyHeader::height,
+        {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 35},
+         {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 95},
+         {QStringLiteral("Qtde"), QStringLiteral("Quantidade"), 20, QStringLiteral("0.00"), Qt::AlignRight},
+         {QStringLiteral("Pr. Venda"), QStringLiteral("PrecoVenda"), 22, QStringLiteral("0.00"), Qt::AlignRight},
+         {QStringLiteral("Grupo"), QStringLiteral("NomeGrupo"), report.bodyWidth() - 172}});
     ListColumns::addPrintedOn(report);
     CompanyHeader::apply(report, CompanyHeader::prepara(dados));
     QSqlQuery rows = dados.Conexao.exec(

@@ -5,8 +5,7 @@
 
 namespace armavelo {
 
-LookupCombo::LookupCombo(QSqlQueryModel *list, const QString &keyColumn, const QString &displayColumn,
-                         QWidget *parent)
+LookupCombo::LookupCombo(QSqlQueryModel *list, const QString &keyColumn, const QString &displayColumn, QWidget *parent)
     : QComboBox(parent), m_list(list), m_keyColumn(keyColumn)
 {
     setModel(list);
@@ -39,7 +38,8 @@ void LookupCombo::setKey(const QVariant &key)
 {
     if (key.isValid() && !key.isNull()) {
         for (int row = 0; row < m_list->rowCount(); ++row) {
-            if (m_list->record(row).value(m_keyColumn) == key || m_list->record(row).value(m_keyColumn).toString() == key.toString()) {
+            if (m_list->record(row).value(m_keyColumn) == key ||
+                m_list->record(row).value(m_keyColumn).toString() == key.toString()) {
                 setCurrentIndex(row);
                 return;
             }

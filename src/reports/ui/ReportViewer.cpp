@@ -56,15 +56,17 @@ void ReportViewer::preview(const ReportDocument &document)
 bool ReportViewer::exportFile(const ReportDocument &document, const QString &proposedName)
 {
     auto &dialogs = DialogService::instance();
-    QString file = dialogs.saveFile(QStringLiteral("Salvar"), QDir::home().filePath(proposedName + QStringLiteral(".xlsx")),
-                                    QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"));
+    QString file =
+        dialogs.saveFile(QStringLiteral("Salvar"), QDir::home().filePath(proposedName + QStringLiteral(".xlsx")),
+                         QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"));
     if (file.isEmpty())
         return false;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         file += QStringLiteral(".xlsx");
     QString error;
     if (!document.writeXlsx(file, &error)) {
-        dialogs.error(QStringLiteral("Erro"), QStringLiteral("Não foi possível gravar o arquivo %1.\r%2").arg(file, error));
+        dialogs.error(QStringLiteral("Erro"),
+                      QStringLiteral("Não foi possível gravar o arquivo %1.\r%2").arg(file, error));
         return false;
     }
     return true;

@@ -83,8 +83,8 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         m_companyShown = m_dados.QuantidadeEmpresas() >= 2;
         if (m_companyShown)
             m_dados.abre(m_dados.qrPesqEmpresa);
-        m_lcbEmpresa = new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"),
-                                       QStringLiteral("RazaoSocial"), box);
+        m_lcbEmpresa =
+            new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), box);
         m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
         boxLayout->addWidget(m_lcbEmpresa);
         KeyHandler::on(m_lcbEmpresa, Qt::Key_F2, [this, keepRetorno] {
@@ -133,7 +133,7 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         for (const QString &caption : m_options.orderings) {
             auto *radio = new QRadioButton(caption, box);
             const QString plain = QString(caption).remove(QLatin1Char('&'));
-            radio->setObjectName(plain.startsWith(QLatin1String("Refer")) ? QStringLiteral("ckReferencia")
+            radio->setObjectName(plain.startsWith(QLatin1String("Refer"))  ? QStringLiteral("ckReferencia")
                                  : plain.startsWith(QLatin1String("Desc")) ? QStringLiteral("ckDescricao")
                                                                            : QStringLiteral("ckData"));
             boxLayout->addWidget(radio);
@@ -148,8 +148,8 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         m_dados.abre(m_dados.qrPesqProdutos);
         m_txtCodBarra = new QLineEdit(box);
         m_txtCodBarra->setObjectName(QStringLiteral("txtCodBarra"));
-        m_lcbProduto = new LookupCombo(m_dados.qrPesqProdutos, QStringLiteral("Produto_ID"),
-                                       QStringLiteral("Descricao"), box);
+        m_lcbProduto =
+            new LookupCombo(m_dados.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), box);
         m_lcbProduto->setObjectName(QStringLiteral("lcbProduto"));
         grid->addWidget(new QLabel(QStringLiteral("Referência"), box), 0, 0);
         grid->addWidget(new QLabel(QStringLiteral("Descrição ( F2 - Pesquisa )"), box), 0, 1);
