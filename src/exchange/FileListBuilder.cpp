@@ -11,18 +11,18 @@ FileListBuilder::FileListBuilder(const QString &excluded, const QDateTime &modif
 {
 }
 
-QList<ListedFile> FileListBuilder::expand(const QStringList &specifications)
+QList<ListedFile> FileListBuilder::expand(const QStringList &patterns)
 {
     static const QRegularExpression subfolderSwitch(QStringLiteral("\\s+/s$"),
                                                     QRegularExpression::CaseInsensitiveOption);
-    for (QString spec : specifications) {
-        spec = spec.trimmed();
-        const bool subfolders = spec.contains(subfolderSwitch);
+    for (QString pattern : patterns) {
+        pattern = pattern.trimmed();
+        const bool subfolders = pattern.contains(subfolderSwitch);
         if (subfolders)
-            spec = spec.remove(subfolderSwitch).trimmed();
-        if (spec.isEmpty())
+            pattern = pattern.remove(subfolderSwitch).trimmed();
+        if (pattern.isEmpty())
             continue;
-        const QFileInfo info(spec);
+        const QFileInfo info(pattern);
         QString mask = info.fileName();
         if (mask == QLatin1String("*.*")) // every file, with or without an extension
             mask = QStringLiteral("*");

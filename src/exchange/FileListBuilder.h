@@ -15,9 +15,9 @@ struct ListedFile
     QString storedName; // full path, lower case, blanks trimmed
 };
 
-// Expands file specifications into the list of files a backup stores.
+// Expands file patterns into the list of files a backup stores.
 //
-// A specification is a path whose last part may hold the wildcards * and ?, optionally followed
+// A pattern is a path whose last part may hold the wildcards * and ?, optionally followed
 // by " /s" to take the matching files of every subfolder too (subfolders first). Masks match
 // regardless of case, as on the file systems these containers come from; the folder part is used
 // as given, because lower-casing it would lose folders on a file system that tells case apart.
@@ -29,7 +29,7 @@ public:
     // `modifiedAfter`: when valid, only files modified after it are taken.
     FileListBuilder(const QString &excluded, const QDateTime &modifiedAfter);
 
-    QList<ListedFile> expand(const QStringList &specifications);
+    QList<ListedFile> expand(const QStringList &patterns);
 
 private:
     void expandOne(const QString &folder, const QString &mask, bool subfolders);

@@ -47,7 +47,7 @@ private slots:
 
 void TestBackupFileList::expansion_data()
 {
-    QTest::addColumn<QStringList>("specs"); // relative to the folder
+    QTest::addColumn<QStringList>("patterns"); // relative to the folder
     QTest::addColumn<QStringList>("stored");
     QTest::newRow("one file, any case") << QStringList{"Dados/DADOS.MDB"} << QStringList{"dados/dados.mdb"};
     QTest::newRow("mask") << QStringList{"Dados/*.mdb"} << QStringList{"dados/config.mdb", "dados/dados.mdb"};
@@ -70,7 +70,7 @@ void TestBackupFileList::expansion_data()
 
 void TestBackupFileList::expansion()
 {
-    QFETCH(QStringList, specs);
+    QFETCH(QStringList, patterns);
     QFETCH(QStringList, stored);
     QTemporaryDir dir;
     for (const char *name : {"Dados/Dados.mdb", "Dados/Config.mdb", "Dados/Sub/logo.bmp", "Dados/Sub/LEIAME",
@@ -81,8 +81,8 @@ void TestBackupFileList::expansion()
     }
     const QString container = dir.filePath(QStringLiteral("Copia.bkp"));
     QStringList absolute;
-    for (const QString &spec : specs)
-        absolute << dir.filePath(spec);
+    for (const QString &pattern : patterns)
+        absolute << dir.filePath(pattern);
     TBackupFile backup;
     QVERIFY(backup.backup(absolute, container));
     QCOMPARE(storedNames(container, dir.path().toLower()), stored);
