@@ -136,6 +136,7 @@ private Q_SLOTS:
         QTest::keyClick(window.txtUsuario(), Qt::Key_Return);
         QTRY_VERIFY(window.txtSenha()->hasFocus());
         QTest::keyClicks(window.txtSenha(), QStringLiteral("errada"));
+        QCOMPARE(window.txtSenha()->displayText(), QString(6, QChar(0x00B0)));
         QTest::keyClick(window.txtSenha(), Qt::Key_Return);
         QCOMPARE(DialogService::instance().last().text, QStringLiteral("Senha Inválida!"));
         QCOMPARE(window.txtSenha()->text(), QString());

@@ -1,5 +1,7 @@
 #include "TformNovoBanco.h"
 
+#include "PasswordMask.h"
+
 #include "app/DatabaseCreator.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
@@ -34,12 +36,12 @@ TformNovoBanco::TformNovoBanco(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Primeiro usuário"), m_usuario);
     m_senha = new QLineEdit(this);
     m_senha->setObjectName(QStringLiteral("txtSenha"));
-    m_senha->setEchoMode(QLineEdit::Password);
+    PasswordMask::apply(m_senha);
     m_senha->setMaxLength(PasswordStore::maxLength);
     form->addRow(QStringLiteral("Senha"), m_senha);
     m_confirma = new QLineEdit(this);
     m_confirma->setObjectName(QStringLiteral("txtConfirma"));
-    m_confirma->setEchoMode(QLineEdit::Password);
+    PasswordMask::apply(m_confirma);
     m_confirma->setMaxLength(PasswordStore::maxLength);
     form->addRow(QStringLiteral("Confirme a senha"), m_confirma);
     auto *buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/ui/KeyHandler.h"
+#include "app/ui/PasswordMask.h"
 #include "security/LoginService.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,7 @@ TfrmSenhas::TfrmSenhas(TDados &dados, QWidget *parent)
     m_txtUsuario->setMaxLength(10);
     m_txtSenha = new QLineEdit(this);
     m_txtSenha->setObjectName(QStringLiteral("txtSenha"));
-    m_txtSenha->setEchoMode(QLineEdit::Password);
+    PasswordMask::apply(m_txtSenha);
     m_txtSenha->setMaxLength(64);
     grid->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
     grid->addWidget(m_txtUsuario, 0, 1);

@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/ui/KeyHandler.h"
+#include "app/ui/PasswordMask.h"
 #include "security/LoginService.h"
 #include "security/PasswordStore.h"
 
@@ -33,7 +34,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(TDados &dados, QWidget *parent)
     auto field = [this](const char *name) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setEchoMode(QLineEdit::Password);
+        PasswordMask::apply(edit);
         edit->setMaxLength(PasswordStore::maxLength);
         return edit;
     };
