@@ -1,0 +1,109 @@
+#include "DisplayFormat.h"
+
+#include "DecimalText.h"
+#include "app/Rotinas.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace armavelo {
+
+namespace {
+
+bool empty(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() || value.toString().isEmpty();
+}
+
+QLocale withoutGrouping(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QLocale withGrouping(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+QString DisplayFormat::fixed(const QVariant &value, int decimals, const QLocale &locale)
+{
+    if (empty(value))
+        return QString();
+    return withoutGrouping(locale).toString(value.toDouble(), 'f', decimals);
+}
+
+QString DisplayFormat::grouped(const QVariant &value, const QLocale &locale)
+{
+    if (empty(value))
+        return QString();
+    const double rounded = std::nearbyint(value.toDouble());
+    const QString text = withGrouping(locale).toString(std::abs(rounded), 'f', 0);
+    return rounded < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+}
+
+QString DisplayFormat::money(const QVariant &value, const QLocale &locale)
+{
+    if (empty(value))
+        return QString();
+    return withGrouping(locale).toString(value.toDouble(), 'f', 2);
+}
+
+QString DisplayFormat::percent(const QVariant &value, const QLocale &locale)
+{
+    if (empty(value))
+        return QString();
+    return fixed(value, 2, locale) + QLatin1Char('%');
+}
+
+QString DisplayFormat::date(const QVariant &value)
+{
+    const QDate d = value.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString DisplayFormat::yesNo(const QVariant &value)
+{
+    return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+}
+
+int DisplayFormat::decimalsOf(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(pattern.size() - point - 1);
+}
+
+QVariant DisplayFormat::parseDate(const QString &text)
+{
+    if (Rotinas::SoNumeros(text).isEmpty())
+        return QVariant();
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? QVariant(d) : QVariant(text);
+}
+
+QVariant DisplayFormat::parseNumber(const QString &input, bool integerColumn, const QLocale &locale)
+{
+    QString text = input.trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    // Grouped displays show negatives in brackets.
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        text = text.mid(1, text.size() - 2);
+    }
+    const auto number = DecimalText::parse(text, locale);
+    if (!number)
+        return input;
+    const double value = negative ? -number->toDouble() : number->toDouble();
+    // A fraction in a whole-number column stays a fraction, so the check before saving names it.
+    if (integerColumn && value == std::trunc(value) && std::abs(value) < 9.0e15)
+        return qlonglong(value);
+    return value;
+}
+
+} // namespace armavelo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DecimalText.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace armavelo {
+
+// The arithmetic of the product register: sale price and margin kept consistent with the average
+// cost, and the stock written as whole packages. Money is an integer count of 1/10000 units.
+class ProductRules
+{
+public:
+    static constexpr qint64 unitsPerCurrency = 10000;
+
+    // `value` as a money amount: rounded to 4 decimal places, halves to even.
+    static qint64 toCurrency(double value);
+    static double fromCurrency(qint64 units) { return double(units) / unitsPerCurrency; }
+
+    // Sale price := cost + cost × margin / 100, rounded to 4 places (halves to even), the margin
+    // exactly as typed. Nothing when the result does not fit a money amount.
+    static std::optional<qint64> precoVenda(double preco, const DecimalText &margem);
+    // Margin := (price × 100 / cost rounded to 2 places) − 100, rounded to a whole number (halves
+    // to even). Nothing when the cost is 0 or the margin does not fit 16 bits: the margin stays.
+    static std::optional<int> percLucro(double preco, const DecimalText &precoVenda);
+
+    // The stock for a package text "P/R" (P whole packages and R loose units), with `qtdPacote`
+    // units per package. `error` says which part is not a whole number.
+    struct PackageEntry
+    {
+        bool ok = false;
+        double quantidade = 0;
+        QString error;
+    };
+    static PackageEntry quantidadeDoPacote(const QString &text, double qtdPacote);
+    // The package text for a stock: Q div P "/" Q mod P, truncating toward zero. Empty for an
+    // empty stock; `previous` when there are 0 units per package.
+    static QString textoDoPacote(const QVariant &quantidade, const QVariant &qtdPacote, const QString &previous);
+
+    // Per-company stock of one product (parameter :Prod): entries plus returns minus exits;
+    // quotes do not count.
+    static QString estoquePorEmpresaSql();
+};
+
+} // namespace armavelo
