@@ -98,8 +98,10 @@ ProductRules::PackageEntry ProductRules::quantidadeDoPacote(const QString &text,
     PackageEntry entry;
     auto part = [&entry](const QString &t) -> std::optional<qint64> {
         auto value = wholeNumber(t);
-        if (!value)
+        if (!value) {
             entry.error = notWhole(t);
+            entry.incomplete = t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+");
+        }
         return value;
     };
     const qsizetype slash = text.indexOf(QLatin1Char('/'));

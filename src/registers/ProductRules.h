@@ -28,12 +28,14 @@ public:
     static std::optional<int> percLucro(double preco, const DecimalText &precoVenda);
 
     // The stock for a package text "P/R" (P whole packages and R loose units), with `qtdPacote`
-    // units per package. `error` says which part is not a whole number.
+    // units per package. `error` says which part is not a whole number; `incomplete` tells an
+    // entry that further typing can still make whole ("/", "-") from one that it cannot ("3a").
     struct PackageEntry
     {
         bool ok = false;
         double quantidade = 0;
         QString error;
+        bool incomplete = false;
     };
     static PackageEntry quantidadeDoPacote(const QString &text, double qtdPacote);
     // The package text for a stock: Q div P "/" Q mod P, truncating toward zero. Empty for an

@@ -112,19 +112,21 @@ private Q_SLOTS:
         QTest::addColumn<double>("perPackage");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("stock");
-        QTest::newRow("3/2") << "3/2" << 12.0 << true << 38.0;
-        QTest::newRow("3/") << "3/" << 12.0 << true << 36.0;
-        QTest::newRow("/5") << "/5" << 12.0 << true << 5.0;
-        QTest::newRow("7") << "7" << 12.0 << true << 84.0;
-        QTest::newRow("empty") << "" << 12.0 << true << 0.0;
-        QTest::newRow("negative packages") << "-2/-1" << 3.0 << true << -7.0;
-        QTest::newRow("per package read whole, halves to even") << "2" << 2.5 << true << 4.0;
-        QTest::newRow("letter before the slash") << "3a/2" << 12.0 << false << 0.0;
-        QTest::newRow("letter after the slash") << "3/x" << 12.0 << false << 0.0;
-        QTest::newRow("lone slash") << "/" << 12.0 << false << 0.0;
-        QTest::newRow("two slashes") << "3/2/1" << 12.0 << false << 0.0;
-        QTest::newRow("decimal") << "1.5" << 12.0 << false << 0.0;
-        QTest::newRow("word") << "abc" << 12.0 << false << 0.0;
+        QTest::addColumn<bool>("incomplete");
+        QTest::newRow("3/2") << "3/2" << 12.0 << true << 38.0 << false;
+        QTest::newRow("3/") << "3/" << 12.0 << true << 36.0 << false;
+        QTest::newRow("/5") << "/5" << 12.0 << true << 5.0 << false;
+        QTest::newRow("7") << "7" << 12.0 << true << 84.0 << false;
+        QTest::newRow("empty") << "" << 12.0 << true << 0.0 << false;
+        QTest::newRow("negative packages") << "-2/-1" << 3.0 << true << -7.0 << false;
+        QTest::newRow("per package read whole, halves to even") << "2" << 2.5 << true << 4.0 << false;
+        QTest::newRow("letter before the slash") << "3a/2" << 12.0 << false << 0.0 << false;
+        QTest::newRow("letter after the slash") << "3/x" << 12.0 << false << 0.0 << false;
+        QTest::newRow("lone slash") << "/" << 12.0 << false << 0.0 << true;
+        QTest::newRow("two slashes") << "3/2/1" << 12.0 << false << 0.0 << false;
+        QTest::newRow("sign typed so far") << "3/-" << 12.0 << false << 0.0 << true;
+        QTest::newRow("decimal") << "1.5" << 12.0 << false << 0.0 << false;
+        QTest::newRow("word") << "abc" << 12.0 << false << 0.0 << false;
     }
     void packageEntry()
     {
@@ -132,8 +134,10 @@ private Q_SLOTS:
         QFETCH(double, perPackage);
         QFETCH(bool, ok);
         QFETCH(double, stock);
+        QFETCH(bool, incomplete);
         const auto entry = ProductRules::quantidadeDoPacote(text, perPackage);
         QCOMPARE(entry.ok, ok);
+        QCOMPARE(entry.incomplete, incomplete);
         if (ok)
             QCOMPARE(entry.quantidade, stock);
         else

@@ -173,7 +173,9 @@ void TfrmProdutos::txtPacoteChange(const QString &text)
         return;
     const auto entry = ProductRules::quantidadeDoPacote(text, dataset().value(kQtdPacote).toDouble());
     if (!entry.ok) {
-        DialogService::instance().error(QStringLiteral("Erro"), entry.error);
+        // The stock stays; only text that no further typing makes whole is worth a message.
+        if (!entry.incomplete)
+            DialogService::instance().error(QStringLiteral("Erro"), entry.error);
         return;
     }
     dataset().setValue(kQuantidade, entry.quantidade);
