@@ -54,7 +54,9 @@ bool WindowFixture::enabled(QWidget *window, const char *button)
 
 void WindowFixture::type(QWidget *field, const QString &text)
 {
-    field->setFocus();
+    // Arriving as Tab or Enter does: a masked field starts at its first blank.
+    if (!field->hasFocus())
+        field->setFocus(Qt::TabFocusReason);
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(field, &press);
@@ -65,7 +67,7 @@ void WindowFixture::type(QWidget *field, const QString &text)
 
 void WindowFixture::retype(QLineEdit *field, const QString &text)
 {
-    field->setFocus();
+    field->setFocus(Qt::TabFocusReason);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     type(field, text);
@@ -73,7 +75,8 @@ void WindowFixture::retype(QLineEdit *field, const QString &text)
 
 void WindowFixture::enter(QWidget *field)
 {
-    field->setFocus();
+    if (!field->hasFocus())
+        field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Return);
 }
 

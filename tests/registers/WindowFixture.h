@@ -35,7 +35,8 @@ public:
     // Clicks the toolbar button named `button` of `window`.
     static void click(QWidget *window, const char *button);
     static bool enabled(QWidget *window, const char *button);
-    // Puts the focus in `field` and types `text` key by key (accented letters included).
+    // Puts the focus in `field` (as Tab would, unless it has it) and types `text` key by key,
+    // accented letters included.
     static void type(QWidget *field, const QString &text);
     // Selects all of `field` and types `text` over it.
     static void retype(QLineEdit *field, const QString &text);

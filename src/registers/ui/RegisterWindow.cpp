@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -312,6 +313,8 @@ void RegisterWindow::showEvent(QShowEvent *event)
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     const QSize wanted(sizeHint().width(), m_height > 0 ? m_height : sizeHint().height());
     if (sub) {
+        // A click on a command must leave the focus in the field, as the command buttons take none.
+        sub->setFocusPolicy(Qt::NoFocus);
         const QSize frame = sub->size() - size();
         sub->resize(wanted + frame);
         sub->move(0, 0);
@@ -400,13 +403,14 @@ void RegisterWindow::setOrdemCampos(const QList<QWidget *> &fields)
         QWidget *field = fields.at(i);
         if (i + 1 < fields.size()) {
             QWidget *nextField = fields.at(i + 1);
-            KeyHandler::on(field, Qt::Key_Return, [nextField] { nextField->setFocus(); });
+            // As Tab does: a plain field's text is selected, a masked one starts at its first blank.
+            KeyHandler::on(field, Qt::Key_Return, [nextField] { nextField->setFocus(Qt::TabFocusReason); });
         } else {
             KeyHandler::on(field, Qt::Key_Return, [this] { gravar(); });
         }
         if (i > 0) {
             QWidget *previousField = fields.at(i - 1);
-            KeyHandler::on(field, Qt::Key_Up, [previousField] { previousField->setFocus(); });
+            KeyHandler::on(field, Qt::Key_Up, [previousField] { previousField->setFocus(Qt::BacktabFocusReason); });
         }
     }
 }
@@ -426,9 +430,12 @@ void RegisterWindow::abreAoEntrar(QComboBox *combo)
 bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && m_leaveChecks.contains(watched)) {
-        // Another window (a message box, a pop-up) taking the focus is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_dataset->isEditing()) {
+        // Only a move to another control of this window leaves the field: another window, a message
+        // box or a pop-up taking the focus does not.
+        QWidget *now = QApplication::focusWidget();
+        const bool inside = now && now != watched && isAncestorOf(now);
+        if (inside && reason != Qt::PopupFocusReason && m_dataset->isEditing()) {
             const auto check = m_leaveChecks.value(watched);
             trata(check);
         }
