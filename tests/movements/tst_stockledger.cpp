@@ -1,0 +1,421 @@
+#include "TestSupport.h"
+
+#include "app/Database.h"
+#include "app/DialogService.h"
+#include "app/TDados.h"
+#include "app/Transaction.h"
+#include "movements/StockLedger.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTest>
+
+#include <memory>
+
+using namespace armavelo;
+
+class TstStockLedger : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<StockLedger> m_ledger;
+    int m_nextMovement = 1;
+
+    Database &db() { return *m_db; }
+    StockLedger &ledger() { return *m_ledger; }
+
+    void seed()
+    {
+        db().exec(
+            QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Loja Um'), (2, 'Loja Dois')"));
+        db().exec(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente, Fornecedor) "
+                                 "VALUES (1, 'Ana', 1, 0), (2, 'Beto', 0, 1)"));
+        // Stale derived values, to see them overwritten.
+        for (const char *name : {"Parafuso", "Porca", "Arruela", "Prego"})
+            db().exec(QStringLiteral("INSERT INTO Produtos (Descricao, Quantidade, Preco) VALUES (:D, 99, 9.9)"),
+                      {{"D", QString::fromLatin1(name)}});
+    }
+
+    // A header with one line; returns the movement number.
+    int addLine(const QString &tipo, double quantidade, const QVariant &preco, const QDate &data,
+                const QTime &hora = QTime(10, 0), int produto = 1, int empresa = 1, int id = 0)
+    {
+        if (id == 0)
+            id = m_nextMovement;
+        m_nextMovement = qMax(m_nextMovement, id + 1);
+        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID) "
+                                 "VALUES (:ID, :Emp, :Data, :Hora, :Tipo, 1)"),
+                  {{"ID", id}, {"Emp", empresa}, {"Data", data}, {"Hora", hora}, {"Tipo", tipo}});
+        db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
+                                 "VALUES (:ID, :Prod, :Qtd, :Preco)"),
+                  {{"ID", id}, {"Prod", produto}, {"Qtd", quantidade}, {"Preco", preco}});
+        return id;
+    }
+
+    // "E 10 2.00; S 4; E 5 -": type, quantity and price ("-" or none for empty), one day apart.
+    void addLedger(const QString &history, int produto = 1)
+    {
+        QDate day(2023, 12, 30);
+        for (const QString &entry : history.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = entry.simplified().split(QLatin1Char(' '));
+            const QVariant preco =
+                parts.size() > 2 && parts[2] != QLatin1String("-") ? QVariant(parts[2].toDouble()) : QVariant();
+            addLine(parts[0], parts[1].toDouble(), preco, day, QTime(10, 0), produto);
+            day = day.addDays(1);
+        }
+    }
+
+    double stored(const char *column, int produto = 1)
+    {
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM Produtos WHERE Produto_ID = :P").arg(QLatin1String(column)),
+                    {{"P", produto}})
+            .toDouble();
+    }
+
+    void checkStored(double quantidade, double preco, int produto = 1)
+    {
+        QCOMPARE(stored("Quantidade", produto), quantidade);
+        QCOMPARE(stored("Preco", produto), preco);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void init()
+    {
+        test::scriptDialogs();
+        m_temp = std::make_unique<test::TempDatabase>();
+        QVERIFY(m_temp->isValid());
+        m_db = std::make_unique<Database>();
+        QString error;
+        QVERIFY2(m_db->open(m_temp->file(), &error), qPrintable(error));
+        m_ledger = std::make_unique<StockLedger>(*m_db);
+        m_nextMovement = 1;
+        seed();
+    }
+    void cleanup()
+    {
+        m_ledger.reset();
+        m_db.reset();
+        m_temp.reset();
+    }
+
+    void recalculaSaldo_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<double>("preco");
+        QTest::newRow("worked example") << "E 10 2.00; E 5 3.00; S 4; D 1" << 12.0 << 2.3333;
+        QTest::newRow("no lines") << "" << 0.0 << 0.0;
+        QTest::newRow("return keeps the cost") << "E 10 2; D 5" << 15.0 << 2.0;
+        QTest::newRow("exit keeps the cost") << "E 10 2; S 3" << 7.0 << 2.0;
+        QTest::newRow("entry on a negative balance takes its price") << "E 2 4; S 5; E 10 3" << 7.0 << 3.0;
+        QTest::newRow("empty price on a negative balance") << "E 2 4; S 5; E 10 -" << 7.0 << 4.0;
+        QTest::newRow("entry at balance zero averages to its price") << "E 5 2; S 5; E 3 7" << 3.0 << 7.0;
+        QTest::newRow("empty price moves the balance only") << "E 10 2; E 5 -" << 15.0 << 2.0;
+        QTest::newRow("empty price alone") << "E 5 -" << 5.0 << 0.0;
+        QTest::newRow("quotes only") << "O 10 5; O 3 2" << 0.0 << 0.0;
+        QTest::newRow("quote among entries") << "E 10 2; O 5 9" << 10.0 << 2.0;
+        QTest::newRow("unknown types count for nothing") << "X 10 5; e 3 4" << 0.0 << 0.0;
+        QTest::newRow("negative entry to zero keeps the average") << "E 5 2; E -5 3" << 0.0 << 2.0;
+        QTest::newRow("zero entry at zero keeps the average") << "E 5 2; S 5; E 0 3" << 0.0 << 2.0;
+        QTest::newRow("zero entry on an empty history") << "E 0 3" << 0.0 << 0.0;
+        QTest::newRow("prices enter as money values") << "E 1 1.00004; E 1 1.00014" << 2.0 << 1.0;
+        QTest::newRow("average half to even, up") << "E 1 1.0001; E 1 1.0002" << 2.0 << 1.0002;
+        QTest::newRow("average half to even, down") << "E 1 1.0000; E 1 1.0001" << 2.0 << 1.0;
+        QTest::newRow("average of thirds") << "E 1 1; E 1 1; E 1 2" << 3.0 << 1.3333;
+        QTest::newRow("balance half away from zero") << "E 0.005 1" << 0.01 << 1.0;
+        QTest::newRow("quantities in full precision") << "E 0.004 1; E 0.004 1" << 0.01 << 1.0;
+        QTest::newRow("negative balance half away from zero") << "S 0.005" << -0.01 << 0.0;
+        QTest::newRow("balance sum without binary noise") << "E 0.1 1; E 0.2 1; S 0.3" << 0.0 << 1.0;
+    }
+    void recalculaSaldo()
+    {
+        QFETCH(QString, lines);
+        QFETCH(double, quantidade);
+        QFETCH(double, preco);
+        // Another product's history must not count, nor be written.
+        addLedger(QStringLiteral("E 100 50"), 2);
+        addLedger(lines);
+        ledger().RecalculaSaldo(1);
+        checkStored(quantidade, preco);
+        checkStored(99, 9.9, 2);
+    }
+
+    void lastLineDeleted()
+    {
+        addLedger(QStringLiteral("E 10 2"));
+        ledger().RecalculaSaldo(1);
+        checkStored(10, 2);
+        db().exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = 1 AND Produto_ID = 1"));
+        ledger().RecalculaSaldo(1);
+        checkStored(0, 0);
+    }
+
+    void ordersByDateThenTime()
+    {
+        addLine(QStringLiteral("E"), 10, 2.0, QDate(2025, 1, 2), QTime(9, 0));
+        addLine(QStringLiteral("S"), 10, QVariant(), QDate(2025, 1, 2), QTime(8, 0));
+        addLine(QStringLiteral("E"), 10, 4.0, QDate(2024, 12, 31), QTime(23, 0));
+        // 31/12 E 10 at 4, 02/01 08:00 S 10 (balance 0), 02/01 09:00 E 10 at 2.
+        ledger().RecalculaSaldo(1);
+        checkStored(10, 2);
+    }
+
+    void sameDateAndTime_data()
+    {
+        QTest::addColumn<bool>("higherNumberStoredFirst");
+        QTest::newRow("lower number stored first") << false;
+        QTest::newRow("higher number stored first") << true;
+    }
+    void sameDateAndTime()
+    {
+        QFETCH(bool, higherNumberStoredFirst);
+        addLine(QStringLiteral("S"), 2, QVariant(), QDate(2025, 3, 1), QTime(8, 0), 1, 1, 1);
+        // Same second; in number order: E 5 at 3 on balance -2 takes 3, then E 1 at 9 gives 4.5.
+        // The other order would give 3.
+        const QDate day(2025, 3, 2);
+        const QTime time(10, 15, 30);
+        if (higherNumberStoredFirst) {
+            addLine(QStringLiteral("E"), 1, 9.0, day, time, 1, 1, 3);
+            addLine(QStringLiteral("E"), 5, 3.0, day, time, 1, 1, 2);
+        } else {
+            addLine(QStringLiteral("E"), 5, 3.0, day, time, 1, 1, 2);
+            addLine(QStringLiteral("E"), 1, 9.0, day, time, 1, 1, 3);
+        }
+        for (int run = 0; run < 2; ++run) {
+            ledger().RecalculaSaldo(1);
+            checkStored(4, 4.5);
+        }
+    }
+
+    void failureLeavesProductAsItWas_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("refuseWrite");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write refused") << "E 10 2" << true << "gravação recusada";
+        QTest::newRow("price beyond any money value") << "E 10 2; E 1 1e16" << false << "fora da faixa";
+    }
+    void failureLeavesProductAsItWas()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, refuseWrite);
+        QFETCH(QString, message);
+        addLedger(lines);
+        if (refuseWrite)
+            db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos "
+                                     "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+        try {
+            ledger().RecalculaSaldo(1);
+            QFAIL("RecalculaSaldo should have failed");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        checkStored(99, 9.9);
+        // No transaction was left open.
+        Transaction next(db());
+        next.commit();
+    }
+
+    void missingProductIsLeftAlone()
+    {
+        ledger().RecalculaSaldo(999);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 4);
+    }
+
+    void ultimoPrecoEntrada_data()
+    {
+        QTest::addColumn<int>("produto");
+        QTest::addColumn<QVariant>("empresa");
+        QTest::addColumn<double>("preco");
+        QTest::newRow("latest entry in the company") << 1 << QVariant(1) << 3.25;
+        QTest::newRow("other company") << 1 << QVariant(2) << 7.0;
+        QTest::newRow("no company") << 1 << QVariant() << 0.0;
+        QTest::newRow("same second, higher number") << 2 << QVariant(1) << 1.5;
+        QTest::newRow("no entry in that company") << 2 << QVariant(2) << 0.0;
+        QTest::newRow("price as a money value") << 3 << QVariant(1) << 1.0;
+        QTest::newRow("product without lines") << 4 << QVariant(1) << 0.0;
+    }
+    void ultimoPrecoEntrada()
+    {
+        QFETCH(int, produto);
+        QFETCH(QVariant, empresa);
+        QFETCH(double, preco);
+        const QDate jan(2024, 1, 1);
+        addLine(QStringLiteral("E"), 10, 2.5, jan, QTime(10, 0), 1, 1);
+        addLine(QStringLiteral("E"), 10, 3.25, QDate(2024, 3, 1), QTime(9, 0), 1, 1);
+        addLine(QStringLiteral("E"), 10, 5.0, QDate(2024, 2, 1), QTime(23, 59), 1, 1);
+        addLine(QStringLiteral("E"), 10, 7.0, QDate(2024, 5, 1), QTime(9, 0), 1, 2);
+        // Exits, returns and quotes never suggest a price.
+        addLine(QStringLiteral("S"), 1, 99.0, QDate(2024, 6, 1), QTime(9, 0), 1, 1);
+        addLine(QStringLiteral("D"), 1, 88.0, QDate(2024, 6, 2), QTime(9, 0), 1, 1);
+        addLine(QStringLiteral("O"), 1, 77.0, QDate(2024, 6, 3), QTime(9, 0), 1, 1);
+        addLine(QStringLiteral("E"), 1, 1.5, jan, QTime(10, 0), 2, 1, 21);
+        addLine(QStringLiteral("E"), 1, 1.25, jan, QTime(10, 0), 2, 1, 20);
+        addLine(QStringLiteral("E"), 1, 1.00005, jan, QTime(10, 0), 3, 1);
+        QCOMPARE(ledger().UltimoPrecoEntrada(produto, empresa), Money::fromDouble(preco));
+    }
+
+    void confereSaldo_data()
+    {
+        QTest::addColumn<double>("estoque");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<int>("resposta"); // NoButton: nothing queued
+        QTest::addColumn<bool>("continua");
+        QTest::addColumn<QString>("texto"); // empty: no question
+        const QString tail = QStringLiteral("!\rDeseja continuar mesmo assim?");
+        QTest::newRow("equal passes silently") << 12.0 << 12.0 << "12" << int(NoButton) << true << QString();
+        QTest::newRow("less passes silently") << 12.0 << 3.0 << "3" << int(NoButton) << true << QString();
+        QTest::newRow("one more, Yes") << 12.0 << 13.0 << "13" << int(Yes) << true
+                                       << "Você tem 12 itens em estoque e quer dar saída em 13" + tail;
+        QTest::newRow("one more, No") << 12.0 << 13.0 << "13" << int(No) << false
+                                      << "Você tem 12 itens em estoque e quer dar saída em 13" + tail;
+        QTest::newRow("unanswered takes No") << 12.0 << 13.0 << "13" << int(NoButton) << false
+                                             << "Você tem 12 itens em estoque e quer dar saída em 13" + tail;
+        QTest::newRow("decimal comma, text as typed") << 2.5 << 3.0 << "3,0" << int(Yes) << true
+                                                      << "Você tem 2,5 itens em estoque e quer dar saída em 3,0" + tail;
+        QTest::newRow("negative stock") << -3.0 << 1.0 << "1" << int(Yes) << true
+                                        << "Você tem -3 itens em estoque e quer dar saída em 1" + tail;
+        QTest::newRow("fifteen significant digits") << 0.1 + 0.2 << 1.0 << "1" << int(Yes) << true
+                                                    << "Você tem 0,3 itens em estoque e quer dar saída em 1" + tail;
+        QTest::newRow("no thousands separator")
+            << 1234567.0 << 2000000.0 << "2000000" << int(Yes) << true
+            << "Você tem 1234567 itens em estoque e quer dar saída em 2000000" + tail;
+    }
+    void confereSaldo()
+    {
+        QFETCH(double, estoque);
+        QFETCH(double, quantidade);
+        QFETCH(QString, digitado);
+        QFETCH(int, resposta);
+        QFETCH(bool, continua);
+        QFETCH(QString, texto);
+        auto &dialogs = DialogService::instance();
+        if (resposta != NoButton)
+            dialogs.queueAnswer(resposta);
+        QCOMPARE(StockLedger::ConfereSaldo(estoque, quantidade, digitado), continua);
+        if (texto.isEmpty()) {
+            QVERIFY(dialogs.shown().isEmpty());
+            return;
+        }
+        QCOMPARE(dialogs.shown().size(), 1);
+        const ShownDialog shown = dialogs.last();
+        QCOMPARE(shown.caption, QStringLiteral("Atenção"));
+        QCOMPARE(shown.text, texto);
+        QCOMPARE(shown.icon, MessageIcon::Information);
+        QCOMPARE(shown.buttons, Yes | No);
+        QCOMPARE(shown.answered, resposta != NoButton);
+    }
+
+    void existeRequisicao_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QVariant>("pessoa");
+        QTest::addColumn<bool>("existe");
+        QTest::newRow("exit with the document and party") << "REQ-10" << QVariant(1) << true;
+        QTest::newRow("letter case ignored") << "req-10" << QVariant(1) << true;
+        QTest::newRow("accented capitals ignored") << "ORÇ-5" << QVariant(1) << true;
+        QTest::newRow("entry in another company") << "NF-77" << QVariant(2) << true;
+        QTest::newRow("quote counts") << "Orç-5" << QVariant(1) << true;
+        QTest::newRow("other party") << "REQ-10" << QVariant(2) << false;
+        QTest::newRow("not a prefix match") << "REQ-1" << QVariant(1) << false;
+        QTest::newRow("accent still counts") << "ORC-5" << QVariant(1) << false;
+        QTest::newRow("empty party") << "REQ-10" << QVariant() << false;
+    }
+    void existeRequisicao()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QVariant, pessoa);
+        QFETCH(bool, existe);
+        const QString insert =
+            QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Tipo, "
+                           "Pessoa_ID, Documento) VALUES (:ID, :Emp, '2025-01-01', :Tipo, :P, :Doc)");
+        db().exec(insert, {{"ID", 1}, {"Emp", 1}, {"Tipo", "S"}, {"P", 1}, {"Doc", "REQ-10"}});
+        db().exec(insert, {{"ID", 2}, {"Emp", 2}, {"Tipo", "E"}, {"P", 2}, {"Doc", "NF-77"}});
+        db().exec(insert, {{"ID", 3}, {"Emp", 1}, {"Tipo", "O"}, {"P", 1}, {"Doc", QStringLiteral("Orç-5")}});
+        QCOMPARE(ledger().ExisteRequisicao(documento, pessoa), existe);
+    }
+
+    void montaUsuario_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QDateTime>("agora");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("login and minute")
+            << "admin" << QDateTime(QDate(2026, 12, 14), QTime(9, 5, 59)) << " admin às 14/12/2026 09:05";
+        QTest::newRow("longest login fits")
+            << "uuuuuuuuuu" << QDateTime(QDate(2026, 1, 2), QTime(23, 30)) << " uuuuuuuuuu às 02/01/2026 23:30";
+        QTest::newRow("label inside the login stays")
+            << "Usuário:x" << QDateTime(QDate(2026, 1, 2), QTime(0, 0)) << " Usuário:x às 02/01/2026 00:00";
+        QTest::newRow("longer than the column is cut")
+            << QString(30, QLatin1Char('x')) << QDateTime(QDate(2026, 1, 2), QTime(0, 0))
+            << QLatin1Char(' ') + QString(30, QLatin1Char('x')) + QStringLiteral(" às 02/01");
+    }
+    void montaUsuario()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QDateTime, agora);
+        QFETCH(QString, stamp);
+        QCOMPARE(StockLedger::MontaUsuario(usuario, agora), stamp);
+        // The stamp is stored as it is.
+        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo, Usuario) "
+                                 "VALUES (1, 1, 'S', :U)"),
+                  {{"U", stamp}});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Usuario FROM Movimentacoes")).toString(), stamp);
+    }
+
+    void montaUsuarioNow()
+    {
+        const QString stamp = StockLedger::MontaUsuario(QStringLiteral("admin"));
+        QVERIFY(stamp.startsWith(QStringLiteral(" admin às ")));
+        QVERIFY(QDateTime::fromString(stamp.mid(10), QStringLiteral("dd/MM/yyyy hh:mm")).isValid());
+    }
+
+    void empresaMovimento_data()
+    {
+        QTest::addColumn<bool>("escolhaVisivel");
+        QTest::addColumn<QVariant>("escolhida");
+        QTest::addColumn<int>("linhasCabecalho"); // -1: no header query
+        QTest::addColumn<QVariant>("empresa");
+        QTest::newRow("chooser shown takes the choice") << true << QVariant(2) << 2 << QVariant(2);
+        QTest::newRow("chooser shown, nothing chosen") << true << QVariant() << 2 << QVariant();
+        QTest::newRow("chooser hidden takes the header row") << false << QVariant(2) << 1 << QVariant(1);
+        QTest::newRow("header without rows") << false << QVariant(2) << 0 << QVariant();
+        QTest::newRow("no header query") << false << QVariant(2) << -1 << QVariant();
+    }
+    void empresaMovimento()
+    {
+        QFETCH(bool, escolhaVisivel);
+        QFETCH(QVariant, escolhida);
+        QFETCH(int, linhasCabecalho);
+        QFETCH(QVariant, empresa);
+        QSqlQueryModel header;
+        header.setQuery(TDados::sqlQryEmpresa + QStringLiteral("\nWHERE E.Empresa_ID <= %1").arg(linhasCabecalho),
+                        db().connection());
+        QCOMPARE(header.rowCount(), qMax(0, linhasCabecalho));
+        const QVariant result =
+            StockLedger::empresaMovimento(escolhaVisivel, escolhida, linhasCabecalho < 0 ? nullptr : &header);
+        QCOMPARE(result.isNull(), empresa.isNull());
+        if (!empresa.isNull())
+            QCOMPARE(result.toInt(), empresa.toInt());
+    }
+
+    void movementNumbersAndCompanies()
+    {
+        QCOMPARE(ledger().proximoMovimento(), 1);
+        QVERIFY(ledger().mostraEmpresa());
+        db().exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 2"));
+        QVERIFY(!ledger().mostraEmpresa());
+        addLine(QStringLiteral("S"), 1, QVariant(), QDate(2025, 1, 1), QTime(10, 0), 1, 1, 7);
+        QCOMPARE(ledger().proximoMovimento(), 8);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStockLedger)
+#include "tst_stockledger.moc"
