@@ -1,6 +1,7 @@
 #include "DisplayFormat.h"
 
 #include "DecimalText.h"
+#include "app/Money.h"
 #include "app/Rotinas.h"
 
 #include <QDate>
@@ -28,13 +29,19 @@ QLocale withGrouping(QLocale locale)
     return locale;
 }
 
+// Rounded as the decimal the value stands for (13.575 shows 13.58), not as its binary neighbour.
+double shown(const QVariant &value, int decimals)
+{
+    return Money::roundDouble(value.toDouble(), decimals, Money::Rounding::HalfAwayFromZero);
+}
+
 } // namespace
 
 QString DisplayFormat::fixed(const QVariant &value, int decimals, const QLocale &locale)
 {
     if (empty(value))
         return QString();
-    return withoutGrouping(locale).toString(value.toDouble(), 'f', decimals);
+    return withoutGrouping(locale).toString(shown(value, decimals), 'f', decimals);
 }
 
 QString DisplayFormat::grouped(const QVariant &value, const QLocale &locale)
@@ -50,7 +57,7 @@ QString DisplayFormat::money(const QVariant &value, const QLocale &locale)
 {
     if (empty(value))
         return QString();
-    return withGrouping(locale).toString(value.toDouble(), 'f', 2);
+    return withGrouping(locale).toString(shown(value, 2), 'f', 2);
 }
 
 QString DisplayFormat::percent(const QVariant &value, const QLocale &locale)

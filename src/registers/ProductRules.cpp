@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace armavelo {
 
@@ -38,11 +39,6 @@ Wide powerOfTen(int exponent)
     return p;
 }
 
-bool fitsMoney(Wide units)
-{
-    return units >= std::numeric_limits<qint64>::min() && units <= std::numeric_limits<qint64>::max();
-}
-
 // A whole number as the platform's integer conversion reads it.
 std::optional<qint64> wholeNumber(const QString &text)
 {
@@ -62,26 +58,24 @@ QString notWhole(const QString &part)
 
 } // namespace
 
-qint64 ProductRules::toCurrency(double value)
+std::optional<Money> ProductRules::precoVenda(double preco, const DecimalText &margem)
 {
-    // nearbyint rounds halves to even in the default rounding mode.
-    return qint64(std::nearbyint(value * double(unitsPerCurrency)));
-}
-
-std::optional<qint64> ProductRules::precoVenda(double preco, const DecimalText &margem)
-{
-    // cost + cost × m / 100 = cost × (100 × 10^s + M) / (100 × 10^s), with m = M × 10^-s.
-    const Wide cost = toCurrency(preco);
-    const Wide scale = 100 * powerOfTen(margem.scale);
-    const Wide units = divideHalfEven(cost * (scale + margem.mantissa), scale);
-    if (!fitsMoney(units))
+    try {
+        // cost × (1 + m / 100) in one product, so the sum is rounded once (halves to even).
+        return Money::fromDouble(preco).multiplied(1.0 + margem.toDouble() / 100.0);
+    } catch (const std::range_error &) {
         return std::nullopt;
-    return qint64(units);
+    }
 }
 
 std::optional<int> ProductRules::percLucro(double preco, const DecimalText &precoVenda)
 {
-    const Wide cost = toCurrency(preco);
+    Wide cost = 0;
+    try {
+        cost = Money::fromDouble(preco).units();
+    } catch (const std::range_error &) {
+        return std::nullopt;
+    }
     if (cost == 0)
         return std::nullopt;
     // r in hundredths: v × 100 / (cost / 10^4) × 100 = V × 10^8 / (10^s × cost).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecimalText.h"
+#include "app/Money.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,19 +11,13 @@
 namespace armavelo {
 
 // The arithmetic of the product register: sale price and margin kept consistent with the average
-// cost, and the stock written as whole packages. Money is an integer count of 1/10000 units.
+// cost (taken as money: 4 decimal places, halves to even), and the stock written as whole packages.
 class ProductRules
 {
 public:
-    static constexpr qint64 unitsPerCurrency = 10000;
-
-    // `value` as a money amount: rounded to 4 decimal places, halves to even.
-    static qint64 toCurrency(double value);
-    static double fromCurrency(qint64 units) { return double(units) / unitsPerCurrency; }
-
     // Sale price := cost + cost × margin / 100, rounded to 4 places (halves to even), the margin
     // exactly as typed. Nothing when the result does not fit a money amount.
-    static std::optional<qint64> precoVenda(double preco, const DecimalText &margem);
+    static std::optional<Money> precoVenda(double preco, const DecimalText &margem);
     // Margin := (price × 100 / cost rounded to 2 places) − 100, rounded to a whole number (halves
     // to even). Nothing when the cost is 0 or the margin does not fit 16 bits: the margin stays.
     static std::optional<int> percLucro(double preco, const DecimalText &precoVenda);

@@ -1,6 +1,6 @@
 #include "ProductSearch.h"
 
-#include "ProductRules.h"
+#include "app/Money.h"
 
 namespace armavelo {
 
@@ -13,7 +13,8 @@ SqlStatement ProductSearch::statement() const
         s.like(QStringLiteral("AND Referencia LIKE "), referencia);
     if (!descricao.isEmpty())
         s.like(QStringLiteral("AND Descricao LIKE "), descricao);
-    auto money = [](double value) { return ProductRules::fromCurrency(ProductRules::toCurrency(value)); };
+    // Prices match to 4 decimal places, as money.
+    auto money = [](double value) { return Money::fromDouble(value).toDouble(); };
     if (custo)
         s.compare(QStringLiteral("AND Preco = "), money(*custo));
     if (venda)

@@ -2,6 +2,7 @@
 
 #include "FieldError.h"
 #include "app/Database.h"
+#include "app/Money.h"
 #include "app/Rotinas.h"
 #include "app/SchemaDefinition.h"
 
@@ -343,7 +344,11 @@ void RegisterDataset::post()
         if (autoKey && c.name == m_definition.keyColumn)
             continue;
         const QString placeholder = QStringLiteral("p%1").arg(params.size());
-        params.insert(placeholder, m_buffer.value(c.name));
+        QVariant value = m_buffer.value(c.name);
+        // Money keeps 4 decimal places.
+        if (c.type == ColumnType::Currency && !value.isNull())
+            value = Money::fromDouble(value.toDouble()).toDouble();
+        params.insert(placeholder, value);
         columns << SqlDialect::quoteIdentifier(c.name);
         placeholders << QLatin1Char(':') + placeholder;
         assignments << SqlDialect::quoteIdentifier(c.name) + QStringLiteral(" = :") + placeholder;

@@ -66,6 +66,8 @@ private Q_SLOTS:
         QTest::newRow("half unit goes to even (down)") << 0.0001 << "50" << qint64(2);
         QTest::newRow("half unit goes to even (up)") << 0.0003 << "50" << qint64(4);
         QTest::newRow("zero cost") << 0.0 << "30" << qint64(0);
+        QTest::newRow("cost a decimal half, read as such") << 2.00005 << "0" << qint64(20000);
+        QTest::newRow("margin beyond the money range") << 1e14 << "100000" << qint64(-1);
     }
     void saleFromMargin()
     {
@@ -73,8 +75,10 @@ private Q_SLOTS:
         QFETCH(QString, margin);
         QFETCH(qint64, units);
         const auto price = ProductRules::precoVenda(cost, number(margin));
-        QVERIFY(price);
-        QCOMPARE(*price, units);
+        QCOMPARE(price.has_value(), units >= 0);
+        if (!price)
+            return;
+        QCOMPARE(price->units(), units);
     }
 
     void marginFromSale_data()
@@ -170,21 +174,6 @@ private Q_SLOTS:
         QFETCH(QVariant, perPackage);
         QFETCH(QString, text);
         QCOMPARE(ProductRules::textoDoPacote(stock, perPackage, QStringLiteral("antes")), text);
-    }
-
-    void currencyRounding_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<qint64>("units");
-        QTest::newRow("12.34") << 12.34 << qint64(123400);
-        QTest::newRow("four places") << 2.33333333 << qint64(23333);
-        QTest::newRow("negative") << -1.5 << qint64(-15000);
-    }
-    void currencyRounding()
-    {
-        QFETCH(double, value);
-        QFETCH(qint64, units);
-        QCOMPARE(ProductRules::toCurrency(value), units);
     }
 };
 

@@ -153,7 +153,7 @@ void TfrmProdutos::txtPercLucroChange(const QString &text)
     }
     binder().store(kPercLucro, qlonglong(std::nearbyint(margem->toDouble())));
     if (const auto venda = ProductRules::precoVenda(dataset().value(kPreco).toDouble(), *margem))
-        dataset().setValue(kPrecoVenda, ProductRules::fromCurrency(*venda));
+        dataset().setValue(kPrecoVenda, venda->toDouble());
 }
 
 void TfrmProdutos::txtPrecoVendaChange(const QString &text)
