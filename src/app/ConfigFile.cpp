@@ -28,6 +28,12 @@ QString ConfigFile::defaultPath()
     return base + QStringLiteral(".conf");
 }
 
+QString ConfigFile::programConfigPath()
+{
+    const QString env = qEnvironmentVariable("ARMAVELO_CONF");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/armavelo.conf") : env;
+}
+
 QString ConfigFile::systemPath()
 {
     if (!g_systemPath.isEmpty())

@@ -15,6 +15,8 @@ public:
     explicit ConfigFile(const QString &path = defaultPath());
 
     static QString defaultPath();
+    // The program's own file (armavelo.conf beside the executables), also for the command-line tool.
+    static QString programConfigPath();
     // Read-only fallback for [Dados] Banco; overridable for tests and packagers.
     static QString systemPath();
     static void setSystemPath(const QString &path);

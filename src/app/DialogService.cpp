@@ -51,6 +51,22 @@ bool DialogService::question(const QString &caption, const QString &text, bool d
     return message(icon, caption, text, Yes | No, defaultYes ? Yes : No) == Yes;
 }
 
+int DialogService::choice(const QString &caption, const QString &text, const QStringList &buttons)
+{
+    ShownDialog shown{QStringLiteral("choice"), caption, text, MessageIcon::None, int(buttons.size()), true};
+    if (m_scripted || !m_backend) {
+        int answer = -1;
+        if (!m_answers.isEmpty())
+            answer = m_answers.takeFirst();
+        else
+            shown.answered = !m_scripted;
+        m_shown.append(shown);
+        return answer;
+    }
+    m_shown.append(shown);
+    return m_backend->choice(caption, text, buttons);
+}
+
 QString DialogService::nextText(const QString &kind, const QString &caption, const QString &text)
 {
     ShownDialog shown{kind, caption, text, MessageIcon::None, NoButton, true};

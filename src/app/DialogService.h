@@ -36,6 +36,8 @@ public:
     virtual QString saveFile(const QString &caption, const QString &proposed, const QString &filter) = 0;
     virtual QString folder(const QString &caption, const QString &dir) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
+    // A box without icon whose buttons carry the given captions; the index chosen, -1 when closed.
+    virtual int choice(const QString &caption, const QString &text, const QStringList &buttons) = 0;
 };
 
 // Every message box, file or folder dialog and external URL goes through this service, so
@@ -58,6 +60,9 @@ public:
     bool question(const QString &caption, const QString &text, bool defaultYes = true,
                   MessageIcon icon = MessageIcon::Question);
 
+    // A box whose buttons carry their own captions; returns the index chosen, -1 when closed.
+    int choice(const QString &caption, const QString &text, const QStringList &buttons);
+
     QString openFile(const QString &caption, const QString &dir, const QString &filter);
     QString saveFile(const QString &caption, const QString &proposed, const QString &filter);
     QString folder(const QString &caption, const QString &dir);
@@ -69,7 +74,7 @@ public:
     // --- scripting, for tests ---
     void setScripted(bool scripted);
     bool isScripted() const { return m_scripted; }
-    void queueAnswer(int button);
+    void queueAnswer(int button);        // also the index for choice()
     void queueText(const QString &text); // answer for file/folder dialogs ("" = cancelled)
     const QList<ShownDialog> &shown() const { return m_shown; }
     ShownDialog last() const { return m_shown.isEmpty() ? ShownDialog{} : m_shown.last(); }

@@ -54,6 +54,9 @@ public:
     quint8 UsuarioID = 0;
     int VersaoBanco = 0;
     QNetworkProxy download;
+    // The company a printout chose for the report header; it stays for later printouts that
+    // choose none (null: the header shows the first company).
+    QVariant filtroEmpresa;
 
     // Shared lists and queries
     QSqlQueryModel *qrPesqProdutos;

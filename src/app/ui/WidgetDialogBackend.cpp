@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace armavelo {
 
@@ -79,6 +80,21 @@ QString WidgetDialogBackend::saveFile(const QString &caption, const QString &pro
 QString WidgetDialogBackend::folder(const QString &caption, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+int WidgetDialogBackend::choice(const QString &caption, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    QList<QAbstractButton *> added;
+    for (const QString &b : buttons)
+        added << box.addButton(b, QMessageBox::AcceptRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.first()));
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }
 
 bool WidgetDialogBackend::openUrl(const QUrl &url)

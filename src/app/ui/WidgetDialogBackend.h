@@ -13,6 +13,7 @@ public:
     QString saveFile(const QString &caption, const QString &proposed, const QString &filter) override;
     QString folder(const QString &caption, const QString &dir) override;
     bool openUrl(const QUrl &url) override;
+    int choice(const QString &caption, const QString &text, const QStringList &buttons) override;
 };
 
 } // namespace armavelo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QComboBox>
+#include <QVariant>
+
+class QSqlQueryModel;
+
+namespace armavelo {
+
+// A drop-down over one of the data module's shared lists: shows one column, keeps another as the
+// key, and may be left without a choice. It follows the list when the list is re-read.
+class LookupCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    LookupCombo(QSqlQueryModel *list, const QString &keyColumn, const QString &displayColumn,
+                QWidget *parent = nullptr);
+
+    // The chosen row's key; null when nothing is chosen.
+    QVariant key() const;
+    void setKey(const QVariant &key);
+    void clearChoice() { setCurrentIndex(-1); }
+    bool hasChoice() const { return currentIndex() >= 0; }
+    QVariant value(const QString &column) const;
+
+Q_SIGNALS:
+    void keyChanged(const QVariant &key);
+
+private:
+    QSqlQueryModel *m_list;
+    QString m_keyColumn;
+    QVariant m_keptKey;
+};
+
+} // namespace armavelo

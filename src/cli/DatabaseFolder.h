@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace armavelo::cli {
+
+// The folder of Dados.mdb for a command: "--banco PASTA" when given, else the one the program
+// itself would use (its configuration file, the system-wide file, "Dados" beside the program).
+std::optional<QString> takeDatabaseFolder(QStringList &args);
+
+} // namespace armavelo::cli

@@ -1,0 +1,632 @@
+#include "TBackupFile.h"
+
+#include "AnsiCodec.h"
+#include "BackupFileException.h"
+#include "ChunkCodec.h"
+#include "DosDateTime.h"
+#include "FileListBuilder.h"
+#include "ReplacementFile.h"
+#include "RestorePath.h"
+#include "VolumeFileName.h"
+#include "VolumeReader.h"
+#include "VolumeWriter.h"
+#include "app/DialogService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace armavelo {
+
+namespace {
+
+constexpr char dataMark[4] = {'E', 'C', '2', '\0'};
+const QByteArray nextDiskTag = QByteArrayLiteral("NEXT:DISK");
+const QString fileListName = QStringLiteral("FILE:LIST");
+// A volume takes no further chunk once it holds its limit less a chunk and some slack.
+constexpr qint64 volumeReserve = TBackupFile::chunkSize + 100;
+// Bounds for lengths read from a container, so a damaged one cannot make us allocate wildly.
+constexpr qint32 maxNameLength = 32767;
+constexpr qint32 maxTitleLength = 1 << 20;
+
+int zlibLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case clFastest:
+        return 1;
+    case clNone:
+        return 0;
+    case clMax:
+        return 9;
+    case clDefault:
+        break;
+    }
+    return -1;
+}
+
+// round(part / whole * 100), half to even, within 0..100; 0 when there is nothing to measure.
+int percentOf(qint64 part, qint64 whole)
+{
+    if (whole <= 0)
+        return 0;
+    const double percent = std::nearbyint(double(part) * 100.0 / double(whole));
+    return int(std::clamp(percent, 0.0, 100.0));
+}
+
+// Fills `buffer` with up to one chunk; returns the bytes read, -1 on a read error.
+qint64 readChunk(QFile &file, char *buffer)
+{
+    qint64 done = 0;
+    while (done < TBackupFile::chunkSize) {
+        const qint64 n = file.read(buffer + done, TBackupFile::chunkSize - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool readName(VolumeReader &reader, QByteArray &name)
+{
+    qint32 length = 0;
+    if (!reader.readInt32(length) || length < 0 || length > maxNameLength)
+        return false;
+    name.resize(length);
+    return length == 0 || reader.read(name.data(), length);
+}
+
+} // namespace
+
+const QString TBackupFile::streamName = QStringLiteral(":STREAM");
+
+// One file being read back: restored into `output`, listed into `entry`, or skipped.
+struct TBackupFile::FileJob
+{
+    QString outName;
+    quint32 date = 0;
+    std::unique_ptr<ReplacementFile> output;
+    BackupEntry *entry = nullptr;
+};
+
+TBackupFile::TBackupFile() = default;
+
+TBackupFile::~TBackupFile() = default;
+
+QString TBackupFile::errorText(int code)
+{
+    switch (code) {
+    case ReadError:
+    case HeaderError:
+        return QStringLiteral("Impossível ler o arquivo");
+    case OverwriteError:
+        return QStringLiteral("Falha ao sobrescrever o arquivo");
+    case WriteError:
+        return QStringLiteral("Impossível gravar no arquivo");
+    case InvalidContainer:
+        return QStringLiteral("Tipo de arquivo inválido");
+    case CompressionError:
+        return QStringLiteral("Erro na compactação");
+    case TempFileError:
+        return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
+    case PathOutsideTarget:
+        return QStringLiteral("Nome de arquivo fora da pasta de destino");
+    default:
+        return {};
+    }
+}
+
+void TBackupFile::setBackupMode(TBackupMode mode)
+{
+    m_backupMode = mode;
+    if (mode == bmIncremental)
+        m_setArchiveFlag = true;
+}
+
+int TBackupFile::compressionRate() const
+{
+    if (m_sizeTotal <= 0)
+        return 0;
+    return 100 - percentOf(m_compressedTotal, m_sizeTotal);
+}
+
+void TBackupFile::setError(int code)
+{
+    if (m_lastErr == NoError)
+        m_lastErr = code;
+    m_continue = false;
+}
+
+void TBackupFile::reportProgress(const QString &fileName, int percent)
+{
+    if (m_onProgress) {
+        bool continueRun = true;
+        m_onProgress(*this, fileName, percent, continueRun);
+        if (!continueRun)
+            m_continue = false;
+    }
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void TBackupFile::reportLastError()
+{
+    if (m_lastErr == NoError)
+        return;
+    const QString text = errorText(m_lastErr);
+    if (m_onError)
+        m_onError(*this, m_lastErr, text);
+    else
+        DialogService::instance().error(QStringLiteral("Erro"), text);
+}
+
+void TBackupFile::askForDisk(int number)
+{
+    if (m_onNeedDisk) {
+        bool continueRun = true;
+        m_onNeedDisk(*this, quint16(number), continueRun);
+        if (!continueRun)
+            m_continue = false;
+        return;
+    }
+    const QString text = QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(number);
+    if (DialogService::instance().message(MessageIcon::Information, QStringLiteral("Informação"), text, Ok | Cancel,
+                                          Ok) != Ok)
+        m_continue = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool TBackupFile::backup(const QStringList &fileList, const QString &target)
+{
+    if (m_busy)
+        return false;
+    m_lastErr = NoError;
+    m_busy = true;
+    m_filesProcessed = 0;
+    m_progressSize = 0;
+    m_compressedTotal = 0;
+    const bool toStream = target == streamName;
+    const QString excluded = toStream ? QString() : QFileInfo(target).absoluteFilePath();
+    const QDateTime since = m_backupMode == bmIncremental ? m_modifiedAfter : QDateTime();
+    m_fileList = FileListBuilder(excluded, since).expand(fileList);
+    m_continue = true;
+    reportProgress(QString(), 0);
+
+    qint64 sizeTotal = 0;
+    for (const ListedFile &file : std::as_const(m_fileList)) {
+        const QFileInfo info(file.path);
+        if (info.isFile())
+            sizeTotal += info.size();
+    }
+    const qsizetype listedFiles = m_fileList.size();
+
+    std::unique_ptr<QTemporaryFile> listFile;
+    if (m_saveFileID) {
+        const QByteArray text = fileListText();
+        const QString tempFolder = QDir::tempPath(); // empty when the folder does not exist
+        listFile = std::make_unique<QTemporaryFile>(tempFolder + QStringLiteral("/FIDXXXXXX"));
+        if (tempFolder.isEmpty() || !listFile->open() || listFile->write(text) != text.size() || !listFile->flush()) {
+            setError(TempFileError);
+        } else {
+            m_fileList.prepend({listFile->fileName(), fileListName});
+            sizeTotal += text.size();
+        }
+    }
+    m_sizeTotal = sizeTotal;
+    m_filesTotal = int(listedFiles);
+
+    bool whole = false;
+    if (m_lastErr == NoError) {
+        auto writer =
+            toStream ? std::make_unique<VolumeWriter>(m_outputStream) : std::make_unique<VolumeWriter>(target);
+        if (!writer->open() || !writeHeader(*writer)) {
+            setError(WriteError);
+        } else {
+            ChunkCodec codec(zlibLevel(m_compressionLevel));
+            int volume = 1;
+            for (const ListedFile &file : std::as_const(m_fileList)) {
+                if (!m_continue)
+                    break;
+                storeFile(file, *writer, codec, volume);
+            }
+            if (m_continue) {
+                whole = writer->writeInt32(0);
+                if (!whole)
+                    setError(WriteError);
+            }
+        }
+        if (!writer->closeVolume())
+            setError(WriteError);
+    }
+
+    listFile.reset();
+    m_currentFile.clear();
+    reportProgress(QString(), 100);
+    m_busy = false;
+    reportLastError();
+    return whole && m_lastErr == NoError;
+}
+
+QByteArray TBackupFile::fileListText() const
+{
+    QString text;
+    for (const ListedFile &file : m_fileList) {
+        const QFileInfo info(file.path);
+        if (!info.isFile())
+            continue;
+        text += file.storedName + QLatin1Char('\t') + QString::number(qint32(DosDateTime::pack(info.lastModified()))) +
+                QLatin1Char('=') + QString::number(info.size()) + QStringLiteral("\r\n");
+    }
+    return AnsiCodec::encode(text);
+}
+
+bool TBackupFile::writeHeader(VolumeWriter &writer)
+{
+    const QByteArray title = AnsiCodec::encode(m_backupTitle);
+    // The total is kept in 32 bits; larger sums wrap, as containers have always done.
+    const auto sizeTotal = qint32(quint32(quint64(m_sizeTotal) & 0xFFFFFFFFu));
+    return writer.writeInt32(qint32(title.size())) && writer.write(title.constData(), title.size()) &&
+           writer.writeInt32(sizeTotal) && writer.writeInt32(m_filesTotal);
+}
+
+void TBackupFile::storeFile(const ListedFile &file, VolumeWriter &writer, ChunkCodec &codec, int &volume)
+{
+    const QFileInfo info(file.path);
+    if (!info.isFile())
+        return; // vanished since the list was made
+    m_currentFile = file.path;
+    QFile input(file.path);
+    if (!input.open(QIODevice::ReadOnly)) {
+        setError(ReadError);
+        return;
+    }
+    const QByteArray name = AnsiCodec::encode(file.storedName);
+    if (!writer.writeInt32(qint32(name.size())) || !writer.write(name.constData(), name.size()) ||
+        !writer.writeInt32(qint32(DosDateTime::pack(info.lastModified()))) || !writer.write(dataMark, 4)) {
+        setError(WriteError);
+        return;
+    }
+    m_compressedTotal += 4;
+
+    const bool spanning = m_maxSize != 0 && writer.isFile();
+    while (m_continue) {
+        const qint64 size = readChunk(input, codec.input());
+        if (size < 0) {
+            setError(ReadError);
+            return;
+        }
+        if (size == 0)
+            break;
+        if (spanning && writer.volumeBytes() >= m_maxSize - volumeReserve && !startNextVolume(writer, volume))
+            return;
+        const int count = codec.pack(int(size));
+        if (count == 0) {
+            setError(CompressionError);
+            return;
+        }
+        const char *bytes = count > 0 ? codec.output() : codec.input();
+        if (!writer.writeInt32(count) || !writer.write(bytes, qAbs(count))) {
+            setError(WriteError);
+            return;
+        }
+        m_compressedTotal += qAbs(count) + 4;
+        m_progressSize += size;
+        reportProgress(file.path, percentOf(m_progressSize, m_sizeTotal));
+    }
+    if (!m_continue)
+        return; // stopped: the run ends here, the file left incomplete
+    if (!writer.writeInt32(0)) {
+        setError(WriteError);
+        return;
+    }
+    ++m_filesProcessed;
+    // With setArchiveFlag the archive attribute would be cleared here; Linux has none.
+}
+
+bool TBackupFile::startNextVolume(VolumeWriter &writer, int &volume)
+{
+    const int next = volume + 1;
+    if (next > 999) {
+        setError(WriteError);
+        return false;
+    }
+    const QByteArray record = nextDiskTag + QByteArray::number(next).rightJustified(3, '0');
+    if (!writer.writeInt32(0) || !writer.writeInt32(qint32(record.size())) ||
+        !writer.write(record.constData(), record.size()) || !writer.closeVolume()) {
+        setError(WriteError);
+        return false;
+    }
+    askForDisk(next);
+    if (!m_continue)
+        return false;
+    if (!writer.openVolume(next) || !writer.write(dataMark, 4)) {
+        setError(WriteError);
+        return false;
+    }
+    m_compressedTotal += 4;
+    volume = next;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool TBackupFile::restaurar(const QString &source, const QString &targetPath)
+{
+    if (m_busy || (source != streamName && !QFileInfo(source).isFile()))
+        return false;
+    return readContainer(source, targetPath, nullptr);
+}
+
+bool TBackupFile::listar(const QString &source, BackupContents &contents)
+{
+    contents = BackupContents();
+    if (m_busy || (source != streamName && !QFileInfo(source).isFile()))
+        return false;
+    return readContainer(source, QString(), &contents);
+}
+
+bool TBackupFile::readContainer(const QString &source, const QString &targetPath, BackupContents *listing)
+{
+    m_lastErr = NoError;
+    m_filesProcessed = 0;
+    m_progressSize = 0;
+    m_continue = true;
+    auto reader =
+        source == streamName ? std::make_unique<VolumeReader>(m_inputStream) : std::make_unique<VolumeReader>(source);
+    const bool opened = reader->open();
+    m_busy = true;
+    // Also on the exceptions a damaged container raises.
+    const auto release = qScopeGuard([&] {
+        reader->closeVolume();
+        m_currentFile.clear();
+        m_busy = false;
+    });
+
+    QString title;
+    if (!opened || !readHeader(*reader, title))
+        throw BackupFileException(HeaderError, errorText(HeaderError));
+    if (listing) {
+        listing->title = title;
+        listing->sizeTotal = m_sizeTotal;
+        listing->filesTotal = m_filesTotal;
+    }
+    QString folder = targetPath;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+
+    ChunkCodec codec;
+    QByteArray name;
+    bool nameRead = false;
+    while (m_continue) {
+        if (!nameRead && !readName(*reader, name)) {
+            setError(InvalidContainer);
+            break;
+        }
+        nameRead = false;
+        if (name.isEmpty())
+            break; // end mark
+
+        FileJob job;
+        if (name.startsWith(nextDiskTag)) {
+            // Data continuing on the next volume with no file before it: nothing to restore.
+            if (!switchVolume(*reader, name))
+                break;
+        } else {
+            qint32 date = 0;
+            if (!reader->readInt32(date)) {
+                setError(InvalidContainer);
+                break;
+            }
+            job.date = quint32(date);
+            if (!prepareJob(job, AnsiCodec::decode(name), folder, listing))
+                break;
+        }
+        // The file's data, possibly continued on further volumes; it is complete once a
+        // record other than a volume switch follows.
+        bool complete = false;
+        while (checkDataMark(*reader, job) && transferChunks(*reader, codec, job)) {
+            if (!readName(*reader, name)) {
+                setError(InvalidContainer);
+                break;
+            }
+            if (!name.startsWith(nextDiskTag)) {
+                complete = nameRead = true;
+                break;
+            }
+            if (!switchVolume(*reader, name))
+                break;
+        }
+        if (!complete)
+            break;
+        finishJob(job);
+    }
+
+    reader->closeVolume();
+    m_currentFile.clear();
+    reportProgress(QString(), 100);
+    m_busy = false;
+    reportLastError();
+    return m_lastErr == NoError && m_continue;
+}
+
+bool TBackupFile::readHeader(VolumeReader &reader, QString &title)
+{
+    qint32 titleLength = 0;
+    qint32 sizeTotal = 0;
+    qint32 filesTotal = 0;
+    if (!reader.readInt32(titleLength) || titleLength < 0 || titleLength > maxTitleLength)
+        return false;
+    QByteArray titleBytes(titleLength, '\0');
+    if (!reader.read(titleBytes.data(), titleLength) || !reader.readInt32(sizeTotal) || !reader.readInt32(filesTotal))
+        return false;
+    title = AnsiCodec::decode(titleBytes);
+    m_sizeTotal = quint32(sizeTotal); // a 32-bit total; read unsigned it covers up to 4 GiB
+    m_filesTotal = filesTotal;
+    return true;
+}
+
+bool TBackupFile::prepareJob(FileJob &job, const QString &storedName, const QString &folder, BackupContents *listing)
+{
+    if (listing) {
+        listing->entries.append({storedName, job.date, 0, 0});
+        job.entry = &listing->entries.last();
+        return true;
+    }
+    if (storedName == fileListName)
+        return true; // never restored
+    QString outName = RestorePath::outputName(storedName, folder, m_restoreFullPath);
+    if (outName.isEmpty()) {
+        setError(PathOutsideTarget);
+        return false;
+    }
+    const QFileInfo existing(outName);
+    const bool exists = existing.exists();
+    const bool older = exists && DosDateTime::pack(existing.lastModified()) < job.date;
+    bool doRestore = false;
+    switch (m_restoreMode) {
+    case rmAll:
+        doRestore = true;
+        break;
+    case rmNoOverwrite:
+        doRestore = !exists;
+        break;
+    case rmNewer:
+        doRestore = !exists || older;
+        break;
+    case rmExisting:
+        doRestore = exists;
+        break;
+    case rmExistingNewer:
+        doRestore = older;
+        break;
+    }
+    m_currentFile = outName;
+    if (m_onRestoreFile)
+        m_onRestoreFile(*this, outName, qint32(job.date), doRestore);
+    if (!doRestore)
+        return true;
+    const QString dir = QFileInfo(outName).absolutePath();
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+        return true; // no folder to restore into: the file is skipped
+    job.outName = outName;
+    job.output = std::make_unique<ReplacementFile>(outName);
+    if (!job.output->open()) {
+        job.output.reset();
+        setError(ReadError);
+        return false;
+    }
+    return true;
+}
+
+bool TBackupFile::checkDataMark(VolumeReader &reader, const FileJob &job)
+{
+    char mark[4];
+    if (reader.read(mark, sizeof mark) && std::memcmp(mark, dataMark, sizeof mark) == 0)
+        return true;
+    if (job.output) {
+        setError(ReadError);
+        return false;
+    }
+    throw BackupFileException(InvalidContainer, errorText(InvalidContainer));
+}
+
+bool TBackupFile::transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJob &job)
+{
+    for (;;) {
+        if (!m_continue)
+            return false;
+        qint32 count = 0;
+        if (!reader.readInt32(count) || count > chunkSize || count < -chunkSize) {
+            setError(InvalidContainer);
+            return false;
+        }
+        if (count == 0)
+            return true; // chunk end
+        const int size = qAbs(count);
+        if (!job.output && !job.entry) {
+            if (!reader.skip(size)) {
+                setError(InvalidContainer);
+                return false;
+            }
+            continue;
+        }
+        if (!reader.read(codec.input(), size)) {
+            setError(InvalidContainer);
+            return false;
+        }
+        const char *data = codec.input();
+        int length = size;
+        if (count > 0) {
+            length = codec.unpack(size);
+            if (length < 0) {
+                setError(CompressionError);
+                return false;
+            }
+            data = codec.output();
+        }
+        if (job.entry) {
+            job.entry->size += length;
+            job.entry->storedSize += size + 4;
+            continue;
+        }
+        if (job.output->device().write(data, length) != length) {
+            setError(ReadError);
+            return false;
+        }
+        m_progressSize += length;
+        reportProgress(job.outName, percentOf(m_progressSize, m_sizeTotal));
+    }
+}
+
+bool TBackupFile::switchVolume(VolumeReader &reader, const QByteArray &record)
+{
+    const QByteArray digits = record.mid(nextDiskTag.size());
+    const bool wellFormed =
+        digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int number = wellFormed ? digits.toInt() : 0;
+    if (number < 2) {
+        setError(InvalidContainer);
+        return false;
+    }
+    if (!reader.isFile()) {
+        setError(ReadError); // a stream has no further volumes
+        return false;
+    }
+    reader.closeVolume();
+    const QString next = volumeFileName(reader.firstVolume(), number);
+    askForDisk(number);
+    while (m_continue && !QFileInfo(next).isFile())
+        askForDisk(number);
+    if (!m_continue)
+        return false;
+    if (!reader.openVolume(next)) {
+        setError(ReadError);
+        return false;
+    }
+    return true;
+}
+
+void TBackupFile::finishJob(FileJob &job)
+{
+    if (!job.output)
+        return;
+    ++m_filesProcessed;
+    QString finalName = job.outName;
+    if (m_onFileRestored)
+        m_onFileRestored(*this, finalName, job.output->device());
+    if (!job.output->commit(finalName, DosDateTime::unpack(job.date)))
+        setError(ReadError);
+}
+
+} // namespace armavelo

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace armavelo {
+
+class ChunkCodec;
+class VolumeReader;
+class VolumeWriter;
+struct ListedFile;
+
+enum TBackupMode { bmAll, bmIncremental };
+enum TCompressionLevel { clFastest, clNone, clDefault, clMax };
+enum TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
+
+// One file held by a container, as read back by TBackupFile::listar.
+struct BackupEntry
+{
+    QString name;          // as stored: full path in lower case, or "FILE:LIST"
+    quint32 date = 0;      // packed DOS date and time
+    qint64 size = 0;       // bytes once restored
+    qint64 storedSize = 0; // bytes its chunks take in the container, counts included
+};
+
+struct BackupContents
+{
+    QString title;
+    qint64 sizeTotal = 0;
+    int filesTotal = 0;
+    QList<BackupEntry> entries;
+};
+
+// Writes and reads backup containers: any number of files, each cut into chunks of 16384 bytes
+// compressed one by one with zlib, optionally spread over numbered volume files. The byte layout
+// is the one the program's Windows predecessor wrote, so containers move between the two.
+//
+// Memory stays fixed whatever the file sizes: a run uses one input and one output area of one
+// chunk each. Runs happen on the caller's thread; between chunks pending UI events are processed,
+// so stop() from a button works.
+//
+// Linux files have no archive attribute: bmIncremental takes the files modified after
+// modifiedAfter() (all files when it is not set), and setArchiveFlag has nothing to clear (the
+// flag is kept as a property so callers written for the attribute still work).
+//
+// Errors are reported by code at the end of a run, through onError or else an error box of the
+// dialog service; an unreadable header (code 3) and a missing data mark of a file being skipped
+// (code 5) throw BackupFileException instead. Restoring differs from a plain overwrite in three
+// ways: each file is written under a temporary name in its folder and renamed over the old one
+// only when whole; names that would leave the target folder are refused (code 8); and chunks
+// whose count exceeds a chunk, that do not inflate or inflate beyond a chunk end the run as a
+// damaged container (codes 5 and 6) instead of overrunning anything.
+class TBackupFile
+{
+public:
+    enum Error {
+        NoError = 0,
+        ReadError = 1,         // a listed file cannot be read, a restored one cannot be written
+        OverwriteError = 2,    // kept for its code; nothing reports it
+        HeaderError = 3,       // thrown
+        WriteError = 4,        // the container cannot be created or written
+        InvalidContainer = 5,  // damaged container (thrown for a skipped file's data mark)
+        CompressionError = 6,  // zlib failed, or a chunk does not inflate within a chunk
+        TempFileError = 7,     // the file list entry cannot be written
+        PathOutsideTarget = 8, // a stored name would be restored outside the target folder
+    };
+
+    using ProgressHandler =
+        std::function<void(TBackupFile &sender, const QString &fileName, int percent, bool &continueRun)>;
+    using NeedDiskHandler = std::function<void(TBackupFile &sender, quint16 diskId, bool &continueRun)>;
+    using RestoreFileHandler =
+        std::function<void(TBackupFile &sender, QString &fileName, qint32 storedDate, bool &doRestore)>;
+    // The stream is the restored file, still open under its temporary name; the handler may add
+    // to it or rename the result through fileName.
+    using FileRestoredHandler = std::function<void(TBackupFile &sender, QString &fileName, QIODevice &stream)>;
+    using ErrorHandler = std::function<void(TBackupFile &sender, int error, const QString &errString)>;
+
+    // Target or source name meaning the owner's stream instead of a file.
+    static const QString streamName;
+    static constexpr int chunkSize = 16384;
+
+    TBackupFile();
+    ~TBackupFile();
+    TBackupFile(const TBackupFile &) = delete;
+    TBackupFile &operator=(const TBackupFile &) = delete;
+
+    static QString errorText(int code);
+
+    // Writes the files named by `fileList` into `target` (or the output stream). Returns true
+    // when the whole container was written.
+    bool backup(const QStringList &fileList, const QString &target);
+    // Restores the container `source` (first volume, or the input stream) into `targetPath`, or
+    // where each file came from when it is empty. Returns false at once, reporting nothing, when
+    // the source does not exist.
+    bool restaurar(const QString &source, const QString &targetPath);
+    // Reads the container like a restore that writes nothing, for its title, totals and files.
+    bool listar(const QString &source, BackupContents &contents);
+
+    void stop() { m_continue = false; }
+    bool busy() const { return m_busy; }
+    // 100 - compressed / original in percent after a backup; 0 when there was no data.
+    int compressionRate() const;
+
+    QString versao() const { return QStringLiteral("XE3"); }
+    QString backupTitle() const { return m_backupTitle; }
+    void setBackupTitle(const QString &title) { m_backupTitle = title; }
+    TBackupMode backupMode() const { return m_backupMode; }
+    void setBackupMode(TBackupMode mode);
+    QDateTime modifiedAfter() const { return m_modifiedAfter; }
+    void setModifiedAfter(const QDateTime &time) { m_modifiedAfter = time; }
+    TCompressionLevel compressionLevel() const { return m_compressionLevel; }
+    void setCompressionLevel(TCompressionLevel level) { m_compressionLevel = level; }
+    TRestoreMode restoreMode() const { return m_restoreMode; }
+    void setRestoreMode(TRestoreMode mode) { m_restoreMode = mode; }
+    qint64 maxSize() const { return m_maxSize; }
+    void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
+    bool setArchiveFlag() const { return m_setArchiveFlag; }
+    void setSetArchiveFlag(bool on) { m_setArchiveFlag = on; }
+    bool restoreFullPath() const { return m_restoreFullPath; }
+    void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
+    bool saveFileID() const { return m_saveFileID; }
+    void setSaveFileID(bool on) { m_saveFileID = on; }
+    void setInputStream(QIODevice *stream) { m_inputStream = stream; }
+    void setOutputStream(QIODevice *stream) { m_outputStream = stream; }
+
+    void setOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
+    void setOnNeedDisk(NeedDiskHandler handler) { m_onNeedDisk = std::move(handler); }
+    void setOnRestoreFile(RestoreFileHandler handler) { m_onRestoreFile = std::move(handler); }
+    void setOnFileRestored(FileRestoredHandler handler) { m_onFileRestored = std::move(handler); }
+    void setOnError(ErrorHandler handler) { m_onError = std::move(handler); }
+
+    int filesTotal() const { return m_filesTotal; }
+    qint64 sizeTotal() const { return m_sizeTotal; }
+    int filesProcessed() const { return m_filesProcessed; }
+    int lastError() const { return m_lastErr; }
+
+private:
+    struct FileJob;
+
+    void setError(int code);
+    void reportProgress(const QString &fileName, int percent);
+    void reportLastError();
+    void askForDisk(int number);
+
+    QByteArray fileListText() const;
+    bool writeHeader(VolumeWriter &writer);
+    void storeFile(const ListedFile &file, VolumeWriter &writer, ChunkCodec &codec, int &volume);
+    bool startNextVolume(VolumeWriter &writer, int &volume);
+
+    bool readContainer(const QString &source, const QString &targetPath, BackupContents *listing);
+    bool readHeader(VolumeReader &reader, QString &title);
+    bool prepareJob(FileJob &job, const QString &storedName, const QString &folder, BackupContents *listing);
+    bool checkDataMark(VolumeReader &reader, const FileJob &job);
+    bool transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJob &job);
+    bool switchVolume(VolumeReader &reader, const QByteArray &record);
+    void finishJob(FileJob &job);
+
+    QString m_backupTitle;
+    TBackupMode m_backupMode = bmAll;
+    QDateTime m_modifiedAfter;
+    TCompressionLevel m_compressionLevel = clDefault;
+    TRestoreMode m_restoreMode = rmAll;
+    qint64 m_maxSize = 0;
+    bool m_setArchiveFlag = false;
+    bool m_restoreFullPath = false;
+    bool m_saveFileID = false;
+    QIODevice *m_inputStream = nullptr;
+    QIODevice *m_outputStream = nullptr;
+
+    ProgressHandler m_onProgress;
+    NeedDiskHandler m_onNeedDisk;
+    RestoreFileHandler m_onRestoreFile;
+    FileRestoredHandler m_onFileRestored;
+    ErrorHandler m_onError;
+
+    QList<ListedFile> m_fileList;
+    QString m_currentFile;
+    qint64 m_progressSize = 0;
+    qint64 m_compressedTotal = 0;
+    qint64 m_sizeTotal = 0;
+    int m_filesTotal = 0;
+    int m_filesProcessed = 0;
+    int m_lastErr = NoError;
+    bool m_busy = false;
+    bool m_continue = false;
+};
+
+} // namespace armavelo

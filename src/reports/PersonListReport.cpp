@@ -1,0 +1,70 @@
+#include "PersonListReport.h"
+
+#include "CompanyHeader.h"
+#include "ListColumns.h"
+#include "ReportDefinition.h"
+#include "SqlRowSource.h"
+#include "app/TDados.h"
+
+namespace armavelo::reports {
+
+const QString PersonListReport::title = QStringLiteral("Relatório de Clientes e Fornecedores");
+const QString PersonListReport::emptyMessage = QStringLiteral("Não existem dados com os parâmetros informados!");
+
+QString PersonListReport::sql(Order order, Selection selection)
+{
+    QStringList lines{QStringLiteral("SELECT P.*, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS NomeCidade"),
+                      QStringLiteral("FROM Pessoas P LEFT JOIN Municipios M ON M.Municipio_ID = P.Municipio_ID"),
+                      QStringLiteral("LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"), QStringLiteral("WHERE P.Pessoa_ID <> 0")};
+    switch (selection) {
+    case Selection::ClientesEFornecedores:
+        lines << QStringLiteral("AND (P.Cliente = true AND P.Fornecedor = true)");
+        break;
+    case Selection::Clientes:
+        lines << QStringLiteral("AND P.Cliente = true");
+        break;
+    case Selection::Fornecedores:
+        lines << QStringLiteral("AND P.Fornecedor = true");
+        break;
+    case Selection::Todos:
+        break;
+    }
+    lines << QStringLiteral("ORDER BY ") +
+                 (order == Order::Codigo ? QStringLiteral("P.Pessoa_ID") : QStringLiteral("P.Nome"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
+{
+    QSqlQuery rows = dados.Conexao.exec(sql(order, selection));
+    if (!rows.next())
+        return std::nullopt;
+    ReportDefinition report;
+    report.setDocumentName(title);
+    // Fourteen columns only fit across the page.
+    report.setOrientation(PageOrientation::Landscape);
+    CompanyHeader::addTo(report, title);
+    const QString date = QStringLiteral("dd/MM/yyyy");
+    ListColumns::add(report, CompanyHeader::height,
+                     {{QStringLiteral("Código"), QStringLiteral("Pessoa_ID"), 11, {}, Qt::AlignRight},
+                      {QStringLiteral("Nome"), QStringLiteral("Nome"), 38},
+                      {QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ/CPF"), 21},
+                      {QStringLiteral("Insc. Est. / RG"), QStringLiteral("IE/RG"), 18},
+                      {QStringLiteral("Endereço"), QStringLiteral("Endereco"), 32},
+                      {QStringLiteral("Bairro"), QStringLiteral("Bairro"), 18},
+                      {QStringLiteral("Cidade"), QStringLiteral("NomeCidade"), 26},
+                      {QStringLiteral("CEP"), QStringLiteral("CEP"), 14},
+                      {QStringLiteral("Nascto."), QStringLiteral("DataNascto"), 14, date},
+                      {QStringLiteral("Data Cadastro"), QStringLiteral("DataCadastro"), 15, date},
+                      {QStringLiteral("e-mail"), QStringLiteral("email"), 26},
+                      {QStringLiteral("Telefone 1"), QStringLiteral("Fone1"), 17},
+                      {QStringLiteral("Telefone 2"), QStringLiteral("Fone2"), 17},
+                      {QStringLiteral("FAX"), QStringLiteral("Fax"), 17}},
+                     6.5);
+    ListColumns::addPrintedOn(report);
+    CompanyHeader::apply(report, CompanyHeader::prepara(dados));
+    SqlRowSource source(rows);
+    return report.run(source);
+}
+
+} // namespace armavelo::reports

@@ -1,0 +1,52 @@
+#include "ProductListReport.h"
+
+#include "CompanyHeader.h"
+#include "ListColumns.h"
+#include "ReportDefinition.h"
+#include "SqlRowSource.h"
+#include "app/TDados.h"
+
+#include <QRegularExpression>
+
+namespace armavelo::reports {
+
+const QString ProductListReport::title = QStringLiteral("Relação de Produtos");
+
+QString ProductListReport::orderBy(const Database &db, Order order)
+{
+    if (order == Order::Descricao)
+        return QStringLiteral("P.Descricao");
+    // A reference that is not a whole number (or none at all) makes the numeric order impossible.
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?[0-9]{1,18}\\s*$"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Referencia FROM Produtos"));
+    while (q.next()) {
+        if (!whole.match(q.value(0).toString()).hasMatch())
+            return QStringLiteral("P.Referencia");
+    }
+    return QStringLiteral("CAST(P.Referencia AS INTEGER)");
+}
+
+ReportDocument ProductListReport::run(TDados &dados, Order order)
+{
+    ReportDefinition report;
+    report.setDocumentName(title);
+    CompanyHeader::addTo(report, title);
+    ListColumns::add(
+        report, CompanyHeader::height,
+        {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 35},
+         {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 95},
+         {QStringLiteral("Qtde"), QStringLiteral("Quantidade"), 20, QStringLiteral("0.00"), Qt::AlignRight},
+         {QStringLiteral("Pr. Venda"), QStringLiteral("PrecoVenda"), 22, QStringLiteral("0.00"), Qt::AlignRight},
+         {QStringLiteral("Grupo"), QStringLiteral("NomeGrupo"), report.bodyWidth() - 172}});
+    ListColumns::addPrintedOn(report);
+    CompanyHeader::apply(report, CompanyHeader::prepara(dados));
+    QSqlQuery rows = dados.Conexao.exec(
+        QStringLiteral("SELECT P.Referencia, P.Descricao, P.Quantidade, P.PrecoVenda, G.Nome AS NomeGrupo\n"
+                       "FROM Produtos P LEFT JOIN Grupos G ON G.Grupo_ID = P.Grupo_ID\n"
+                       "ORDER BY ") +
+        orderBy(dados.Conexao, order));
+    SqlRowSource source(rows);
+    return report.run(source);
+}
+
+} // namespace armavelo::reports

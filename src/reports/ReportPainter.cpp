@@ -1,0 +1,153 @@
+#include "ReportPainter.h"
+
+#include "ReportDocument.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace armavelo::reports {
+
+namespace {
+
+constexpr double millimetresPerInch = 25.4;
+
+QPageLayout a4Layout(PageOrientation orientation)
+{
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void drawFrame(QPainter &painter, const QRectF &r, int sides)
+{
+    if (sides & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (sides & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (sides & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+} // namespace
+
+QFont ReportPainter::toFont(const ReportFont &font)
+{
+    QFont result(font.family);
+    result.setPointSizeF(font.pointSize);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setUnderline(font.underline);
+    return result;
+}
+
+QRectF ReportPainter::imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio)
+{
+    if (!keepAspectRatio || imageSize.isEmpty())
+        return area;
+    const QSizeF fitted = QSizeF(imageSize).scaled(area.size(), Qt::KeepAspectRatio);
+    return QRectF(area.x() + (area.width() - fitted.width()) / 2, area.y() + (area.height() - fitted.height()) / 2,
+                  fitted.width(), fitted.height());
+}
+
+void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
+{
+    // Millimetres to device pixels.
+    const double sx = painter.device()->logicalDpiX() / millimetresPerInch;
+    const double sy = painter.device()->logicalDpiY() / millimetresPerInch;
+    const auto toDevice = [sx, sy](const QRectF &mm) {
+        return QRectF(mm.x() * sx, mm.y() * sy, mm.width() * sx, mm.height() * sy);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const PageItem &item : page.items) {
+        const QRectF r = toDevice(item.rect);
+        QPen pen(Qt::black, std::max(1.0, item.lineWidth * sx));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (item.kind) {
+        case PageItem::Kind::Text: {
+            painter.setFont(toFont(item.font));
+            int flags = int(item.alignment);
+            if (item.wordWrap)
+                flags |= Qt::TextWordWrap;
+            painter.drawText(r, flags, item.text);
+            break;
+        }
+        case PageItem::Kind::Image: {
+            QImage image;
+            if (image.loadFromData(item.image))
+                painter.drawImage(imageRect(r, image.size(), item.keepAspectRatio), image);
+            break;
+        }
+        case PageItem::Kind::Line:
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case PageItem::Kind::Box:
+            painter.drawRect(r);
+            break;
+        }
+        if (item.frame != NoFrame && item.kind != PageItem::Kind::Line && item.kind != PageItem::Kind::Box)
+            drawFrame(painter, r, item.frame);
+    }
+    painter.restore();
+}
+
+bool ReportPainter::writePdf(const ReportDocument &document, const QString &path, QString *error)
+{
+    // Opened here so that an unwritable path is an error of ours rather than a painter warning.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setTitle(document.documentName());
+    writer.setCreator(QStringLiteral("Armavelo"));
+    writer.setPageLayout(a4Layout(document.orientation()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
+        return false;
+    }
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, document.page(i));
+    }
+    return painter.end();
+}
+
+bool ReportPainter::print(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setDocName(document.documentName());
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(document.orientation() == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+    int first = 1;
+    int last = document.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage());
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int number = first; number <= last; ++number) {
+        if (number > first)
+            printer.newPage();
+        paintPage(painter, document.page(number - 1));
+    }
+    return painter.end();
+}
+
+} // namespace armavelo::reports

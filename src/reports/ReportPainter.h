@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ReportFont.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace armavelo::reports {
+
+class ReportDocument;
+struct ReportPage;
+
+// Draws laid-out pages on any paint device: the printer, the print preview and PDF files.
+class ReportPainter
+{
+public:
+    // The paper's top left corner is the painter's origin; sizes follow the device's resolution.
+    static void paintPage(QPainter &painter, const ReportPage &page);
+    static bool writePdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
+    // Full-page printing of the printer's page range, A4 in the document's orientation.
+    static bool print(const ReportDocument &document, QPrinter &printer);
+
+    static QFont toFont(const ReportFont &font);
+    // Where a picture of that size lands in its item: stretched over it, or scaled to fit and centred.
+    static QRectF imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio);
+};
+
+} // namespace armavelo::reports

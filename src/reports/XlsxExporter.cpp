@@ -1,0 +1,425 @@
+#include "XlsxExporter.h"
+
+#include "DisplayFormat.h"
+#include "ReportDocument.h"
+#include "ReportPainter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace armavelo::reports {
+
+namespace {
+
+constexpr double columnTolerance = 1.0; // mm: left edges closer than this share a column
+constexpr double rowTolerance = 0.5;    // mm: tops closer than this share a row
+constexpr double lineTolerance = 0.3;   // mm: a line thinner than this is horizontal or vertical
+constexpr double pixelsPerMillimetre = 96.0 / 25.4;
+constexpr double pointsPerMillimetre = 72.0 / 25.4;
+constexpr int pixelsPerMetreAt96Dpi = 3780;
+constexpr int maxSignificantDigits = 15; // what a spreadsheet number keeps
+
+std::vector<double> clustered(std::vector<double> values, double tolerance)
+{
+    std::sort(values.begin(), values.end());
+    std::vector<double> starts;
+    for (double v : values) {
+        if (starts.empty() || v - starts.back() > tolerance)
+            starts.push_back(v);
+    }
+    return starts;
+}
+
+// The Excel number format that shows a number as the report's text did.
+QString numberFormatFor(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const bool parentheses = trimmed.startsWith(u'(');
+    const bool percent = trimmed.endsWith(u'%');
+    QString core = trimmed;
+    core.remove(QRegularExpression(QStringLiteral("[()%-]")));
+    const QString integerPart = core.section(u',', 0, 0);
+    const QString fraction = core.section(u',', 1);
+    QString format;
+    if (integerPart.contains(u'.'))
+        format = QStringLiteral("#,##0");
+    else if (integerPart.size() > 1 && integerPart.startsWith(u'0'))
+        format = QString(integerPart.size(), u'0');
+    else
+        format = QStringLiteral("0");
+    if (!fraction.isEmpty())
+        format += u'.' + QString(fraction.size(), u'0');
+    if (percent)
+        format += u'%';
+    if (parentheses)
+        format += QStringLiteral(";(") + format + u')';
+    return format;
+}
+
+int digitCount(const QString &text)
+{
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }));
+}
+
+QString sheetName(const QString &documentName)
+{
+    QString name = documentName;
+    name.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\'])")));
+    name = name.trimmed().left(31);
+    return name.isEmpty() ? QStringLiteral("Relatório") : name;
+}
+
+} // namespace
+
+XlsxExporter::XlsxExporter(const ReportDocument &document) : m_document(document) {}
+
+void XlsxExporter::buildColumns()
+{
+    std::vector<double> lefts;
+    double right = 0.0;
+    for (const ReportPage &page : m_document.pages()) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image) {
+                lefts.push_back(item.rect.left());
+                right = std::max(right, item.rect.right());
+            }
+        }
+    }
+    m_columnEdges = clustered(lefts, columnTolerance);
+    if (m_columnEdges.empty())
+        m_columnEdges.push_back(0.0);
+    m_columnEdges.push_back(std::max(right, m_columnEdges.back() + 10.0));
+}
+
+void XlsxExporter::buildRows()
+{
+    int sheetRow = 0;
+    for (const ReportPage &page : m_document.pages()) {
+        std::vector<double> tops;
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+                tops.push_back(item.rect.top());
+        }
+        m_rowTops.push_back(clustered(tops, rowTolerance));
+        m_firstRow.push_back(sheetRow);
+        const std::vector<double> &rowTops = m_rowTops.back();
+        std::vector<double> content(rowTops.size(), 0.0);
+        std::vector<double> pictures(rowTops.size(), 0.0);
+        const int pageIndex = int(m_rowTops.size()) - 1;
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
+                continue;
+            double &tallest =
+                (item.kind == PageItem::Kind::Text ? content
+                                                   : pictures)[size_t(rowAt(pageIndex, item.rect.top()) - sheetRow)];
+            tallest = std::max(tallest, item.rect.height());
+        }
+        for (size_t i = 0; i < rowTops.size(); ++i) {
+            const bool last = i + 1 == rowTops.size();
+            const double gap = last ? std::max(content[i], pictures[i]) : rowTops[i + 1] - rowTops[i];
+            m_rowHeights.push_back(std::max(gap, content[i]));
+        }
+        sheetRow += int(rowTops.size());
+    }
+}
+
+int XlsxExporter::columnAt(double x) const
+{
+    const auto end = m_columnEdges.end() - 1;
+    const auto it = std::upper_bound(m_columnEdges.begin(), end, x + columnTolerance);
+    return std::max(0, int(it - m_columnEdges.begin()) - 1);
+}
+
+int XlsxExporter::rowAt(int page, double y) const
+{
+    const std::vector<double> &tops = m_rowTops[size_t(page)];
+    const auto it = std::upper_bound(tops.begin(), tops.end(), y + rowTolerance);
+    return m_firstRow[size_t(page)] + std::max(0, int(it - tops.begin()) - 1);
+}
+
+std::pair<int, int> XlsxExporter::columnsCovering(double left, double right) const
+{
+    int first = -1;
+    int last = -1;
+    for (size_t c = 0; c + 1 < m_columnEdges.size(); ++c) {
+        if (m_columnEdges[c] < right - columnTolerance && m_columnEdges[c + 1] > left + columnTolerance) {
+            if (first < 0)
+                first = int(c);
+            last = int(c);
+        }
+    }
+    return {first, last};
+}
+
+void XlsxExporter::placeText(int page, const PageItem &item)
+{
+    const int row = rowAt(page, item.rect.top());
+    const int column = columnAt(item.rect.left());
+    Cell &cell = m_cells[{row, column}];
+    if (cell.hasText) {
+        // Two texts starting in the same cell share it.
+        cell.text += u' ' + item.text;
+        return;
+    }
+    cell.hasText = true;
+    cell.text = item.text;
+    cell.font = item.font;
+    cell.alignment = item.alignment;
+    cell.wordWrap = item.wordWrap;
+    cell.borders |= item.frame;
+    cell.lastColumn = std::max(column, columnsCovering(item.rect.left(), item.rect.right()).second);
+}
+
+void XlsxExporter::limitMerges()
+{
+    // A text spreads over the columns it covers, up to the next text of its row.
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        const auto next = std::next(it);
+        if (next != m_cells.end() && next.key().first == it.key().first)
+            it->lastColumn = std::min(it->lastColumn, next.key().second - 1);
+    }
+}
+
+void XlsxExporter::addBorder(int row, int column, int side)
+{
+    // A border inside a merged text belongs to that text's cell.
+    auto it = m_cells.upperBound({row, column});
+    if (it != m_cells.begin()) {
+        --it;
+        if (it.key().first == row && it->hasText && it->lastColumn >= column) {
+            it->borders |= side;
+            return;
+        }
+    }
+    m_cells[{row, column}].borders |= side;
+}
+
+void XlsxExporter::placeEdges(int page, const QRectF &rect, int sides)
+{
+    const std::vector<double> &tops = m_rowTops[size_t(page)];
+    if (tops.empty())
+        return;
+    const QRectF r = rect.normalized();
+    const auto horizontal = [&](double y, double left, double right) {
+        const auto [first, last] = columnsCovering(left, right);
+        if (first < 0)
+            return;
+        const auto below = std::lower_bound(tops.begin(), tops.end(), y - rowTolerance);
+        const bool onTop = below != tops.end();
+        const int row = m_firstRow[size_t(page)] + int(onTop ? below - tops.begin() : tops.size() - 1);
+        for (int c = first; c <= last; ++c)
+            addBorder(row, c, onTop ? FrameTop : FrameBottom);
+    };
+    const auto vertical = [&](double x, double top, double bottom) {
+        size_t edge = 0;
+        for (size_t e = 1; e < m_columnEdges.size(); ++e) {
+            if (std::fabs(m_columnEdges[e] - x) < std::fabs(m_columnEdges[edge] - x))
+                edge = e;
+        }
+        const bool rightEdge = edge + 1 == m_columnEdges.size();
+        const int column = int(rightEdge ? edge - 1 : edge);
+        for (size_t i = 0; i < tops.size(); ++i) {
+            if (tops[i] >= top - rowTolerance && tops[i] < bottom - rowTolerance)
+                addBorder(m_firstRow[size_t(page)] + int(i), column, rightEdge ? FrameRight : FrameLeft);
+        }
+    };
+    if (sides & FrameTop)
+        horizontal(r.top(), r.left(), r.right());
+    if (sides & FrameBottom)
+        horizontal(r.bottom(), r.left(), r.right());
+    if (sides & FrameLeft)
+        vertical(r.left(), r.top(), r.bottom());
+    if (sides & FrameRight)
+        vertical(r.right(), r.top(), r.bottom());
+}
+
+void XlsxExporter::placePicture(int page, const PageItem &item)
+{
+    QImage image;
+    if (!image.loadFromData(item.image))
+        return;
+    const QRectF r = ReportPainter::imageRect(item.rect, image.size(), item.keepAspectRatio);
+    Picture picture;
+    picture.row = rowAt(page, r.top());
+    picture.column = columnAt(r.left());
+    picture.xOffset = (r.left() - m_columnEdges[size_t(picture.column)]) * pixelsPerMillimetre;
+    const std::vector<double> &tops = m_rowTops[size_t(page)];
+    picture.yOffset = (r.top() - tops[size_t(picture.row - m_firstRow[size_t(page)])]) * pixelsPerMillimetre;
+    picture.xScale = r.width() * pixelsPerMillimetre / image.width();
+    picture.yScale = r.height() * pixelsPerMillimetre / image.height();
+    // Stored as PNG at 96 dpi, so the scale alone sets the size.
+    image.setDotsPerMeterX(pixelsPerMetreAt96Dpi);
+    image.setDotsPerMeterY(pixelsPerMetreAt96Dpi);
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    m_pictures.append(picture);
+}
+
+lxw_format *XlsxExporter::formatFor(const Cell &cell)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                            .arg(cell.font.family)
+                            .arg(cell.font.pointSize)
+                            .arg(int(cell.font.bold) | int(cell.font.italic) << 1 | int(cell.font.underline) << 2)
+                            .arg(int(cell.alignment & Qt::AlignHorizontal_Mask))
+                            .arg(int(cell.wordWrap))
+                            .arg(cell.borders)
+                            .arg(cell.numeric ? cell.numberFormat : QString())
+                            .arg(int(cell.hasText));
+    if (lxw_format *existing = m_formats.value(key))
+        return existing;
+    lxw_format *format = workbook_add_format(m_workbook);
+    if (cell.hasText) {
+        format_set_font_name(format, cell.font.family.toUtf8().constData());
+        format_set_font_size(format, cell.font.pointSize);
+        if (cell.font.bold)
+            format_set_bold(format);
+        if (cell.font.italic)
+            format_set_italic(format);
+        if (cell.font.underline)
+            format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        if (cell.alignment & Qt::AlignRight)
+            format_set_align(format, LXW_ALIGN_RIGHT);
+        else if (cell.alignment & Qt::AlignHCenter)
+            format_set_align(format, LXW_ALIGN_CENTER);
+        else
+            format_set_align(format, LXW_ALIGN_LEFT);
+        // Rows may be taller than their text (the space up to the next row): keep texts at the top.
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        if (cell.wordWrap)
+            format_set_text_wrap(format);
+        if (cell.numeric)
+            format_set_num_format(format, cell.numberFormat.toUtf8().constData());
+    }
+    if (cell.borders & FrameLeft)
+        format_set_left(format, LXW_BORDER_THIN);
+    if (cell.borders & FrameTop)
+        format_set_top(format, LXW_BORDER_THIN);
+    if (cell.borders & FrameRight)
+        format_set_right(format, LXW_BORDER_THIN);
+    if (cell.borders & FrameBottom)
+        format_set_bottom(format, LXW_BORDER_THIN);
+    m_formats.insert(key, format);
+    return format;
+}
+
+bool XlsxExporter::write(const QString &path, QString *error)
+{
+    buildColumns();
+    buildRows();
+    for (int page = 0; page < m_document.pageCount(); ++page) {
+        for (const PageItem &item : m_document.page(page).items) {
+            if (item.kind == PageItem::Kind::Text)
+                placeText(page, item);
+        }
+    }
+    limitMerges();
+    for (int page = 0; page < m_document.pageCount(); ++page) {
+        for (const PageItem &item : m_document.page(page).items) {
+            switch (item.kind) {
+            case PageItem::Kind::Box:
+                placeEdges(page, item.rect, FrameAll);
+                break;
+            case PageItem::Kind::Line:
+                // Only horizontal and vertical lines have a border to become; slanted ones are left out.
+                if (std::fabs(item.rect.height()) < lineTolerance)
+                    placeEdges(page, item.rect, FrameTop);
+                else if (std::fabs(item.rect.width()) < lineTolerance)
+                    placeEdges(page, item.rect, FrameLeft);
+                break;
+            case PageItem::Kind::Image:
+                placePicture(page, item);
+                placeEdges(page, item.rect, item.frame);
+                break;
+            case PageItem::Kind::Text:
+                break;
+            }
+        }
+    }
+
+    const QByteArray fileName = path.toLocal8Bit();
+    m_workbook = workbook_new(fileName.constData());
+    if (!m_workbook) {
+        if (error)
+            *error = QStringLiteral("Não foi possível criar o arquivo %1.").arg(path);
+        return false;
+    }
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(m_workbook, sheetName(m_document.documentName()).toUtf8().constData());
+    worksheet_set_paper(sheet, 9); // A4
+    if (m_document.orientation() == PageOrientation::Landscape)
+        worksheet_set_landscape(sheet);
+    else
+        worksheet_set_portrait(sheet);
+    worksheet_set_margins(sheet, 0.25, 0.25, 0.25, 0.25); // 6.35 mm
+    worksheet_gridlines(sheet, LXW_HIDE_ALL_GRIDLINES);
+
+    for (size_t c = 0; c + 1 < m_columnEdges.size(); ++c) {
+        const double width = (m_columnEdges[c + 1] - m_columnEdges[c]) * pixelsPerMillimetre;
+        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(std::lround(width)), nullptr);
+    }
+    for (size_t r = 0; r < m_rowHeights.size(); ++r)
+        worksheet_set_row(sheet, lxw_row_t(r), m_rowHeights[r] * pointsPerMillimetre, nullptr);
+
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        Cell &cell = *it;
+        const auto row = lxw_row_t(it.key().first);
+        const auto column = lxw_col_t(it.key().second);
+        if (cell.hasText) {
+            const std::optional<double> number = DisplayFormat::readNumber(cell.text);
+            cell.numeric = number.has_value() && digitCount(cell.text) <= maxSignificantDigits;
+            if (cell.numeric) {
+                cell.number = *number;
+                cell.numberFormat = numberFormatFor(cell.text);
+            }
+        }
+        lxw_format *format = formatFor(cell);
+        if (!cell.hasText) {
+            worksheet_write_blank(sheet, row, column, format);
+            continue;
+        }
+        if (cell.lastColumn > it.key().second)
+            worksheet_merge_range(sheet, row, column, row, lxw_col_t(cell.lastColumn), "", format);
+        if (cell.numeric)
+            worksheet_write_number(sheet, row, column, cell.number, format);
+        else
+            worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), format);
+    }
+
+    for (const Picture &picture : m_pictures) {
+        lxw_image_options options = {};
+        options.x_offset = int32_t(std::lround(picture.xOffset));
+        options.y_offset = int32_t(std::lround(picture.yOffset));
+        options.x_scale = picture.xScale;
+        options.y_scale = picture.yScale;
+        worksheet_insert_image_buffer_opt(sheet, lxw_row_t(picture.row), lxw_col_t(picture.column),
+                                          reinterpret_cast<const unsigned char *>(picture.png.constData()),
+                                          size_t(picture.png.size()), &options);
+    }
+
+    std::vector<lxw_row_t> breaks;
+    for (size_t page = 1; page < m_firstRow.size() && breaks.size() < LXW_BREAKS_MAX; ++page)
+        breaks.push_back(lxw_row_t(m_firstRow[page]));
+    breaks.push_back(0);
+    if (breaks.size() > 1)
+        worksheet_set_h_pagebreaks(sheet, breaks.data());
+
+    const lxw_error result = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                         .arg(path, QString::fromUtf8(lxw_strerror(result)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace armavelo::reports

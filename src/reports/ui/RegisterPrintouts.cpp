@@ -1,0 +1,72 @@
+#include "RegisterPrintouts.h"
+
+#include "ReportViewer.h"
+#include "TfrmOrdemImpPessoas.h"
+#include "app/DatabaseError.h"
+#include "app/DialogService.h"
+#include "reports/NameListReport.h"
+#include "reports/ProductListReport.h"
+
+namespace armavelo::reports {
+
+namespace {
+
+void send(const ReportDocument &document, bool preview)
+{
+    if (preview)
+        ReportViewer::preview(document);
+    else
+        ReportViewer::print(document);
+}
+
+template <typename Run> void guarded(Run run)
+{
+    try {
+        run();
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    }
+}
+
+} // namespace
+
+void RegisterPrintouts::produtos(TDados &dados, bool preview)
+{
+    const int chosen = DialogService::instance().choice(
+        QStringLiteral("Armavelo"), QStringLiteral("Selecione a por qual campo deseja ordenar o relatório."),
+        {QStringLiteral("Referência"), QStringLiteral("Descrição")});
+    const auto order = chosen == 0 ? ProductListReport::Order::Referencia : ProductListReport::Order::Descricao;
+    guarded([&] { send(ProductListReport::run(dados, order), preview); });
+}
+
+void RegisterPrintouts::pessoas(TDados &dados, bool preview, QWidget *parent)
+{
+    TfrmOrdemImpPessoas ordem(parent);
+    ordem.exec();
+    pessoas(dados, preview, ordem.ordem(), ordem.selecao());
+}
+
+void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::Order order,
+                                PersonListReport::Selection selection)
+{
+    guarded([&] {
+        const std::optional<ReportDocument> document = PersonListReport::run(dados, order, selection);
+        if (!document) {
+            DialogService::instance().information(QStringLiteral("Atenção"), PersonListReport::emptyMessage);
+            return;
+        }
+        send(*document, preview);
+    });
+}
+
+void RegisterPrintouts::grupos(TDados &dados)
+{
+    guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Grupos)); });
+}
+
+void RegisterPrintouts::setores(TDados &dados)
+{
+    guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Setores)); });
+}
+
+} // namespace armavelo::reports

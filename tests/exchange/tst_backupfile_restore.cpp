@@ -1,0 +1,561 @@
+// Restoring containers: round trips, the five restore policies, damaged containers, and the
+// safety rules (temporary file, names leaving the target folder, names differing in case).
+
+#include "ContainerBytes.h"
+#include "TestSupport.h"
+
+#include "app/DialogService.h"
+#include "exchange/BackupFileException.h"
+#include "exchange/DosDateTime.h"
+#include "exchange/TBackupFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+using namespace armavelo::test;
+
+namespace {
+
+const QDateTime storedDate(QDate(2023, 8, 10), QTime(14, 30, 20));
+const quint32 storedDos = DosDateTime::pack(storedDate);
+const QByteArray oldContent("conteudo anterior");
+
+// A container holding one file `name` with `data` in one raw chunk (or none when empty).
+QByteArray oneFileContainer(const QByteArray &name, const QByteArray &data)
+{
+    ContainerBytes c;
+    c.header({}, qint32(data.size()), 1).fileRecord(name, storedDos).dataMark();
+    if (!data.isEmpty())
+        c.storedChunk(data);
+    return c.chunkEnd().endMark().bytes();
+}
+
+struct ErrorLog
+{
+    QList<int> codes;
+    QStringList texts;
+    void attach(TBackupFile &file)
+    {
+        file.setOnError([this](TBackupFile &, int code, const QString &text) {
+            codes << code;
+            texts << text;
+        });
+    }
+};
+
+} // namespace
+
+class TestBackupFileRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { scriptDialogs(); }
+
+    void roundTrip_data();
+    void roundTrip();
+    void restorePolicy_data();
+    void restorePolicy();
+    void noOverwriteOverExistingWritesNothing();
+    void damagedDataMark_data();
+    void damagedDataMark();
+    void unreadableHeader_data();
+    void unreadableHeader();
+    void damagedChunk_data();
+    void damagedChunk();
+    void stoppedRestoreKeepsOldFile_data();
+    void stoppedRestoreKeepsOldFile();
+    void restorePath_data();
+    void restorePath();
+    void storedLowerCaseReplacesDifferentCase_data();
+    void storedLowerCaseReplacesDifferentCase();
+    void restoreEvents();
+    void missingSourceReportsNothing();
+    void restoreFromStream();
+    void progressReports();
+};
+
+void TestBackupFileRestore::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<TCompressionLevel>("level");
+    const qsizetype sizes[] = {0, 1, 16383, 16384, 16385, 32767, 32768, 32769, 100000};
+    for (const qsizetype size : sizes) {
+        QTest::addRow("random %lld max", qlonglong(size)) << randomBytes(size, quint32(size)) << clMax;
+        QTest::addRow("text %lld default", qlonglong(size)) << textBytes(size) << clDefault;
+    }
+    QTest::newRow("text 50000 none") << textBytes(50000) << clNone;
+    QTest::newRow("text 50000 fastest") << textBytes(50000) << clFastest;
+}
+
+void TestBackupFileRestore::roundTrip()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(TCompressionLevel, level);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Produtos.dat"));
+    QVERIFY(writeFile(path, content, storedDate));
+    const QString target = dir.filePath(QStringLiteral("x.bkp"));
+    TBackupFile backup;
+    backup.setCompressionLevel(level);
+    QVERIFY(backup.backup({path}, target));
+
+    const QString out = dir.filePath(QStringLiteral("saida"));
+    TBackupFile restore;
+    QVERIFY(restore.restaurar(target, out));
+    const QString restored = out + QStringLiteral("/produtos.dat");
+    QCOMPARE(readFile(restored), content);
+    QCOMPARE(QFileInfo(restored).lastModified(), DosDateTime::unpack(storedDos));
+    QCOMPARE(restore.filesProcessed(), 1);
+    QCOMPARE(restore.sizeTotal(), content.size());
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("produtos.dat")}); // no temporary left
+}
+
+void TestBackupFileRestore::restorePolicy_data()
+{
+    QTest::addColumn<TRestoreMode>("mode");
+    QTest::addColumn<QString>("existing"); // none, older, same, newer than the stored file
+    QTest::addColumn<bool>("written");
+    const struct
+    {
+        const char *name;
+        TRestoreMode mode;
+        bool none, older, same, newer;
+    } policies[] = {
+        {"all", rmAll, true, true, true, true},
+        {"no overwrite", rmNoOverwrite, true, false, false, false},
+        {"newer", rmNewer, true, true, false, false},
+        {"existing", rmExisting, false, true, true, true},
+        {"existing newer", rmExistingNewer, false, true, false, false},
+    };
+    for (const auto &p : policies) {
+        QTest::addRow("%s, no file", p.name) << p.mode << "none" << p.none;
+        QTest::addRow("%s, older file", p.name) << p.mode << "older" << p.older;
+        QTest::addRow("%s, same date", p.name) << p.mode << "same" << p.same;
+        QTest::addRow("%s, newer file", p.name) << p.mode << "newer" << p.newer;
+    }
+}
+
+void TestBackupFileRestore::restorePolicy()
+{
+    QFETCH(TRestoreMode, mode);
+    QFETCH(QString, existing);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes().raw(oneFileContainer("c:\\dados\\dados.mdb", "restaurado")).writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    const QString target = out + QStringLiteral("/dados.mdb");
+    if (existing != QLatin1String("none")) {
+        const int days = existing == QLatin1String("older") ? -1 : existing == QLatin1String("newer") ? 1 : 0;
+        QVERIFY(writeFile(target, oldContent, storedDate.addDays(days)));
+    }
+    TBackupFile restore;
+    restore.setRestoreMode(mode);
+    QVERIFY(restore.restaurar(container, out));
+    const QByteArray expected = written                             ? QByteArray("restaurado")
+                                : existing == QLatin1String("none") ? QByteArray()
+                                                                    : oldContent;
+    QCOMPARE(readFile(target), expected);
+    QCOMPARE(restore.filesProcessed(), written ? 1 : 0);
+}
+
+void TestBackupFileRestore::noOverwriteOverExistingWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(source));
+    QStringList files;
+    for (const char *name : {"a.txt", "b.txt"}) {
+        files << source + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY(writeFile(files.last(), textBytes(30000)));
+    }
+    QVERIFY(TBackupFile().backup(files, dir.filePath(QStringLiteral("x.bkp"))));
+    const QString out = dir.filePath(QStringLiteral("destino"));
+    QVERIFY(QDir().mkpath(out));
+    for (const char *name : {"a.txt", "b.txt"})
+        QVERIFY(writeFile(out + QLatin1Char('/') + QLatin1String(name), oldContent));
+
+    TBackupFile restore;
+    restore.setRestoreMode(rmNoOverwrite);
+    QVERIFY(restore.restaurar(dir.filePath(QStringLiteral("x.bkp")), out));
+    QCOMPARE(restore.filesProcessed(), 0);
+    for (const char *name : {"a.txt", "b.txt"})
+        QCOMPARE(readFile(out + QLatin1Char('/') + QLatin1String(name)), oldContent);
+    QCOMPARE(entriesOf(out).size(), 2);
+}
+
+void TestBackupFileRestore::damagedDataMark_data()
+{
+    QTest::addColumn<TRestoreMode>("mode");
+    QTest::addColumn<bool>("handler");
+    QTest::addColumn<bool>("exception"); // skipped file: exception; restored file: error 1
+    QTest::newRow("restored, error event") << rmAll << true << false;
+    QTest::newRow("restored, error box") << rmAll << false << false;
+    QTest::newRow("skipped (existing, no overwrite): exception") << rmNoOverwrite << true << true;
+}
+
+void TestBackupFileRestore::damagedDataMark()
+{
+    QFETCH(TRestoreMode, mode);
+    QFETCH(bool, handler);
+    QFETCH(bool, exception);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes()
+                .header({}, 5, 1)
+                .fileRecord("/dados/dados.mdb", storedDos)
+                .raw(QByteArray("EC3\0", 4))
+                .storedChunk("novos")
+                .chunkEnd()
+                .endMark()
+                .writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
+
+    TBackupFile restore;
+    restore.setRestoreMode(mode);
+    ErrorLog log;
+    if (handler)
+        log.attach(restore);
+    if (exception) {
+        try {
+            restore.restaurar(container, out);
+            QFAIL("no exception for the damaged data mark of a skipped file");
+        } catch (const BackupFileException &e) {
+            QCOMPARE(e.code(), int(TBackupFile::InvalidContainer));
+            QCOMPARE(e.text(), QStringLiteral("Tipo de arquivo inválido"));
+        }
+        QVERIFY(!restore.busy());
+    } else {
+        QVERIFY(!restore.restaurar(container, out));
+        QCOMPARE(restore.lastError(), int(TBackupFile::ReadError));
+        if (handler) {
+            QCOMPARE(log.codes, QList<int>{1});
+            QCOMPARE(log.texts, QStringList{QStringLiteral("Impossível ler o arquivo")});
+        } else {
+            const ShownDialog box = DialogService::instance().last();
+            QCOMPARE(box.icon, MessageIcon::Error);
+            QCOMPARE(box.text, QStringLiteral("Impossível ler o arquivo"));
+        }
+    }
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+}
+
+void TestBackupFileRestore::unreadableHeader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("three bytes") << QByteArray("\0\0\0", 3);
+    QTest::newRow("title longer than the file") << ContainerBytes().int32(100).raw("abc").bytes();
+    QTest::newRow("negative title length") << ContainerBytes().int32(-5).int32(0).int32(0).bytes();
+    QTest::newRow("no files total") << ContainerBytes().int32(0).int32(10).bytes();
+}
+
+void TestBackupFileRestore::unreadableHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(writeFile(container, bytes));
+    TBackupFile restore;
+    try {
+        restore.restaurar(container, dir.filePath(QStringLiteral("saida")));
+        QFAIL("no exception for an unreadable header");
+    } catch (const BackupFileException &e) {
+        QCOMPARE(e.code(), int(TBackupFile::HeaderError));
+        QCOMPARE(e.text(), QStringLiteral("Impossível ler o arquivo"));
+    }
+    QVERIFY(!restore.busy());
+}
+
+void TestBackupFileRestore::damagedChunk_data()
+{
+    QTest::addColumn<QByteArray>("chunks"); // what follows the data mark
+    QTest::addColumn<int>("error");
+    const QByteArray tooLong = randomBytes(TBackupFile::chunkSize + 1);
+    QTest::newRow("count beyond a chunk") << ContainerBytes().int32(16385).raw(tooLong).chunkEnd().bytes() << 5;
+    QTest::newRow("raw count beyond a chunk") << ContainerBytes().int32(-16385).raw(tooLong).chunkEnd().bytes() << 5;
+    QTest::newRow("huge count") << ContainerBytes().int32(0x7FFFFFFF).bytes() << 5;
+    QTest::newRow("most negative count") << ContainerBytes().int32(qint32(0x80000000)).bytes() << 5;
+    QTest::newRow("not a zlib stream") << ContainerBytes().int32(10).raw("0123456789").chunkEnd().bytes() << 6;
+    QTest::newRow("inflates beyond a chunk")
+        << ContainerBytes().zlibChunk(QByteArray(TBackupFile::chunkSize + 1, 'a'), 9).chunkEnd().bytes() << 6;
+    QByteArray cut = ContainerBytes::zlibStream(textBytes(5000), 9);
+    cut.chop(4);
+    QTest::newRow("zlib stream cut short")
+        << ContainerBytes().int32(qint32(cut.size())).raw(cut).chunkEnd().bytes() << 6;
+    QTest::newRow("container ends inside a chunk") << ContainerBytes().int32(-100).raw("abc").bytes() << 5;
+    QTest::newRow("no chunk end") << ContainerBytes().storedChunk("abc").bytes() << 5;
+    QTest::newRow("malformed volume switch")
+        << ContainerBytes().storedChunk("abc").chunkEnd().int32(12).raw("NEXT:DISKx02").bytes() << 5;
+}
+
+void TestBackupFileRestore::damagedChunk()
+{
+    QFETCH(QByteArray, chunks);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes()
+                .header({}, 100, 1)
+                .fileRecord("/dados/dados.mdb", storedDos)
+                .dataMark()
+                .raw(chunks)
+                .writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
+
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(log.codes, QList<int>{error});
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+
+    // Listing reads every chunk as well and meets the same damage.
+    BackupContents contents;
+    ErrorLog listLog;
+    listLog.attach(restore);
+    QVERIFY(!restore.listar(container, contents));
+    QCOMPARE(listLog.codes, QList<int>{error});
+}
+
+void TestBackupFileRestore::stoppedRestoreKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("viaStop"); // stop() or clearing the progress event's Continue
+    QTest::newRow("progress event clears continue") << false;
+    QTest::newRow("stop()") << true;
+}
+
+void TestBackupFileRestore::stoppedRestoreKeepsOldFile()
+{
+    QFETCH(bool, viaStop);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dados.mdb"));
+    QVERIFY(writeFile(path, randomBytes(100000)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(TBackupFile().backup({path}, container));
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
+
+    TBackupFile restore;
+    int reports = 0;
+    restore.setOnProgress([&](TBackupFile &sender, const QString &name, int, bool &continueRun) {
+        if (name.isEmpty() || ++reports < 2)
+            return;
+        if (viaStop)
+            sender.stop();
+        else
+            continueRun = false;
+    });
+    ErrorLog log;
+    log.attach(restore);
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(reports, 2);
+    QVERIFY(log.codes.isEmpty());
+    QCOMPARE(restore.filesProcessed(), 0);
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+}
+
+void TestBackupFileRestore::restorePath_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("fullPath");
+    QTest::addColumn<QString>("restoredAs"); // below the target folder; empty: refused
+    QTest::newRow("file part of a Windows path")
+        << QByteArray("c:\\armavelo\\dados\\dados.mdb") << false << "dados.mdb";
+    QTest::newRow("file part of a Linux path") << QByteArray("/home/ana/dados.mdb") << false << "dados.mdb";
+    QTest::newRow("full Windows path, drive dropped")
+        << QByteArray("c:\\armavelo\\dados\\dados.mdb") << true << "armavelo/dados/dados.mdb";
+    QTest::newRow("full Linux path, root dropped") << QByteArray("/home/ana/dados.mdb") << true << "home/ana/dados.mdb";
+    QTest::newRow("UNC path") << QByteArray("\\\\servidor\\dados\\dados.mdb") << true << "servidor/dados/dados.mdb";
+    QTest::newRow("harmless dot parts") << QByteArray("/home/./ana/dados.mdb") << true << "home/ana/dados.mdb";
+    QTest::newRow("parent parts leaving the folder") << QByteArray("c:\\..\\..\\fora.txt") << true << "";
+    QTest::newRow("parent part inside") << QByteArray("/home/ana/../../../fora.txt") << true << "";
+    QTest::newRow("absolute after the drive") << QByteArray("c:\\\\tmp\\fora.txt") << true << "";
+    QTest::newRow("absolute after the root") << QByteArray("//") << true << "";
+    QTest::newRow("file part is a parent") << QByteArray("/home/ana/..") << false << "";
+    QTest::newRow("no file part") << QByteArray("c:\\armavelo\\") << false << "";
+}
+
+void TestBackupFileRestore::restorePath()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, fullPath);
+    QFETCH(QString, restoredAs);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes().raw(oneFileContainer(stored, "conteudo")).writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("a/b/destino"));
+    QVERIFY(QDir().mkpath(out));
+
+    TBackupFile restore;
+    restore.setRestoreFullPath(fullPath);
+    ErrorLog log;
+    log.attach(restore);
+    const bool ok = restore.restaurar(container, out);
+    if (restoredAs.isEmpty()) {
+        QVERIFY(!ok);
+        QCOMPARE(log.codes, QList<int>{TBackupFile::PathOutsideTarget});
+        QCOMPARE(log.texts, QStringList{QStringLiteral("Nome de arquivo fora da pasta de destino")});
+        QCOMPARE(entriesOf(out), QStringList());
+        QCOMPARE(entriesOf(dir.filePath(QStringLiteral("a/b"))), QStringList{QStringLiteral("destino")});
+        QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("a"), QStringLiteral("x.bkp")}));
+    } else {
+        QVERIFY(ok);
+        QCOMPARE(readFile(out + QLatin1Char('/') + restoredAs), QByteArray("conteudo"));
+    }
+}
+
+void TestBackupFileRestore::storedLowerCaseReplacesDifferentCase_data()
+{
+    QTest::addColumn<QStringList>("existing"); // files in the target before the restore
+    QTest::addColumn<bool>("fullPath");
+    QTest::addColumn<QString>("restoredAs");
+    QTest::addColumn<QStringList>("entries"); // of the restored file's folder afterwards
+    QTest::newRow("Dados.mdb replaced") << QStringList{"Dados.mdb"} << false << "Dados.mdb" << QStringList{"Dados.mdb"};
+    QTest::newRow("exact name preferred")
+        << QStringList{"DADOS.MDB", "dados.mdb"} << false << "dados.mdb" << QStringList{"DADOS.MDB", "dados.mdb"};
+    QTest::newRow("no match: stored name")
+        << QStringList{"Outro.mdb"} << false << "dados.mdb" << QStringList{"Outro.mdb", "dados.mdb"};
+    QTest::newRow("folders matched too") << QStringList{"Armavelo/Dados/DADOS.mdb"} << true
+                                         << "Armavelo/Dados/DADOS.mdb" << QStringList{"DADOS.mdb"};
+}
+
+void TestBackupFileRestore::storedLowerCaseReplacesDifferentCase()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(bool, fullPath);
+    QFETCH(QString, restoredAs);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes().raw(oneFileContainer("c:\\armavelo\\dados\\dados.mdb", "novo")).writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("destino"));
+    for (const QString &name : existing) {
+        QVERIFY(QDir().mkpath(QFileInfo(out + QLatin1Char('/') + name).absolutePath()));
+        QVERIFY(writeFile(out + QLatin1Char('/') + name, oldContent));
+    }
+    TBackupFile restore;
+    restore.setRestoreFullPath(fullPath);
+    QVERIFY(restore.restaurar(container, out));
+    const QString restored = out + QLatin1Char('/') + restoredAs;
+    QCOMPARE(readFile(restored), QByteArray("novo"));
+    QCOMPARE(entriesOf(QFileInfo(restored).absolutePath()), entries);
+    for (const QString &name : existing) {
+        if (name != restoredAs)
+            QCOMPARE(readFile(out + QLatin1Char('/') + name), oldContent);
+    }
+}
+
+void TestBackupFileRestore::restoreEvents()
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        files << dir.filePath(QLatin1String(name));
+        QVERIFY(writeFile(files.last(), name, storedDate));
+    }
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    TBackupFile backup;
+    backup.setSaveFileID(true);
+    QVERIFY(backup.backup(files, container));
+
+    const QString out = dir.filePath(QStringLiteral("saida"));
+    TBackupFile restore;
+    QStringList offered;
+    restore.setOnRestoreFile([&](TBackupFile &, QString &fileName, qint32 date, bool &doRestore) {
+        offered << QFileInfo(fileName).fileName();
+        QCOMPARE(quint32(date), storedDos);
+        if (fileName.endsWith(QLatin1String("b.txt")))
+            doRestore = false;
+        if (fileName.endsWith(QLatin1String("c.txt")))
+            fileName = out + QStringLiteral("/renomeado.txt");
+    });
+    QStringList restored;
+    restore.setOnFileRestored([&](TBackupFile &, QString &fileName, QIODevice &stream) {
+        restored << QFileInfo(fileName).fileName();
+        stream.write("+"); // the handler may add to the file before it is closed
+        if (fileName.endsWith(QLatin1String("a.txt")))
+            fileName = out + QStringLiteral("/final.txt");
+    });
+    QVERIFY(restore.restaurar(container, out));
+    QCOMPARE(offered, (QStringList{"a.txt", "b.txt", "c.txt"})); // never the file list entry
+    QCOMPARE(restored, (QStringList{"a.txt", "renomeado.txt"}));
+    QCOMPARE(restore.filesProcessed(), 2);
+    QCOMPARE(restore.filesTotal(), 3);
+    QCOMPARE(entriesOf(out), (QStringList{"final.txt", "renomeado.txt"}));
+    QCOMPARE(readFile(out + QStringLiteral("/final.txt")), QByteArray("a.txt+"));
+    QCOMPARE(readFile(out + QStringLiteral("/renomeado.txt")), QByteArray("c.txt+"));
+}
+
+void TestBackupFileRestore::missingSourceReportsNothing()
+{
+    QTemporaryDir dir;
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    bool progressed = false;
+    restore.setOnProgress([&](TBackupFile &, const QString &, int, bool &) { progressed = true; });
+    QVERIFY(!restore.restaurar(dir.filePath(QStringLiteral("nada.bkp")), dir.path()));
+    QVERIFY(log.codes.isEmpty());
+    QVERIFY(!progressed);
+    QCOMPARE(DialogService::instance().shown().size(), 0);
+}
+
+void TestBackupFileRestore::restoreFromStream()
+{
+    QTemporaryDir dir;
+    QBuffer buffer;
+    buffer.setData(oneFileContainer("c:\\dados\\dados.mdb", "do stream"));
+    buffer.open(QIODevice::ReadOnly);
+    TBackupFile restore;
+    restore.setInputStream(&buffer);
+    QVERIFY(restore.restaurar(TBackupFile::streamName, dir.path()));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("dados.mdb"))), QByteArray("do stream"));
+    QVERIFY(buffer.isOpen());
+}
+
+void TestBackupFileRestore::progressReports()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dados.mdb"));
+    QVERIFY(writeFile(path, textBytes(4 * TBackupFile::chunkSize)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QList<int> percents;
+    QStringList names;
+    auto record = [&](TBackupFile &sender, const QString &name, int percent, bool &) {
+        QVERIFY(sender.busy());
+        names << QFileInfo(name).fileName();
+        percents << percent;
+    };
+    TBackupFile backup;
+    backup.setOnProgress(record);
+    QVERIFY(backup.backup({path}, container));
+    QVERIFY(!backup.busy());
+    QCOMPARE(percents, (QList<int>{0, 25, 50, 75, 100, 100}));
+    QCOMPARE(names, (QStringList{"", "dados.mdb", "dados.mdb", "dados.mdb", "dados.mdb", ""}));
+
+    percents.clear();
+    names.clear();
+    TBackupFile restore;
+    restore.setOnProgress(record);
+    QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
+    QCOMPARE(percents, (QList<int>{25, 50, 75, 100, 100}));
+    QCOMPARE(names.last(), QString());
+}
+
+QTEST_GUILESS_MAIN(TestBackupFileRestore)
+#include "tst_backupfile_restore.moc"

@@ -1,0 +1,273 @@
+// Containers spread over volume files: the switch records, the prompts for the next disk, and
+// restoring across volumes.
+
+#include "ContainerBytes.h"
+#include "TestSupport.h"
+
+#include "app/DialogService.h"
+#include "exchange/DosDateTime.h"
+#include "exchange/TBackupFile.h"
+#include "exchange/VolumeFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+using namespace armavelo::test;
+
+namespace {
+
+const QDateTime fileDate(QDate(2022, 1, 31), QTime(8, 0, 0));
+
+QString diskPrompt(int volume)
+{
+    return QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(volume);
+}
+
+QStringList messageTexts()
+{
+    QStringList texts;
+    for (const ShownDialog &d : DialogService::instance().shown())
+        texts << d.text;
+    return texts;
+}
+
+int volumeCount(const QString &container)
+{
+    int n = 1;
+    while (QFileInfo::exists(volumeFileName(container, n + 1)))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+class TestBackupFileVolumes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { scriptDialogs(); }
+
+    void volumeNames_data();
+    void volumeNames();
+    void switchLayout();
+    void spanBothWays_data();
+    void spanBothWays();
+    void needDiskEvent();
+    void cancelledPrompt_data();
+    void cancelledPrompt();
+    void missingVolumeAskedAgain();
+};
+
+void TestBackupFileVolumes::volumeNames_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("second") << "/b/Armavelo.bkp" << 2 << "/b/Armavelo.002";
+    QTest::newRow("tenth") << "/b/x.bkp" << 10 << "/b/x.010";
+    QTest::newRow("last") << "/b/x.bkp" << 999 << "/b/x.999";
+    QTest::newRow("only the last extension") << "/b/x.tar.bkp" << 3 << "/b/x.tar.003";
+    QTest::newRow("no extension") << "/b.d/x" << 2 << "/b.d/x.002";
+}
+
+void TestBackupFileVolumes::volumeNames()
+{
+    QFETCH(QString, first);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QCOMPARE(volumeFileName(first, number), name);
+}
+
+// One file of three raw chunks with a limit that lets each volume take a single chunk.
+void TestBackupFileVolumes::switchLayout()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray content = randomBytes(3 * TBackupFile::chunkSize);
+    QVERIFY(writeFile(path, content, fileDate));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    TBackupFile backup;
+    backup.setMaxSize(TBackupFile::chunkSize + 100 + 1000);
+    backup.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+    QVERIFY(backup.backup({path}, container));
+
+    const QByteArray name = path.toLower().toLatin1();
+    const quint32 date = DosDateTime::pack(fileDate);
+    auto chunk = [&](int i) { return content.mid(i * TBackupFile::chunkSize, TBackupFile::chunkSize); };
+    QCOMPARE(readFile(container), ContainerBytes()
+                                      .header({}, qint32(content.size()), 1)
+                                      .fileRecord(name, date)
+                                      .dataMark()
+                                      .storedChunk(chunk(0))
+                                      .chunkEnd()
+                                      .nextDisk(2)
+                                      .bytes());
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("x.002"))),
+             ContainerBytes().dataMark().storedChunk(chunk(1)).chunkEnd().nextDisk(3).bytes());
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("x.003"))),
+             ContainerBytes().dataMark().storedChunk(chunk(2)).chunkEnd().endMark().bytes());
+    QCOMPARE(volumeCount(container), 3);
+}
+
+void TestBackupFileVolumes::spanBothWays_data()
+{
+    QTest::addColumn<qint64>("maxSize");
+    QTest::newRow("below a chunk: one chunk per volume") << qint64(1000);
+    QTest::newRow("just over a chunk") << qint64(TBackupFile::chunkSize + 200);
+    QTest::newRow("40000") << qint64(40000);
+    QTest::newRow("100000") << qint64(100000);
+    QTest::newRow("larger than everything") << qint64(10000000);
+}
+
+void TestBackupFileVolumes::spanBothWays()
+{
+    QFETCH(qint64, maxSize);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(source));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("a.bin"), randomBytes(70000, 4)},
+        {QStringLiteral("b.txt"), textBytes(120000)},
+        {QStringLiteral("c.vazio"), QByteArray()},
+        {QStringLiteral("d.bin"), randomBytes(20000, 8)},
+    };
+    for (const auto &[name, data] : files)
+        QVERIFY(writeFile(source + QLatin1Char('/') + name, data, fileDate));
+    const QString container = dir.filePath(QStringLiteral("Armavelo.bkp"));
+
+    auto &dialogs = DialogService::instance();
+    for (int i = 0; i < 40; ++i)
+        dialogs.queueAnswer(Ok);
+    TBackupFile backup;
+    backup.setMaxSize(maxSize);
+    QVERIFY(backup.backup({source + QStringLiteral("/*")}, container));
+    const int volumes = volumeCount(container);
+    QStringList prompts;
+    for (int v = 2; v <= volumes; ++v)
+        prompts << diskPrompt(v);
+    QCOMPARE(messageTexts(), prompts);
+    for (const ShownDialog &d : dialogs.shown()) {
+        QCOMPARE(d.icon, MessageIcon::Information);
+        QCOMPARE(d.buttons, Ok | Cancel);
+    }
+    QCOMPARE(volumes > 1, maxSize < 250000);
+    for (int v = 1; v <= volumes; ++v) {
+        const QString volume = v == 1 ? container : volumeFileName(container, v);
+        const QByteArray bytes = readFile(volume);
+        QVERIFY2(bytes.size() <= qMax<qint64>(maxSize, 0) + 2 * TBackupFile::chunkSize, qPrintable(volume));
+        if (v > 1)
+            QVERIFY(bytes.startsWith(QByteArray("EC2\0", 4)));
+        if (v < volumes)
+            QVERIFY(bytes.endsWith("NEXT:DISK" + QByteArray::number(v + 1).rightJustified(3, '0')));
+    }
+
+    dialogs.reset();
+    for (int i = 0; i < 40; ++i)
+        dialogs.queueAnswer(Ok);
+    const QString out = dir.filePath(QStringLiteral("destino"));
+    TBackupFile restore;
+    QVERIFY(restore.restaurar(container, out));
+    QCOMPARE(messageTexts(), prompts);
+    for (const auto &[name, data] : files)
+        QCOMPARE(readFile(out + QLatin1Char('/') + name), data);
+    QCOMPARE(entriesOf(out).size(), files.size());
+}
+
+void TestBackupFileVolumes::needDiskEvent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    QVERIFY(writeFile(path, randomBytes(5 * TBackupFile::chunkSize)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QList<quint16> asked;
+    auto handler = [&](TBackupFile &, quint16 disk, bool &) { asked << disk; };
+    TBackupFile backup;
+    backup.setMaxSize(1);
+    backup.setOnNeedDisk(handler);
+    QVERIFY(backup.backup({path}, container));
+    QCOMPARE(asked, (QList<quint16>{2, 3, 4, 5, 6})); // below a chunk the first volume holds no data
+
+    asked.clear();
+    TBackupFile restore;
+    restore.setOnNeedDisk(handler);
+    QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
+    QCOMPARE(asked, (QList<quint16>{2, 3, 4, 5, 6})); // below a chunk the first volume holds no data
+    QCOMPARE(DialogService::instance().shown().size(), 0);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("saida/a.bin"))), readFile(path));
+}
+
+void TestBackupFileVolumes::cancelledPrompt_data()
+{
+    QTest::addColumn<bool>("whileRestoring");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+}
+
+void TestBackupFileVolumes::cancelledPrompt()
+{
+    QFETCH(bool, whileRestoring);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dados.mdb"));
+    QVERIFY(writeFile(path, randomBytes(3 * TBackupFile::chunkSize)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    auto &dialogs = DialogService::instance();
+    TBackupFile backup;
+    backup.setMaxSize(1);
+    if (whileRestoring) {
+        dialogs.queueAnswer(Ok);
+        dialogs.queueAnswer(Ok);
+    } else {
+        dialogs.queueAnswer(Cancel);
+    }
+    const bool written = backup.backup({path}, container);
+    QCOMPARE(written, whileRestoring);
+    if (!whileRestoring) {
+        QCOMPARE(messageTexts(), QStringList{diskPrompt(2)});
+        QCOMPARE(backup.lastError(), int(TBackupFile::NoError));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.002"))));
+        return;
+    }
+    dialogs.reset();
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), "antigo"));
+    dialogs.queueAnswer(Cancel);
+    TBackupFile restore;
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(messageTexts(), QStringList{diskPrompt(2)});
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), QByteArray("antigo"));
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+}
+
+void TestBackupFileVolumes::missingVolumeAskedAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    QVERIFY(writeFile(path, randomBytes(2 * TBackupFile::chunkSize)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    TBackupFile backup;
+    backup.setMaxSize(1);
+    backup.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+    QVERIFY(backup.backup({path}, container));
+    const QString second = dir.filePath(QStringLiteral("x.002"));
+    const QString elsewhere = dir.filePath(QStringLiteral("guardado.002"));
+    QVERIFY(QFile::rename(second, elsewhere));
+
+    // The first answer finds no volume and asks again; the volume is put back in between.
+    int asks = 0;
+    TBackupFile restore;
+    restore.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &) {
+        if (disk == 2 && ++asks == 2)
+            QVERIFY(QFile::rename(elsewhere, second));
+    });
+    QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
+    QCOMPARE(asks, 2);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("saida/a.bin"))), readFile(path));
+}
+
+QTEST_GUILESS_MAIN(TestBackupFileVolumes)
+#include "tst_backupfile_volumes.moc"

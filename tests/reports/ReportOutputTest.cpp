@@ -1,0 +1,328 @@
+#include "ReportTestSupport.h"
+
+#include "reports/ReportDocument.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo::reports;
+using namespace armavelo::reports::test;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int pdfPageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?![a-zA-Z]))"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+QSizeF pdfMediaBox(const QByteArray &pdf)
+{
+    static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    const QRegularExpressionMatch match = box.match(QString::fromLatin1(pdf));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+
+// A member of a zip archive (an XLSX workbook is one), read with the unzip tool.
+QByteArray unzipped(const QString &archive, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
+    unzip.waitForFinished(30000);
+    return unzip.readAllStandardOutput();
+}
+
+struct SheetCell
+{
+    QString reference;
+    bool number = false;
+    QString value; // the number as stored, or the text
+};
+
+// The cells of the workbook's sheet that hold a value, with shared strings resolved.
+QList<SheetCell> sheetCells(const QString &path)
+{
+    QStringList strings;
+    static const QRegularExpression sharedString(QStringLiteral(R"(<si>\s*<t[^>]*>(.*?)</t>\s*</si>)"));
+    for (auto it = sharedString.globalMatch(QString::fromUtf8(unzipped(path, QStringLiteral("xl/sharedStrings.xml"))));
+         it.hasNext();)
+        strings << it.next().captured(1);
+    QList<SheetCell> cells;
+    static const QRegularExpression cell(QStringLiteral(R"re(<c r="([A-Z]+\d+)"([^>]*)>\s*<v>([^<]*)</v>)re"));
+    const QString sheet = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (auto it = cell.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        SheetCell found;
+        found.reference = match.captured(1);
+        found.number = !match.captured(2).contains(QStringLiteral("t=\""));
+        found.value = found.number ? match.captured(3) : strings.value(match.captured(3).toInt());
+        cells << found;
+    }
+    return cells;
+}
+
+// A report with nothing but one text in its detail band.
+ReportDocument oneText(const QString &text, bool frameLines = true)
+{
+    ReportDefinition report;
+    report.setDocumentName(QStringLiteral("Um texto"));
+    report.detail().setHeight(rowHeight);
+    report.detail()
+        .addField(QStringLiteral("fldTexto"), QStringLiteral("Texto"), {0, 0, 40, rowHeight})
+        .setFrame(FrameAll);
+    report.detail().addLine(QStringLiteral("linBase"), {0, rowHeight}, {80, rowHeight});
+    report.setFrameLinesVisible(frameLines);
+    MemoryRowSource source({QStringLiteral("Texto")}, {{text}});
+    return report.run(source);
+}
+
+ReportDocument list(int rows, PageOrientation orientation = PageOrientation::Portrait)
+{
+    ReportDefinition report;
+    report.setOrientation(orientation);
+    defineList(report);
+    MemoryRowSource source = numberedRows(rows);
+    return report.run(source);
+}
+
+} // namespace
+
+class ReportOutputTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdf_data();
+    void pdf();
+    void pdfToAPlaceThatCannotBeWritten();
+    void printer_data();
+    void printer();
+    void paintsOnAnyDevice();
+    void xlsxCells_data();
+    void xlsxCells();
+    void xlsxFrameLines_data();
+    void xlsxFrameLines();
+    void xlsxPagesAndPictures();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void ReportOutputTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
+             "the unzip tool reads the workbooks back (scripts/install-deps.sh installs it)");
+}
+
+void ReportOutputTest::pdf_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("one page") << 10 << false << 1;
+    QTest::newRow("three pages") << 120 << false << 3;
+    QTest::newRow("landscape") << 100 << true << 4;
+}
+
+void ReportOutputTest::pdf()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, landscape);
+    QFETCH(int, pages);
+
+    const ReportDocument document = list(rows, landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
+    const QString path = m_dir.filePath(QStringLiteral("lista.pdf"));
+    QString error;
+    QVERIFY2(document.writePdf(path, &error), qPrintable(error));
+
+    const QByteArray pdf = readFile(path);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdfPageCount(pdf), pages);
+    const QSizeF box = pdfMediaBox(pdf);
+    QCOMPARE(box.width() > box.height(), landscape);
+    QVERIFY(qAbs(qMax(box.width(), box.height()) - 297 / 25.4 * 72) < 1);
+}
+
+void ReportOutputTest::pdfToAPlaceThatCannotBeWritten()
+{
+    QString error;
+    QVERIFY(!list(3).writePdf(m_dir.filePath(QStringLiteral("sem/pasta/lista.pdf")), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void ReportOutputTest::printer_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("all pages") << 0 << 0 << 3;
+    QTest::newRow("a range") << 2 << 3 << 2;
+}
+
+void ReportOutputTest::printer()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, pages);
+
+    const QString path = m_dir.filePath(QStringLiteral("impressora.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    QVERIFY(list(120).print(printer));
+    QCOMPARE(pdfPageCount(readFile(path)), pages);
+}
+
+void ReportOutputTest::paintsOnAnyDevice()
+{
+    const ReportDocument document = list(3);
+    const int dotsPerMetre = qRound(72 / 0.0254);
+    QImage page(595, 842, QImage::Format_RGB32);
+    page.setDotsPerMeterX(dotsPerMetre);
+    page.setDotsPerMeterY(dotsPerMetre);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        document.paint(painter, 0);
+    }
+    const auto inked = [&page](const QRectF &mm) {
+        const QRect area(int(mm.x() / 25.4 * 72), int(mm.y() / 25.4 * 72), int(mm.width() / 25.4 * 72),
+                         int(mm.height() / 25.4 * 72));
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(inked(document.page(0).find(QStringLiteral("lblTitulo"))->rect));
+    QVERIFY(!inked(QRectF(0, 0, 6, 297)));
+}
+
+void ReportOutputTest::xlsxCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("numberFormat");
+
+    QTest::newRow("money") << "1.234,56" << true << "1234.56"
+                           << "#,##0.00";
+    QTest::newRow("quantity") << "-3,5" << true << "-3.5"
+                              << "0.0";
+    QTest::newRow("whole") << "42" << true << "42"
+                           << "";
+    QTest::newRow("code") << "0007" << true << "7"
+                          << "0000";
+    QTest::newRow("percent") << "12,50%" << true << "0.125"
+                             << "0.00%";
+    QTest::newRow("parentheses") << "(1.234)" << true << "-1234"
+                                 << "#,##0;(#,##0)";
+    QTest::newRow("caption") << "Referência" << false << "Referência"
+                             << "";
+    QTest::newRow("date") << "05/01/2024" << false << "05/01/2024"
+                          << "";
+    QTest::newRow("too many digits") << "7891234567890123" << false << "7891234567890123"
+                                     << "";
+    QTest::newRow("dot decimal") << "1.5" << false << "1.5"
+                                 << "";
+}
+
+void ReportOutputTest::xlsxCells()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(QString, stored);
+    QFETCH(QString, numberFormat);
+
+    const QString path = m_dir.filePath(QStringLiteral("texto.xlsx"));
+    QString error;
+    QVERIFY2(oneText(text).writeXlsx(path, &error), qPrintable(error));
+
+    const QList<SheetCell> cells = sheetCells(path);
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(cells[0].reference, QStringLiteral("A1"));
+    QCOMPARE(cells[0].number, number);
+    QCOMPARE(cells[0].value, stored);
+    if (!numberFormat.isEmpty()) {
+        const QString styles = QString::fromUtf8(unzipped(path, QStringLiteral("xl/styles.xml")));
+        QVERIFY2(styles.contains(QStringLiteral("formatCode=\"%1\"").arg(numberFormat)), qPrintable(styles));
+    }
+}
+
+void ReportOutputTest::xlsxFrameLines_data()
+{
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void ReportOutputTest::xlsxFrameLines()
+{
+    QFETCH(bool, visible);
+
+    const QString path = m_dir.filePath(QStringLiteral("bordas.xlsx"));
+    QVERIFY(oneText(QStringLiteral("Parafuso"), visible).writeXlsx(path));
+    const QString styles = QString::fromUtf8(unzipped(path, QStringLiteral("xl/styles.xml")));
+    QCOMPARE(styles.contains(QStringLiteral("style=\"thin\"")), visible);
+}
+
+void ReportOutputTest::xlsxPagesAndPictures()
+{
+    const QByteArray bytes = pictureBytes({80, 40}, Qt::darkGreen, "JPEG");
+
+    ReportDefinition report;
+    defineList(report);
+    report.pageHeader().addImage(QStringLiteral("imgLogo"), {0, 0, 35.6, 20.2}).setImage(bytes);
+    MemoryRowSource source = numberedRows(120);
+    const ReportDocument document = report.run(source);
+    const QString path = m_dir.filePath(QStringLiteral("lista.xlsx"));
+    QString error;
+    QVERIFY2(document.writeXlsx(path, &error), qPrintable(error));
+
+    const QString sheet = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY(sheet.contains(QStringLiteral("<rowBreaks count=\"2\"")));
+    QVERIFY(sheet.contains(QStringLiteral("customHeight=\"1\"")));
+    QStringList numbers;
+    QStringList texts;
+    for (const SheetCell &cell : sheetCells(path)) {
+        if (cell.reference.startsWith(u'A') && cell.number)
+            numbers << cell.value;
+        texts << cell.value;
+    }
+    QStringList expected;
+    for (int n = 1; n <= 120; ++n)
+        expected << QString::number(n);
+    QCOMPARE(numbers, expected);
+    QCOMPARE(texts.count(QStringLiteral("Relação de Teste")), 3);
+    QCOMPARE(texts.count(QStringLiteral("Página 2 de 3")), 1);
+    // One picture a page, each drawn from the same bytes.
+    const QString listing = QString::fromUtf8(unzipped(path, QStringLiteral("xl/drawings/drawing1.xml")));
+    QCOMPARE(listing.count(QStringLiteral("<xdr:pic>")), 3);
+}
+
+QTEST_MAIN(ReportOutputTest)
+#include "ReportOutputTest.moc"

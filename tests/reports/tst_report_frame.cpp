@@ -1,0 +1,168 @@
+#include "TestSupport.h"
+
+#include "app/DialogService.h"
+#include "app/TDados.h"
+#include "app/ui/LookupCombo.h"
+#include "reports/CompanyHeader.h"
+#include "reports/ListColumns.h"
+#include "reports/ReportDefinition.h"
+#include "reports/ui/TfrmRelatorio.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+using namespace armavelo::reports;
+
+namespace {
+
+// The smallest report a window can be: its query, its layout.
+class TestReport : public TfrmRelatorio
+{
+public:
+    explicit TestReport(TDados &dados, Options options) : TfrmRelatorio(dados, options) {}
+    int printed = 0;
+    QVariantMap lastParameters;
+
+protected:
+    QString sql() const override
+    {
+        return QStringLiteral("SELECT Grupo_ID, Nome FROM Grupos\nWHERE Grupo_ID >= :Grup OR :Grup IS NULL\n"
+                              "ORDER BY Nome");
+    }
+    QVariantMap parametros() const override
+    {
+        const_cast<TestReport *>(this)->lastParameters = TfrmRelatorio::parametros();
+        return lastParameters;
+    }
+    void defineLayout(ReportDefinition &report) override
+    {
+        CompanyHeader::addTo(report, QStringLiteral("Grupos de ") + periodoTexto());
+        ListColumns::add(report, CompanyHeader::height, {{QStringLiteral("Grupo"), QStringLiteral("Nome"), 80}});
+    }
+    bool ocultaLinhasNoArquivo() const override { return true; }
+    void impressaoConcluida() override { ++printed; }
+};
+
+TfrmRelatorio::Options options()
+{
+    TfrmRelatorio::Options o;
+    o.caption = QStringLiteral("Relatório de teste");
+    o.proposedFileName = QStringLiteral("Relatório de Teste");
+    o.emptyMessage = QStringLiteral("Não existem registros para os parâmetros informados!");
+    o.group = true;
+    o.orderings = {QStringLiteral("Descrição"), QStringLiteral("Data"), QStringLiteral("Referência")};
+    return o;
+}
+
+} // namespace
+
+class TstReportFrame : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDatabase> m_temp;
+    std::unique_ptr<TDados> m_dados;
+    TDados &dados() { return *m_dados; }
+
+private Q_SLOTS:
+    void init()
+    {
+        test::scriptDialogs();
+        m_temp = std::make_unique<test::TempDatabase>();
+        m_dados = std::make_unique<TDados>(m_temp->configPath());
+        dados().CaminhoBanco = m_temp->folder();
+        QVERIFY(dados().abreConexao());
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Um')"));
+    }
+    void cleanup()
+    {
+        m_dados.reset();
+        m_temp.reset();
+    }
+
+    void emptyResultShowsTheMessage()
+    {
+        TestReport window(dados(), options());
+        window.GeraRelatorio(u'T');
+        QCOMPARE(DialogService::instance().last().text,
+                 QStringLiteral("Não existem registros para os parâmetros informados!"));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Atenção"));
+        QCOMPARE(DialogService::instance().shown().size(), 1);
+    }
+
+    void parametersAndDefaults()
+    {
+        TestReport window(dados(), options());
+        QVERIFY(!window.companyBoxShown());
+        QCOMPARE(window.inicio(), QDate::currentDate().addDays(-30));
+        QCOMPARE(window.fim(), QDate::currentDate());
+        QCOMPARE(window.ordem(), QStringLiteral("Descrição"));
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A'), ('B')"));
+        dados().atualizaListas();
+        window.GeraRelatorio(u'T');
+        QVERIFY(window.lastParameters.contains(QStringLiteral("Grup")));
+        QVERIFY(window.lastParameters.value(QStringLiteral("Grup")).isNull());
+        QVERIFY(!window.lastParameters.contains(QStringLiteral("Ini")));
+        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Visualização: "));
+        auto *grupo = window.findChild<LookupCombo *>(QStringLiteral("lcbGrupo"));
+        grupo->setKey(2);
+        QCOMPARE(window.grupo().toInt(), 2);
+        QTest::keyClick(grupo, Qt::Key_Delete);
+        QVERIFY(window.grupo().isNull());
+    }
+
+    void companyBoxWithTwoCompanies()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'Dois')"));
+        TfrmRelatorio::searches().empresa = [] { return QStringLiteral("2"); };
+        TestReport window(dados(), options());
+        QVERIFY(window.companyBoxShown());
+        auto *empresa = window.findChild<LookupCombo *>(QStringLiteral("lcbEmpresa"));
+        QVERIFY(window.empresa().isNull());
+        QTest::keyClick(empresa, Qt::Key_F2);
+        QCOMPARE(window.empresa().toInt(), 2);
+        // A search closed without a choice leaves the lookup as it was.
+        TfrmRelatorio::searches().empresa = [] { return QString(); };
+        QTest::keyClick(empresa, Qt::Key_F2);
+        QCOMPARE(window.empresa().toInt(), 2);
+        QTest::keyClick(empresa, Qt::Key_Delete);
+        QVERIFY(window.empresa().isNull());
+        TfrmRelatorio::searches().empresa = nullptr;
+    }
+
+    void exportToASpreadsheet()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
+        TestReport window(dados(), options());
+        auto &dialogs = DialogService::instance();
+        dialogs.queueText(QString()); // cancelled: nothing happens
+        window.GeraRelatorio(u'A');
+        QVERIFY(dialogs.last().text.endsWith(QStringLiteral("Relatório de Teste.xlsx")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("saida"));
+        dialogs.queueText(file);
+        window.GeraRelatorio(u'A');
+        QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
+        window.GeraRelatorio(u'I');
+        QCOMPARE(window.printed, 1);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    void emptyPeriod()
+    {
+        TfrmRelatorio::Options o = options();
+        o.periodStartsEmpty = true;
+        TestReport window(dados(), o);
+        QVERIFY(window.inicio().isNull());
+        QVERIFY(window.fim().isNull());
+        window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 1, 31));
+        QCOMPARE(window.inicio(), QDate(2026, 1, 31));
+    }
+};
+
+QTEST_MAIN(TstReportFrame)
+#include "tst_report_frame.moc"
