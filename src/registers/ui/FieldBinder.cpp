@@ -2,14 +2,13 @@
 
 #include "app/Rotinas.h"
 #include "app/SchemaDefinition.h"
-#include "registers/DisplayFormat.h"
+#include "app/ui/LookupCombo.h"
+#include "registers/FieldFormat.h"
 #include "registers/RegisterDataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 
 namespace armavelo {
 
@@ -31,17 +30,6 @@ bool isWholeNumberColumn(const ColumnDef *c)
 {
     return c && (c->type == ColumnType::Long || c->type == ColumnType::Integer || c->type == ColumnType::Byte ||
                  c->type == ColumnType::AutoNumber);
-}
-
-int rowOf(const QSqlQueryModel *list, const QString &keyField, const QVariant &key)
-{
-    if (key.isNull() || !key.isValid())
-        return -1;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        if (list->record(row).value(keyField).toLongLong() == key.toLongLong())
-            return row;
-    }
-    return -1;
 }
 
 } // namespace
@@ -74,7 +62,7 @@ void FieldBinder::number(QLineEdit *edit, const QString &column, Format format)
 {
     const bool whole = isWholeNumberColumn(columnDef(m_dataset, column));
     connect(edit, &QLineEdit::textEdited, this,
-            [this, column, whole](const QString &t) { store(column, DisplayFormat::parseNumber(t, whole)); });
+            [this, column, whole](const QString &t) { store(column, FieldFormat::parseNumber(t, whole)); });
     add(edit, column, [edit, format](const QVariant &v) { edit->setText(format(v)); });
 }
 
@@ -82,8 +70,8 @@ void FieldBinder::date(QLineEdit *edit, const QString &column)
 {
     edit->setInputMask(QStringLiteral("00/00/0000;_"));
     connect(edit, &QLineEdit::textEdited, this,
-            [this, column](const QString &t) { store(column, DisplayFormat::parseDate(t)); });
-    add(edit, column, [edit](const QVariant &v) { edit->setText(DisplayFormat::date(v)); });
+            [this, column](const QString &t) { store(column, FieldFormat::parseDate(t)); });
+    add(edit, column, [edit](const QVariant &v) { edit->setText(FieldFormat::date(v)); });
 }
 
 void FieldBinder::masked(QLineEdit *edit, const QString &column, const QString &mask)
@@ -101,18 +89,10 @@ void FieldBinder::check(QCheckBox *box, const QString &column)
     add(box, column, [box](const QVariant &v) { box->setChecked(v.toBool()); });
 }
 
-void FieldBinder::lookup(QComboBox *combo, const QString &column, QSqlQueryModel *list, const QString &keyField,
-                         const QString &displayField)
+void FieldBinder::lookup(LookupCombo *combo, const QString &column)
 {
-    combo->setModel(list);
-    const int display = list->record().indexOf(displayField);
-    combo->setModelColumn(display < 0 ? 1 : display);
-    connect(combo, &QComboBox::activated, this, [this, column, list, keyField](int row) {
-        store(column, row < 0 ? QVariant() : list->record(row).value(keyField));
-    });
-    // The combo forgets its choice when the shared list is re-read.
-    connect(list, &QSqlQueryModel::modelReset, this, [this, column] { load(column); });
-    add(combo, column, [combo, list, keyField](const QVariant &v) { combo->setCurrentIndex(rowOf(list, keyField, v)); });
+    connect(combo, &QComboBox::activated, this, [this, column, combo] { store(column, combo->key()); });
+    add(combo, column, [combo](const QVariant &v) { combo->setKey(v); });
 }
 
 void FieldBinder::custom(QWidget *widget, const QString &column, Load load)

@@ -10,11 +10,11 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QSqlQueryModel;
 class QWidget;
 
 namespace armavelo {
 
+class LookupCombo;
 class RegisterDataset;
 
 // Ties the controls of a register to the columns of its dataset: what the user types is stored
@@ -38,10 +38,9 @@ public:
     // Text typed through an input mask whose separators are stored; nothing typed stores nothing.
     void masked(QLineEdit *edit, const QString &column, const QString &mask);
     void check(QCheckBox *box, const QString &column);
-    // A drop-down over a shared list, storing the chosen row's `keyField`. It shows the stored
-    // value again when the list is re-read.
-    void lookup(QComboBox *combo, const QString &column, QSqlQueryModel *list, const QString &keyField,
-                const QString &displayField);
+    // A drop-down over a shared list, storing the chosen row's key (it keeps showing the choice
+    // when the list is re-read).
+    void lookup(LookupCombo *combo, const QString &column);
     // A control the register fills itself; it stores through store().
     void custom(QWidget *widget, const QString &column, Load load);
 

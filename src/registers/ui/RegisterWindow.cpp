@@ -4,6 +4,7 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
+#include "app/ui/LookupCombo.h"
 #include "registers/FieldError.h"
 #include "registers/RegisterDataset.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -385,15 +386,16 @@ QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const Q
     return box;
 }
 
-QComboBox *RegisterWindow::addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
-                                     const QString &keyField, const QString &displayField, int span)
+LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, const QString &column,
+                                       QSqlQueryModel *list, const QString &keyField, const QString &displayField,
+                                       int span)
 {
     trata([&] { dados().abre(list); });
-    auto *combo = new QComboBox(m_panel);
+    auto *combo = new LookupCombo(list, keyField, displayField, m_panel);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setMaxVisibleItems(16);
     place(row, pair, m_dataset->definition().label(column), combo, span);
-    m_binder->lookup(combo, column, list, keyField, displayField);
+    m_binder->lookup(combo, column);
     return combo;
 }
 

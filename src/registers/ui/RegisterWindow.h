@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace armavelo {
 
 class FieldBinder;
+class LookupCombo;
 class RegisterDataset;
 class TDados;
 class TfrmPrincipal;
@@ -93,8 +94,9 @@ protected:
     QLineEdit *addDate(int row, int pair, const char *name, const QString &column);
     QLineEdit *addMasked(int row, int pair, const char *name, const QString &column, const QString &mask);
     QCheckBox *addCheck(int row, int pair, const char *name, const QString &column, const QString &caption);
-    QComboBox *addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
-                         const QString &keyField, const QString &displayField, int span = 1);
+    // A drop-down over one of the data module's shared lists (opened when needed).
+    LookupCombo *addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
+                           const QString &keyField, const QString &displayField, int span = 1);
     QGridLayout *grid() const { return m_grid; }
     QVBoxLayout *body() const { return m_body; }
 

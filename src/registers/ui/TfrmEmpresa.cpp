@@ -6,6 +6,7 @@
 #include "TfrmPesqEmp.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/LookupCombo.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
 #include "shell/ui/TfrmPrincipal.h"

@@ -2,7 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/TDados.h"
-#include "registers/DisplayFormat.h"
+#include "registers/FieldFormat.h"
 #include "registers/PersonSearch.h"
 #include "shell/ui/TfrmPrincipal.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 QDate dateOf(const QLineEdit *edit)
 {
-    return DisplayFormat::parseDate(edit->text()).toDate();
+    return FieldFormat::parseDate(edit->text()).toDate();
 }
 
 } // namespace
@@ -72,8 +72,8 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     place(4, 0, QString(), tipo);
     setDica(QStringLiteral("Dê um duplo clique sobre o Cliente ou Fornecedor desejado"));
 
-    const auto date = [](const QVariant &v) { return DisplayFormat::date(v); };
-    const auto yesNo = [](const QVariant &v) { return DisplayFormat::yesNo(v); };
+    const auto date = [](const QVariant &v) { return FieldFormat::date(v); };
+    const auto yesNo = [](const QVariant &v) { return FieldFormat::yesNo(v); };
     setChave(QStringLiteral("Pessoa_ID"));
     setColunas({{QStringLiteral("Pessoa_ID"), QStringLiteral("Código")},
                 {QStringLiteral("Nome"), QStringLiteral("Nome")},
@@ -116,7 +116,7 @@ bool TfrmPesqPessoas::filtrosValidos() const
 {
     for (const char *name : {"txtDataNascto", "txtDataCadastro"}) {
         const auto *edit = findChild<QLineEdit *>(QString::fromLatin1(name));
-        const QVariant date = DisplayFormat::parseDate(edit->text());
+        const QVariant date = FieldFormat::parseDate(edit->text());
         if (!date.isNull() && !date.toDate().isValid()) {
             DialogService::instance().warning(QStringLiteral("Atenção"),
                                               QStringLiteral("A data digitada não é válida (dd/mm/aaaa)."));

@@ -1,7 +1,7 @@
 #include "TfrmPesqProd.h"
 
 #include "registers/DecimalText.h"
-#include "registers/DisplayFormat.h"
+#include "registers/FieldFormat.h"
 #include "registers/ProductSearch.h"
 
 #include <QLineEdit>
@@ -32,12 +32,12 @@ TfrmPesqProd::TfrmPesqProd(TfrmPrincipal &principal, QWidget *parent)
         edit->setPlaceholderText(QStringLiteral("0.00"));
     }
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto money = [](const QVariant &v) { return DisplayFormat::money(v); };
+    auto money = [](const QVariant &v) { return FieldFormat::money(v); };
     setChave(QStringLiteral("Produto_ID"));
     setColunas({{QStringLiteral("Referencia"), QStringLiteral("Referência")},
                 {QStringLiteral("Descricao"), QStringLiteral("Descrição")},
                 {QStringLiteral("Quantidade"), QStringLiteral("Quantidade"),
-                 [](const QVariant &v) { return DisplayFormat::fixed(v, 2); }, right},
+                 [](const QVariant &v) { return FieldFormat::fixed(v, 2); }, right},
                 {QStringLiteral("Preco"), QStringLiteral("Pr. Custo"), money, right},
                 {QStringLiteral("PrecoVenda"), QStringLiteral("Pr. Venda"), money, right}});
 }

@@ -6,7 +6,8 @@
 #include "TfrmPesqProd.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
-#include "registers/DisplayFormat.h"
+#include "app/ui/LookupCombo.h"
+#include "registers/FieldFormat.h"
 #include "registers/ProductRules.h"
 #include "registers/RegisterDataset.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -32,7 +33,7 @@ const QString kPrecoVenda = QStringLiteral("PrecoVenda");
 
 QString twoPlaces(const QVariant &v)
 {
-    return DisplayFormat::fixed(v, 2);
+    return FieldFormat::fixed(v, 2);
 }
 
 } // namespace
@@ -43,7 +44,7 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmProdutos"));
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));
-    const auto grouped = [](const QVariant &v) { return DisplayFormat::grouped(v); };
+    const auto grouped = [](const QVariant &v) { return FieldFormat::grouped(v); };
 
     m_referencia = addText(0, 0, "txtReferencia", QStringLiteral("Referencia"));
     QLineEdit *descricao = addText(0, 1, "txtDescricao", QStringLiteral("Descricao"), 3);
@@ -63,15 +64,15 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     preco->setAlignment(Qt::AlignRight);
     preco->setEnabled(false);
     place(2, 2, QStringLiteral("Custo Médio"), preco);
-    const int decimals = DisplayFormat::decimalsOf(dados().MascaraDecimais());
+    const int decimals = FieldFormat::decimalsOf(dados().MascaraDecimais());
     binder().custom(preco, kPreco,
-                    [preco, decimals](const QVariant &v) { preco->setText(DisplayFormat::fixed(v, decimals)); });
+                    [preco, decimals](const QVariant &v) { preco->setText(FieldFormat::fixed(v, decimals)); });
     // The margin accepts decimals while typing; the stored margin is whole.
     m_percLucro = new QLineEdit(pnlCampos());
     m_percLucro->setObjectName(QStringLiteral("txtPercLucro"));
     m_percLucro->setAlignment(Qt::AlignRight);
     place(2, 3, dataset().definition().label(kPercLucro), m_percLucro);
-    binder().custom(m_percLucro, kPercLucro, [this](const QVariant &v) { m_percLucro->setText(DisplayFormat::percent(v)); });
+    binder().custom(m_percLucro, kPercLucro, [this](const QVariant &v) { m_percLucro->setText(FieldFormat::percent(v)); });
     QLineEdit *precoVenda = addNumber(3, 0, "txtPrecoVenda", kPrecoVenda, twoPlaces);
     QLineEdit *localizacao = addText(3, 1, "txtLocalizacao", QStringLiteral("Localizacao"), 3);
 

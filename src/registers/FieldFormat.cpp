@@ -1,4 +1,4 @@
-#include "DisplayFormat.h"
+#include "FieldFormat.h"
 
 #include "DecimalText.h"
 #include "app/Money.h"
@@ -37,14 +37,14 @@ double shown(const QVariant &value, int decimals)
 
 } // namespace
 
-QString DisplayFormat::fixed(const QVariant &value, int decimals, const QLocale &locale)
+QString FieldFormat::fixed(const QVariant &value, int decimals, const QLocale &locale)
 {
     if (empty(value))
         return QString();
     return withoutGrouping(locale).toString(shown(value, decimals), 'f', decimals);
 }
 
-QString DisplayFormat::grouped(const QVariant &value, const QLocale &locale)
+QString FieldFormat::grouped(const QVariant &value, const QLocale &locale)
 {
     if (empty(value))
         return QString();
@@ -53,38 +53,38 @@ QString DisplayFormat::grouped(const QVariant &value, const QLocale &locale)
     return rounded < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
-QString DisplayFormat::money(const QVariant &value, const QLocale &locale)
+QString FieldFormat::money(const QVariant &value, const QLocale &locale)
 {
     if (empty(value))
         return QString();
     return withGrouping(locale).toString(shown(value, 2), 'f', 2);
 }
 
-QString DisplayFormat::percent(const QVariant &value, const QLocale &locale)
+QString FieldFormat::percent(const QVariant &value, const QLocale &locale)
 {
     if (empty(value))
         return QString();
     return fixed(value, 2, locale) + QLatin1Char('%');
 }
 
-QString DisplayFormat::date(const QVariant &value)
+QString FieldFormat::date(const QVariant &value)
 {
     const QDate d = value.toDate();
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString DisplayFormat::yesNo(const QVariant &value)
+QString FieldFormat::yesNo(const QVariant &value)
 {
     return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
 }
 
-int DisplayFormat::decimalsOf(const QString &pattern)
+int FieldFormat::decimalsOf(const QString &pattern)
 {
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     return point < 0 ? 0 : int(pattern.size() - point - 1);
 }
 
-QVariant DisplayFormat::parseDate(const QString &text)
+QVariant FieldFormat::parseDate(const QString &text)
 {
     if (Rotinas::SoNumeros(text).isEmpty())
         return QVariant();
@@ -92,7 +92,7 @@ QVariant DisplayFormat::parseDate(const QString &text)
     return d.isValid() ? QVariant(d) : QVariant(text);
 }
 
-QVariant DisplayFormat::parseNumber(const QString &input, bool integerColumn, const QLocale &locale)
+QVariant FieldFormat::parseNumber(const QString &input, bool integerColumn, const QLocale &locale)
 {
     QString text = input.trimmed();
     if (text.isEmpty())

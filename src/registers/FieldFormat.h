@@ -6,9 +6,9 @@
 
 namespace armavelo {
 
-// How the registers show values (the user's locale gives the separators). An empty value shows
-// as an empty text.
-class DisplayFormat
+// How the register fields and grids show values (the user's locale gives the separators; an
+// empty value shows as an empty text) and read back what the user typed.
+class FieldFormat
 {
 public:
     // "0.00", "0.000" ...: fixed decimals, no grouping.
