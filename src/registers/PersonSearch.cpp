@@ -20,11 +20,11 @@ QString orderExpression(const QString &column)
 
 QStringList PersonSearch::orderColumns()
 {
-    return {QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"),     QStringLiteral("Cliente"),
-            QStringLiteral("Fornecedor"), QStringLiteral("Fone1"),   QStringLiteral("Fone2"),
-            QStringLiteral("Fax"),       QStringLiteral("CNPJ/CPF"), QStringLiteral("IE/RG"),
-            QStringLiteral("Endereco"),  QStringLiteral("Bairro"),   kCidade,
-            QStringLiteral("CEP"),       QStringLiteral("DataNascto"), QStringLiteral("DataCadastro"),
+    return {QStringLiteral("Pessoa_ID"),  QStringLiteral("Nome"),       QStringLiteral("Cliente"),
+            QStringLiteral("Fornecedor"), QStringLiteral("Fone1"),      QStringLiteral("Fone2"),
+            QStringLiteral("Fax"),        QStringLiteral("CNPJ/CPF"),   QStringLiteral("IE/RG"),
+            QStringLiteral("Endereco"),   QStringLiteral("Bairro"),     kCidade,
+            QStringLiteral("CEP"),        QStringLiteral("DataNascto"), QStringLiteral("DataCadastro"),
             QStringLiteral("email")};
 }
 

@@ -79,7 +79,8 @@ std::optional<int> ProductRules::percLucro(double preco, const DecimalText &prec
     if (cost == 0)
         return std::nullopt;
     // r in hundredths: v × 100 / (cost / 10^4) × 100 = V × 10^8 / (10^s × cost).
-    const Wide hundredths = divideHalfEven(Wide(precoVenda.mantissa) * powerOfTen(8), powerOfTen(precoVenda.scale) * cost);
+    const Wide hundredths =
+        divideHalfEven(Wide(precoVenda.mantissa) * powerOfTen(8), powerOfTen(precoVenda.scale) * cost);
     const Wide margin = divideHalfEven(hundredths - 10000, 100);
     if (margin < std::numeric_limits<qint16>::min() || margin > std::numeric_limits<qint16>::max())
         return std::nullopt;

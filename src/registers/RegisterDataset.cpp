@@ -355,10 +355,10 @@ void RegisterDataset::post()
     }
     QVariant key = m_buffer.value(m_definition.keyColumn);
     if (m_state == DatasetState::Insert) {
-        QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table.name, columns.join(QStringLiteral(", ")),
-                                         placeholders.join(QStringLiteral(", "))),
-                                params);
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table.name, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+                      params);
         if (autoKey)
             key = q.lastInsertId().toLongLong();
     } else {

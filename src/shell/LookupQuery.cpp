@@ -8,8 +8,8 @@ SqlStatement LookupQuery::statement(const LookupRequest &request, const QString 
     s.line(QStringLiteral("SELECT ") + request.campos);
     s.line(QStringLiteral("FROM ") + request.tabela);
     if (!typed.isEmpty()) {
-        const QString fixed = QStringLiteral("WHERE ") + request.campoPesquisa + QLatin1Char(' ') + request.tipo +
-                              QLatin1Char(' ');
+        const QString fixed =
+            QStringLiteral("WHERE ") + request.campoPesquisa + QLatin1Char(' ') + request.tipo + QLatin1Char(' ');
         // Only LIKE knows ESCAPE; any other operator compares with the text and its "%" as they are.
         if (request.tipo.trimmed().compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0)
             s.like(fixed, typed);

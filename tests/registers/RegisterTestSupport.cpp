@@ -24,7 +24,10 @@ RegisterFixture::~RegisterFixture()
 
 qint64 RegisterFixture::addGrupo(const QString &nome)
 {
-    return db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", nome}}).lastInsertId().toLongLong();
+    return db()
+        .exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", nome}})
+        .lastInsertId()
+        .toLongLong();
 }
 
 void RegisterFixture::addSetor(int id, const QString &nome)
@@ -80,12 +83,7 @@ void RegisterFixture::addMovimento(int id, int empresa, const QString &tipo, qin
 {
     db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID) "
                              "VALUES (:I, :E, :D, :H, :T, :P)"),
-              {{"I", id},
-               {"E", empresa},
-               {"D", QDate(2024, 5, 2)},
-               {"H", QTime(10, 0)},
-               {"T", tipo},
-               {"P", pessoa}});
+              {{"I", id}, {"E", empresa}, {"D", QDate(2024, 5, 2)}, {"H", QTime(10, 0)}, {"T", tipo}, {"P", pessoa}});
     db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
                              "VALUES (:I, :P, :Q, 1)"),
               {{"I", id}, {"P", produto}, {"Q", quantidade}});
@@ -93,7 +91,8 @@ void RegisterFixture::addMovimento(int id, int empresa, const QString &tipo, qin
 
 int RegisterFixture::count(const QString &table, const QString &where)
 {
-    return value(QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+    return value(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .toInt();
 }
 

@@ -12,8 +12,7 @@
 
 namespace armavelo::test {
 
-WindowFixture::WindowFixture()
-    : m_principal(std::make_unique<TfrmPrincipal>(dados(), [](TDados &) { return true; }))
+WindowFixture::WindowFixture() : m_principal(std::make_unique<TfrmPrincipal>(dados(), [](TDados &) { return true; }))
 {
     RegisterMenu::install(*m_principal);
     m_principal->FormCreate();

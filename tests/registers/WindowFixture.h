@@ -23,8 +23,7 @@ public:
     TfrmPrincipal &principal() { return *m_principal; }
 
     // Chooses the menu entry and returns the register window it opened.
-    template <typename Window>
-    Window *open(const char *menu, const char *windowClass)
+    template <typename Window> Window *open(const char *menu, const char *windowClass)
     {
         m_principal->action(QString::fromLatin1(menu))->trigger();
         return qobject_cast<Window *>(m_principal->forms().form(QString::fromLatin1(windowClass)));
@@ -41,8 +40,7 @@ public:
     // Selects all of `field` and types `text` over it.
     static void retype(QLineEdit *field, const QString &text);
     static void enter(QWidget *field);
-    template <typename Child>
-    static Child *child(QWidget *window, const char *name)
+    template <typename Child> static Child *child(QWidget *window, const char *name)
     {
         return window->findChild<Child *>(QString::fromLatin1(name));
     }

@@ -47,8 +47,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("groups") << "grupos" << "Cadastro de Grupos";
-        QTest::newRow("sectors") << "setores" << "Cadastro de Setores";
+        QTest::newRow("groups") << "grupos"
+                                << "Cadastro de Grupos";
+        QTest::newRow("sectors") << "setores"
+                                 << "Cadastro de Setores";
     }
     void menuOpensEachWindowOnce()
     {
@@ -68,9 +70,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("expectedKey");
-        QTest::newRow("groups: key from the database") << "grupos" << "Grupos" << "Grupo_ID" << 1;
+        QTest::newRow("groups: key from the database") << "grupos"
+                                                       << "Grupos"
+                                                       << "Grupo_ID" << 1;
         // Sectors 1, 2 and 5 exist: the next code is 6, gaps are not reused.
-        QTest::newRow("sectors: next code") << "setores" << "Setores" << "Setor_ID" << 6;
+        QTest::newRow("sectors: next code") << "setores"
+                                            << "Setores"
+                                            << "Setor_ID" << 6;
     }
     void typedNameIsSavedWithEnter()
     {
@@ -98,8 +104,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("groups") << "grupos" << "O campo Grupo é de preenchimento obrigatório!";
-        QTest::newRow("sectors") << "setores" << "O campo Setor é de preenchimento obrigatório!";
+        QTest::newRow("groups") << "grupos"
+                                << "O campo Grupo é de preenchimento obrigatório!";
+        QTest::newRow("sectors") << "setores"
+                                 << "O campo Setor é de preenchimento obrigatório!";
     }
     void requiredName()
     {
@@ -171,10 +179,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("group chosen") << "grupos" << "fer" << int(Qt::Key_Return) << "Ferragens";
-        QTest::newRow("group search cancelled") << "grupos" << "fer" << int(Qt::Key_Escape) << "Tintas";
-        QTest::newRow("empty list confirmed: no choice") << "grupos" << "zzz" << int(Qt::Key_Return) << "Tintas";
-        QTest::newRow("sector chosen") << "setores" << "alm" << int(Qt::Key_Return) << "Almoxarifado";
+        QTest::newRow("group chosen") << "grupos"
+                                      << "fer" << int(Qt::Key_Return) << "Ferragens";
+        QTest::newRow("group search cancelled") << "grupos"
+                                                << "fer" << int(Qt::Key_Escape) << "Tintas";
+        QTest::newRow("empty list confirmed: no choice") << "grupos"
+                                                         << "zzz" << int(Qt::Key_Return) << "Tintas";
+        QTest::newRow("sector chosen") << "setores"
+                                       << "alm" << int(Qt::Key_Return) << "Almoxarifado";
     }
     void searchMovesToTheChosenRow()
     {
@@ -190,8 +202,8 @@ private Q_SLOTS:
         WindowFixture::whenModal([typed, key, kind](QWidget *modal) {
             auto *dialog = qobject_cast<TfrmPesquisa *>(modal);
             QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(),
-                     kind == QLatin1String("grupos") ? QStringLiteral("Pesquisa de Grupos") : QStringLiteral("Pesquisa de Setores"));
+            QCOMPARE(dialog->windowTitle(), kind == QLatin1String("grupos") ? QStringLiteral("Pesquisa de Grupos")
+                                                                            : QStringLiteral("Pesquisa de Setores"));
             QVERIFY(dialog->DBGrid1()->isColumnHidden(0));
             WindowFixture::type(dialog->Edit1(), typed);
             QTest::keyClick(dialog->Edit1(), Qt::Key(key));

@@ -6,6 +6,7 @@
 #include "registers/ui/TfrmPessoas.h"
 #include "shell/ui/TfrmPesquisa.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -30,8 +31,9 @@ class TstPessoasWindow : public QObject
     static QLineEdit *field(QWidget *w, const char *name) { return WindowFixture::child<QLineEdit>(w, name); }
     QVariant stored(const QString &column, int id)
     {
-        return f().value(QStringLiteral("SELECT %1 FROM Pessoas WHERE Pessoa_ID = :I").arg(SqlDialect::quoteIdentifier(column)),
-                         {{"I", id}});
+        return f().value(
+            QStringLiteral("SELECT %1 FROM Pessoas WHERE Pessoa_ID = :I").arg(SqlDialect::quoteIdentifier(column)),
+            {{"I", id}});
     }
 
 private Q_SLOTS:
@@ -89,12 +91,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("valid CPF") << "111.444.777-35" << "" << true;
-        QTest::newRow("wrong CPF") << "111.444.777-36" << "Este CPF está incorreto!" << false;
-        QTest::newRow("valid CNPJ") << "11.222.333/0001-81" << "" << true;
-        QTest::newRow("wrong CNPJ") << "11.222.333/0001-82" << "Este CNPJ está incorreto!" << false;
-        QTest::newRow("12 digits") << "123456789012" << "O número digitado não é CNPJ nem CPF!" << false;
-        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("valid CPF") << "111.444.777-35"
+                                   << "" << true;
+        QTest::newRow("wrong CPF") << "111.444.777-36"
+                                   << "Este CPF está incorreto!" << false;
+        QTest::newRow("valid CNPJ") << "11.222.333/0001-81"
+                                    << "" << true;
+        QTest::newRow("wrong CNPJ") << "11.222.333/0001-82"
+                                    << "Este CNPJ está incorreto!" << false;
+        QTest::newRow("12 digits") << "123456789012"
+                                   << "O número digitado não é CNPJ nem CPF!" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
     }
     void taxpayerNumberOnGravarWhileItsFieldHasTheFocus()
     {
@@ -220,6 +228,33 @@ private Q_SLOTS:
                                           "M.Municipio_ID = P.Municipio_ID JOIN UFs U ON U.UF_ID = M.UF_ID"))
                      .toString(),
                  city);
+    }
+
+    void cityListDropsDownOnArrivalAndF2WorksFromIt()
+    {
+        f().addPessoa(1, QStringLiteral("Ana"));
+        auto *w = open();
+        WindowFixture::click(w, "btAltera");
+        auto *cidade = WindowFixture::child<QComboBox>(w, "lcbCidade");
+        WindowFixture::enter(field(w, "txtBairro"));
+        QVERIFY(cidade->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(cidade->view()->isVisible());
+        WindowFixture::whenModal([](QWidget *modal) {
+            auto *lookup = qobject_cast<TfrmPesquisa *>(modal);
+            QVERIFY(lookup);
+            WindowFixture::type(lookup->Edit1(), QStringLiteral("Xambi"));
+            QTest::keyClick(lookup->Edit1(), Qt::Key_Return);
+        });
+        QTest::keyClick(cidade->view(), Qt::Key_F2);
+        QCOMPARE(cidade->currentText(), QStringLiteral("Xambioá - TO"));
+        QVERIFY(!cidade->view()->isVisible());
+        // The Left arrow goes back to the district.
+        f().principal().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f().principal()));
+        cidade->setFocus();
+        QTest::keyClick(cidade, Qt::Key_Left);
+        QVERIFY(field(w, "txtBairro")->hasFocus());
     }
 
     void emailButton()

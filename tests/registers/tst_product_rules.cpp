@@ -25,18 +25,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qint64>("mantissa");
         QTest::addColumn<int>("scale");
-        QTest::newRow("whole") << "10" << "C" << true << qint64(10) << 0;
-        QTest::newRow("point") << "12.345" << "C" << true << qint64(12345) << 3;
-        QTest::newRow("comma anywhere") << "10,5" << "C" << true << qint64(105) << 1;
-        QTest::newRow("negative") << "-3" << "C" << true << qint64(-3) << 0;
-        QTest::newRow("percent sign") << "22.00%" << "C" << true << qint64(2200) << 2;
-        QTest::newRow("brazilian grouping") << "1.234,56" << "pt_BR" << true << qint64(123456) << 2;
-        QTest::newRow("brazilian decimal") << "12,5" << "pt_BR" << true << qint64(125) << 1;
-        QTest::newRow("point in Brazil") << "12.5" << "pt_BR" << true << qint64(125) << 1;
-        QTest::newRow("empty") << "" << "C" << false << qint64(0) << 0;
-        QTest::newRow("word") << "abc" << "C" << false << qint64(0) << 0;
-        QTest::newRow("lone sign") << "-" << "C" << false << qint64(0) << 0;
-        QTest::newRow("too many digits") << "1234567890123456789" << "C" << false << qint64(0) << 0;
+        QTest::newRow("whole") << "10"
+                               << "C" << true << qint64(10) << 0;
+        QTest::newRow("point") << "12.345"
+                               << "C" << true << qint64(12345) << 3;
+        QTest::newRow("comma anywhere") << "10,5"
+                                        << "C" << true << qint64(105) << 1;
+        QTest::newRow("negative") << "-3"
+                                  << "C" << true << qint64(-3) << 0;
+        QTest::newRow("percent sign") << "22.00%"
+                                      << "C" << true << qint64(2200) << 2;
+        QTest::newRow("brazilian grouping") << "1.234,56"
+                                            << "pt_BR" << true << qint64(123456) << 2;
+        QTest::newRow("brazilian decimal") << "12,5"
+                                           << "pt_BR" << true << qint64(125) << 1;
+        QTest::newRow("point in Brazil") << "12.5"
+                                         << "pt_BR" << true << qint64(125) << 1;
+        QTest::newRow("empty") << ""
+                               << "C" << false << qint64(0) << 0;
+        QTest::newRow("word") << "abc"
+                              << "C" << false << qint64(0) << 0;
+        QTest::newRow("lone sign") << "-"
+                                   << "C" << false << qint64(0) << 0;
+        QTest::newRow("too many digits") << "1234567890123456789"
+                                         << "C" << false << qint64(0) << 0;
     }
     void decimalText()
     {

@@ -91,10 +91,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("otherShows");
         QTest::addColumn<double>("storedPrice");
         QTest::addColumn<int>("storedMargin");
-        QTest::newRow("margin 10 on 12.34") << "txtPercLucro" << "10" << "txtPrecoVenda" << "13,57" << 13.574 << 10;
-        QTest::newRow("margin with decimals, stored whole")
-            << "txtPercLucro" << "10,5" << "txtPrecoVenda" << "13,64" << 13.6357 << 10;
-        QTest::newRow("sale price 15") << "txtPrecoVenda" << "15" << "txtPercLucro" << "22,00%" << 15.0 << 22;
+        QTest::newRow("margin 10 on 12.34") << "txtPercLucro"
+                                            << "10"
+                                            << "txtPrecoVenda"
+                                            << "13,57" << 13.574 << 10;
+        QTest::newRow("margin with decimals, stored whole") << "txtPercLucro"
+                                                            << "10,5"
+                                                            << "txtPrecoVenda"
+                                                            << "13,64" << 13.6357 << 10;
+        QTest::newRow("sale price 15") << "txtPrecoVenda"
+                                       << "15"
+                                       << "txtPercLucro"
+                                       << "22,00%" << 15.0 << 22;
     }
     void marginAndSalePriceFollowEachOther()
     {
@@ -133,12 +141,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("error");
-        QTest::newRow("3/2") << "3/2" << "38,00" << "";
-        QTest::newRow("3/") << "3/" << "36,00" << "";
-        QTest::newRow("/5") << "/5" << "5,00" << "";
-        QTest::newRow("7") << "7" << "84,00" << "";
-        QTest::newRow("letter before the slash refused, stock kept")
-            << "3a/2" << "36,00" << "'3a' não é um valor inteiro válido";
+        QTest::newRow("3/2") << "3/2"
+                             << "38,00"
+                             << "";
+        QTest::newRow("3/") << "3/"
+                            << "36,00"
+                            << "";
+        QTest::newRow("/5") << "/5"
+                            << "5,00"
+                            << "";
+        QTest::newRow("7") << "7"
+                           << "84,00"
+                           << "";
+        QTest::newRow("letter before the slash refused, stock kept") << "3a/2"
+                                                                     << "36,00"
+                                                                     << "'3a' não é um valor inteiro válido";
     }
     void packageField()
     {

@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(int, next);
         const RegisterDefinition definition = definitionOf(table == QLatin1String("Pessoas")   ? "pessoas"
                                                            : table == QLatin1String("Setores") ? "setores"
-                                                                                                : "empresas");
+                                                                                               : "empresas");
         for (int key : keys) {
             if (table == QLatin1String("Pessoas"))
                 f().addPessoa(key, QStringLiteral("P%1").arg(key));
@@ -193,24 +193,31 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
         const QString long101(101, QLatin1Char('x'));
-        QTest::newRow("text too long") << "produtos" << "Descricao" << QVariant(long101)
+        QTest::newRow("text too long") << "produtos"
+                                       << "Descricao" << QVariant(long101)
                                        << "O campo Descrição aceita no máximo 100 caracteres.";
-        QTest::newRow("text that fits") << "produtos" << "Descricao" << QVariant(QString(100, QLatin1Char('x')))
-                                        << "";
-        QTest::newRow("margin beyond 16 bits") << "produtos" << "PercLucro" << QVariant(40000)
-                                               << "O campo Margem Lucro % deve estar entre -32768 e 32767.";
-        QTest::newRow("word in a number field") << "produtos" << "QuantidadeMinima" << QVariant(QStringLiteral("dez"))
-                                                << "O campo Estoque Mínimo deve conter um número.";
+        QTest::newRow("text that fits") << "produtos"
+                                        << "Descricao" << QVariant(QString(100, QLatin1Char('x'))) << "";
+        QTest::newRow("margin beyond 16 bits")
+            << "produtos"
+            << "PercLucro" << QVariant(40000) << "O campo Margem Lucro % deve estar entre -32768 e 32767.";
+        QTest::newRow("word in a number field")
+            << "produtos"
+            << "QuantidadeMinima" << QVariant(QStringLiteral("dez")) << "O campo Estoque Mínimo deve conter um número.";
         QTest::newRow("fraction in a whole-number field")
-            << "empresas" << "Nro" << QVariant(12.5) << "O campo N.º deve conter um número inteiro.";
-        QTest::newRow("date that is no date") << "pessoas" << "DataNascto" << QVariant(QStringLiteral("31/02/2020"))
+            << "empresas"
+            << "Nro" << QVariant(12.5) << "O campo N.º deve conter um número inteiro.";
+        QTest::newRow("date that is no date") << "pessoas"
+                                              << "DataNascto" << QVariant(QStringLiteral("31/02/2020"))
                                               << "O campo Data Nascto deve conter uma data válida (dd/mm/aaaa).";
-        QTest::newRow("person code emptied") << "pessoas" << "Pessoa_ID" << QVariant()
-                                             << "O campo Código é de preenchimento obrigatório!";
-        QTest::newRow("group name empty") << "grupos" << "Nome" << QVariant()
-                                          << "O campo Grupo é de preenchimento obrigatório!";
-        QTest::newRow("sector name empty") << "setores" << "Nome" << QVariant(QString())
-                                           << "O campo Setor é de preenchimento obrigatório!";
+        QTest::newRow("person code emptied")
+            << "pessoas"
+            << "Pessoa_ID" << QVariant() << "O campo Código é de preenchimento obrigatório!";
+        QTest::newRow("group name empty") << "grupos"
+                                          << "Nome" << QVariant() << "O campo Grupo é de preenchimento obrigatório!";
+        QTest::newRow("sector name empty")
+            << "setores"
+            << "Nome" << QVariant(QString()) << "O campo Setor é de preenchimento obrigatório!";
     }
     void fieldChecks()
     {

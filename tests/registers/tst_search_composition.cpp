@@ -67,8 +67,9 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, anywhere);
         QFETCH(QString, pattern);
-        QCOMPARE(SqlStatement::likePattern(typed, anywhere ? SqlStatement::Match::Anywhere : SqlStatement::Match::Prefix),
-                 pattern);
+        QCOMPARE(
+            SqlStatement::likePattern(typed, anywhere ? SqlStatement::Match::Anywhere : SqlStatement::Match::Prefix),
+            pattern);
     }
 
     void productFilters_data()
@@ -78,20 +79,29 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("custo");
         QTest::addColumn<QVariant>("venda");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("no filter") << "" << "" << QVariant() << QVariant()
+        QTest::newRow("no filter") << ""
+                                   << "" << QVariant() << QVariant()
                                    << QStringList{"10", "100", "10A", "210", "50%", "d'a", "5X0"};
-        QTest::newRow("reference 10 by prefix") << "10" << "" << QVariant() << QVariant()
-                                                << QStringList{"10", "100", "10A"};
-        QTest::newRow("reference letter case") << "10a" << "" << QVariant() << QVariant() << QStringList{"10A"};
-        QTest::newRow("quote in the reference") << "d'a" << "" << QVariant() << QVariant() << QStringList{"d'a"};
-        QTest::newRow("percent matches itself") << "50%" << "" << QVariant() << QVariant() << QStringList{"50%"};
-        QTest::newRow("underscore matches itself") << "5_" << "" << QVariant() << QVariant() << QStringList{};
-        QTest::newRow("description with accents") << "" << "ÇÃO" << QVariant() << QVariant()
-                                                  << QStringList{"100"};
-        QTest::newRow("cost exactly") << "" << "" << QVariant(12.5) << QVariant() << QStringList{"10A"};
-        QTest::newRow("cost to 4 places") << "" << "" << QVariant(2.33333333) << QVariant() << QStringList{"210"};
-        QTest::newRow("sale price") << "" << "" << QVariant() << QVariant(13.574) << QStringList{"10"};
-        QTest::newRow("all at once") << "1" << "" << QVariant(12.5) << QVariant(20.0) << QStringList{"10A"};
+        QTest::newRow("reference 10 by prefix") << "10"
+                                                << "" << QVariant() << QVariant() << QStringList{"10", "100", "10A"};
+        QTest::newRow("reference letter case") << "10a"
+                                               << "" << QVariant() << QVariant() << QStringList{"10A"};
+        QTest::newRow("quote in the reference") << "d'a"
+                                                << "" << QVariant() << QVariant() << QStringList{"d'a"};
+        QTest::newRow("percent matches itself") << "50%"
+                                                << "" << QVariant() << QVariant() << QStringList{"50%"};
+        QTest::newRow("underscore matches itself") << "5_"
+                                                   << "" << QVariant() << QVariant() << QStringList{};
+        QTest::newRow("description with accents") << ""
+                                                  << "ÇÃO" << QVariant() << QVariant() << QStringList{"100"};
+        QTest::newRow("cost exactly") << ""
+                                      << "" << QVariant(12.5) << QVariant() << QStringList{"10A"};
+        QTest::newRow("cost to 4 places") << ""
+                                          << "" << QVariant(2.33333333) << QVariant() << QStringList{"210"};
+        QTest::newRow("sale price") << ""
+                                    << "" << QVariant() << QVariant(13.574) << QStringList{"10"};
+        QTest::newRow("all at once") << "1"
+                                     << "" << QVariant(12.5) << QVariant(20.0) << QStringList{"10A"};
     }
     void productFilters()
     {
@@ -134,7 +144,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("none (row 0 too, by name)") << "" << QVariant() << QStringList{"Ana", "Bia", "Caio", "Reservado"};
+        QTest::newRow("none (row 0 too, by name)")
+            << "" << QVariant() << QStringList{"Ana", "Bia", "Caio", "Reservado"};
         QTest::newRow("code") << "codigo" << QVariant(2) << QStringList{"Bia"};
         QTest::newRow("clients") << "cliente" << QVariant(true) << QStringList{"Ana", "Caio"};
         QTest::newRow("suppliers") << "fornecedor" << QVariant(true) << QStringList{"Bia", "Caio"};

@@ -159,12 +159,14 @@ private Q_SLOTS:
         timer.start();
         type(dialog.Edit1(), QStringLiteral("são paulo"));
         qInfo("typing 9 letters over the municipalities: %lld ms", timer.elapsed());
-        QCOMPARE(names(dialog), (QStringList{"São Paulo - SP", "São Paulo das Missões - RS", "São Paulo de Olivença - AM",
-                                             "São Paulo do Potengi - RN"}));
+        QCOMPARE(names(dialog), (QStringList{"São Paulo - SP", "São Paulo das Missões - RS",
+                                             "São Paulo de Olivença - AM", "São Paulo do Potengi - RN"}));
         QTest::keyClick(dialog.Edit1(), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.resultado(), dados().Conexao.scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios "
-                                                                            "WHERE Nome = 'São Paulo'"))
+        QCOMPARE(dialog.resultado(), dados()
+                                         .Conexao
+                                         .scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios "
+                                                                "WHERE Nome = 'São Paulo'"))
                                          .toString());
     }
 

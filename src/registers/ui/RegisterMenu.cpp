@@ -11,8 +11,7 @@ namespace armavelo {
 
 namespace {
 
-template <typename Window>
-void attach(TfrmPrincipal &principal, const char *menu, const char *windowClass)
+template <typename Window> void attach(TfrmPrincipal &principal, const char *menu, const char *windowClass)
 {
     principal.setCommand(QString::fromLatin1(menu), [&principal, windowClass] {
         principal.MostraForm(QString::fromLatin1(windowClass), [&principal] { return new Window(principal); });

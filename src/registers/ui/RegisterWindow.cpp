@@ -10,9 +10,9 @@
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -218,8 +218,8 @@ void RegisterWindow::excluir()
     if (m_dataset->isEditing() || m_dataset->isEmpty())
         return;
     const RegisterDefinition &d = m_dataset->definition();
-    const QString text = QStringLiteral("Confirma exclusão de ") +
-                         m_dataset->value(d.descriptionColumn).toString() + QLatin1Char('?');
+    const QString text =
+        QStringLiteral("Confirma exclusão de ") + m_dataset->value(d.descriptionColumn).toString() + QLatin1Char('?');
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
     try {
@@ -376,8 +376,7 @@ QLineEdit *RegisterWindow::addMasked(int row, int pair, const char *name, const 
     return edit;
 }
 
-QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const QString &column,
-                                    const QString &caption)
+QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const QString &column, const QString &caption)
 {
     auto *box = new QCheckBox(caption, m_panel);
     box->setObjectName(QString::fromLatin1(name));
@@ -386,9 +385,8 @@ QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const Q
     return box;
 }
 
-LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, const QString &column,
-                                       QSqlQueryModel *list, const QString &keyField, const QString &displayField,
-                                       int span)
+LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
+                                       const QString &keyField, const QString &displayField, int span)
 {
     trata([&] { dados().abre(list); });
     auto *combo = new LookupCombo(list, keyField, displayField, m_panel);

@@ -18,8 +18,7 @@
 
 namespace armavelo {
 
-SearchWindow::SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption,
-                           QWidget *parent)
+SearchWindow::SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption, QWidget *parent)
     : QDialog(parent ? parent : &principal), m_principal(principal), m_filters(new QGridLayout),
       m_hint(new QLabel(this)), m_grid(new QTableView(this)), m_model(new RecordTableModel(this))
 {

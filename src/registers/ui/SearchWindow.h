@@ -22,8 +22,7 @@ class SearchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption,
-                 QWidget *parent = nullptr);
+    SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption, QWidget *parent = nullptr);
 
     QTableView *grade() const { return m_grid; }
     RecordTableModel *resultado() const { return m_model; }

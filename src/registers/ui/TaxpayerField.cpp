@@ -29,8 +29,7 @@ QLineEdit *TaxpayerField::create(RegisterWindow &window, int row, int pair, cons
     return edit;
 }
 
-void TaxpayerField::ajustaMascara(QLineEdit *edit, const RegisterDataset &dataset, const QString &column,
-                                  bool takesCpf)
+void TaxpayerField::ajustaMascara(QLineEdit *edit, const RegisterDataset &dataset, const QString &column, bool takesCpf)
 {
     QString mask = edit->inputMask();
     if (dataset.state() == DatasetState::Insert) {

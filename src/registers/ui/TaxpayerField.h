@@ -17,8 +17,7 @@ public:
     static QLineEdit *create(RegisterWindow &window, int row, int pair, const char *name, const QString &column);
     // On a move to another row: the mask of the row's kind (kept when the kind is neither, or a
     // CPF where only CNPJs are taken); a new row starts without a mask so any kind can be typed.
-    static void ajustaMascara(QLineEdit *edit, const RegisterDataset &dataset, const QString &column,
-                              bool takesCpf);
+    static void ajustaMascara(QLineEdit *edit, const RegisterDataset &dataset, const QString &column, bool takesCpf);
 };
 
 } // namespace armavelo

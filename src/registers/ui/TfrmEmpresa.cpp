@@ -87,8 +87,8 @@ TfrmEmpresa::TfrmEmpresa(TfrmPrincipal &principal, QWidget *parent)
 
     abreAoEntrar(uf);
     aoSair(m_cnpj, [this] { verificaCNPJ(); });
-    setOrdemCampos({razao, fantasia, m_cnpj, inscEst, inscMun, endereco, nro, complemento, bairro, municipio, uf, cep,
-                    email});
+    setOrdemCampos(
+        {razao, fantasia, m_cnpj, inscEst, inscMun, endereco, nro, complemento, bairro, municipio, uf, cep, email});
     setFocoInicial(razao);
     abre();
 }

@@ -58,7 +58,8 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     place(2, 0, QStringLiteral("Cidade"), cidade);
     addFiltro(2, 1, "txtCEP", QStringLiteral("CEP"), false)->setInputMask(QStringLiteral("00000-000; "));
     addFiltro(2, 2, "txtEmail", QStringLiteral("e-mail"), false);
-    addFiltro(3, 0, "txtDataNascto", QStringLiteral("Data Nascto"), false)->setInputMask(QStringLiteral("00/00/0000;_"));
+    addFiltro(3, 0, "txtDataNascto", QStringLiteral("Data Nascto"), false)
+        ->setInputMask(QStringLiteral("00/00/0000;_"));
     addFiltro(3, 1, "txtDataCadastro", QStringLiteral("Data Cadastro"), false)
         ->setInputMask(QStringLiteral("00/00/0000;_"));
     addFiltro(3, 2, "txtFone", QStringLiteral("Telefone/FAX"), false);

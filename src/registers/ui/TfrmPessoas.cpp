@@ -7,8 +7,8 @@
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/TDados.h"
-#include "app/ui/LookupCombo.h"
 #include "app/ui/KeyHandler.h"
+#include "app/ui/LookupCombo.h"
 #include "registers/FieldFormat.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
@@ -34,8 +34,8 @@ constexpr qint64 kSemMunicipio = 5583;
 } // namespace
 
 TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
-    : RegisterWindow(principal, QStringLiteral("TfrmPessoas"), RegisterDefinition::pessoas(),
-                     CommandTables::pessoas(), parent)
+    : RegisterWindow(principal, QStringLiteral("TfrmPessoas"), RegisterDefinition::pessoas(), CommandTables::pessoas(),
+                     parent)
 {
     setObjectName(QStringLiteral("frmPessoas"));
     setWindowTitle(QStringLiteral("Cadastro de Clientes e Fornecedores"));
@@ -77,8 +77,8 @@ TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
         KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaCidade(); });
     aoSair(m_codigo, [this] { verificaCodigo(); });
     aoSair(m_cnpjCpf, [this] { verificaCPFCNPJ(); });
-    setOrdemCampos({m_codigo, nome, cliente, fornecedor, m_cnpjCpf, ieRg, endereco, bairro, m_cidade, cep, fone1,
-                    fone2, fax, nascto, cadastro, email});
+    setOrdemCampos({m_codigo, nome, cliente, fornecedor, m_cnpjCpf, ieRg, endereco, bairro, m_cidade, cep, fone1, fone2,
+                    fax, nascto, cadastro, email});
     KeyHandler::on(m_cidade, Qt::Key_Left, [bairro] { bairro->setFocus(); });
     setFocoInicial(nome);
     abre();
@@ -99,11 +99,12 @@ bool TfrmPessoas::verificaCPFCNPJ()
     if (dataset().state() == DatasetState::Insert) {
         const QVariant number = dataset().value(kCnpjCpf);
         const bool repeated =
-            !number.isNull() && dados()
-                                    .Conexao
-                                    .exec(QStringLiteral("SELECT \"CNPJ/CPF\" FROM Pessoas\nWHERE \"CNPJ/CPF\" = :Numero"),
-                                          {{QStringLiteral("Numero"), number}})
-                                    .next();
+            !number.isNull() &&
+            dados()
+                .Conexao
+                .exec(QStringLiteral("SELECT \"CNPJ/CPF\" FROM Pessoas\nWHERE \"CNPJ/CPF\" = :Numero"),
+                      {{QStringLiteral("Numero"), number}})
+                .next();
         if (repeated && !DialogService::instance().question(
                             QStringLiteral("Atenção"),
                             QStringLiteral("Já existe alguém com o CPF/CNPJ digitado. Deseja continuar?"), false)) {

@@ -72,7 +72,8 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     m_percLucro->setObjectName(QStringLiteral("txtPercLucro"));
     m_percLucro->setAlignment(Qt::AlignRight);
     place(2, 3, dataset().definition().label(kPercLucro), m_percLucro);
-    binder().custom(m_percLucro, kPercLucro, [this](const QVariant &v) { m_percLucro->setText(FieldFormat::percent(v)); });
+    binder().custom(m_percLucro, kPercLucro,
+                    [this](const QVariant &v) { m_percLucro->setText(FieldFormat::percent(v)); });
     QLineEdit *precoVenda = addNumber(3, 0, "txtPrecoVenda", kPrecoVenda, twoPlaces);
     QLineEdit *localizacao = addText(3, 1, "txtLocalizacao", QStringLiteral("Localizacao"), 3);
 
@@ -80,8 +81,8 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     connect(precoVenda, &QLineEdit::textEdited, this, &TfrmProdutos::txtPrecoVendaChange);
     connect(m_pacote, &QLineEdit::textEdited, this, &TfrmProdutos::txtPacoteChange);
     aoSair(m_referencia, [this] { verificaReferencia(); });
-    setOrdemCampos({m_referencia, descricao, unidade, grupo, minima, porPacote, m_pacote, m_percLucro, precoVenda,
-                    localizacao});
+    setOrdemCampos(
+        {m_referencia, descricao, unidade, grupo, minima, porPacote, m_pacote, m_percLucro, precoVenda, localizacao});
     setFocoInicial(m_referencia);
 
     m_estoque = new QGroupBox(QStringLiteral("Estoque por Empresa"), this);
@@ -114,10 +115,12 @@ bool TfrmProdutos::verificaReferencia()
 {
     const bool exists =
         dados()
-            .Conexao.exec(QStringLiteral("SELECT * FROM Produtos\nWHERE Referencia = :Ref"), {{"Ref", m_referencia->text()}})
+            .Conexao
+            .exec(QStringLiteral("SELECT * FROM Produtos\nWHERE Referencia = :Ref"), {{"Ref", m_referencia->text()}})
             .next();
     if (exists && dataset().state() == DatasetState::Insert) {
-        DialogService::instance().error(QStringLiteral("Erro"), QStringLiteral("Já existe um produto com esta referência"));
+        DialogService::instance().error(QStringLiteral("Erro"),
+                                        QStringLiteral("Já existe um produto com esta referência"));
         m_referencia->setFocus();
         return false;
     }
