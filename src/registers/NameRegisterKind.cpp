@@ -22,14 +22,6 @@ NameRegisterKind make(const QString &table, const QString &key, const QString &s
     d.required = {QStringLiteral("Nome")};
     d.descriptionColumn = QStringLiteral("Nome");
     d.deleteCaption = QStringLiteral("Exclusão de ") + plural;
-    k.lookup.caption = QStringLiteral("Pesquisa de ") + plural;
-    k.lookup.titulo = singular;
-    k.lookup.campos = QStringLiteral("%1 AS %2, Nome").arg(key, singular);
-    k.lookup.tabela = QLatin1Char(' ') + table;
-    k.lookup.ordem = QStringLiteral("Nome");
-    k.lookup.campoRetorno = singular;
-    k.lookup.campoPesquisa = QStringLiteral("Nome");
-    k.lookup.tipo = QStringLiteral("LIKE");
     k.printTitle = QStringLiteral("Relação de ") + plural;
     return k;
 }
@@ -45,6 +37,7 @@ const NameRegisterKind &NameRegisterKind::grupos()
         k.definition.inUseSql = QStringLiteral("SELECT 1 FROM Produtos WHERE Grupo_ID = :ID LIMIT 1");
         k.definition.deleteRefused = QStringLiteral("Não foi possível fazer a exclusão deste grupo! Verifique se não "
                                                     "existem produtos relacionadas a ele.");
+        k.lookup = LookupQuery::grupos();
         k.printColumn = QStringLiteral("Grupo");
         return k;
     }();
@@ -56,6 +49,7 @@ const NameRegisterKind &NameRegisterKind::setores()
     static const NameRegisterKind kind = [] {
         NameRegisterKind k = make(QStringLiteral("Setores"), QStringLiteral("Setor_ID"), QStringLiteral("Setor"),
                                   QStringLiteral("Setores"), false);
+        k.lookup = LookupQuery::setores();
         k.printColumn = QStringLiteral("Setores");
         return k;
     }();

@@ -34,6 +34,12 @@ public:
     static QString cancelled() { return QStringLiteral("0"); }
     // A result read as a key: 0 for "cancelled" and for an empty result (confirmed on an empty list).
     static qint64 key(const QString &result);
+
+    // The program's callers: the groups and sectors registers and the city field of the clients
+    // and suppliers register.
+    static LookupRequest grupos();
+    static LookupRequest setores();
+    static LookupRequest cidades();
 };
 
 } // namespace armavelo

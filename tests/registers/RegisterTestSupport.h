@@ -40,4 +40,21 @@ private:
     bool m_valid = false;
 };
 
+// A fixture made afresh for every test function: start() in init(), stop() in cleanup().
+template <typename Fixture> class PerTest
+{
+public:
+    bool start()
+    {
+        scriptDialogs();
+        m_fixture = std::make_unique<Fixture>();
+        return m_fixture->isValid();
+    }
+    void stop() { m_fixture.reset(); }
+    Fixture &get() const { return *m_fixture; }
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
 } // namespace armavelo::test

@@ -35,6 +35,14 @@ bool WindowFixture::closeFrame(QWidget *window)
     return closed;
 }
 
+QLineEdit *WindowFixture::field(QWidget *window, const char *name)
+{
+    auto *edit = child<QLineEdit>(window, name);
+    if (!edit)
+        qFatal("no field %s", name);
+    return edit;
+}
+
 void WindowFixture::click(QWidget *window, const char *button)
 {
     auto *b = window->findChild<QToolButton *>(QString::fromLatin1(button));

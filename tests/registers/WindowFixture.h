@@ -44,6 +44,7 @@ public:
     {
         return window->findChild<Child *>(QString::fromLatin1(name));
     }
+    static QLineEdit *field(QWidget *window, const char *name);
     // Runs `act` on the modal window once it shows (modal windows run their own loop).
     static void whenModal(std::function<void(QWidget *)> act);
 

@@ -24,13 +24,12 @@ class TstEmpresaWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowFixture> m_f;
+    test::PerTest<WindowFixture> m_f;
     QTemporaryDir m_pictures;
-    WindowFixture &f() { return *m_f; }
+    WindowFixture &f() { return m_f.get(); }
     DialogService &dialogs() { return DialogService::instance(); }
 
     TfrmEmpresa *open() { return f().open<TfrmEmpresa>("Empresa1", "TfrmEmpresa"); }
-    static QLineEdit *field(QWidget *w, const char *name) { return WindowFixture::child<QLineEdit>(w, name); }
     QVariant stored(const QString &column, int id = 1)
     {
         return f().value(QStringLiteral("SELECT %1 FROM Empresa WHERE Empresa_ID = :I").arg(column), {{"I", id}});
@@ -48,13 +47,8 @@ class TstEmpresaWindow : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-    void init()
-    {
-        test::scriptDialogs();
-        m_f = std::make_unique<WindowFixture>();
-        QVERIFY(f().isValid());
-    }
-    void cleanup() { m_f.reset(); }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void firstCompanyTypedAndSaved()
     {
@@ -62,25 +56,25 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro da Empresa"));
         QVERIFY(!WindowFixture::child<QWidget>(w, "btLogotipo")->isEnabled());
         WindowFixture::click(w, "btNovo");
-        QVERIFY(field(w, "txtRazaoSocial")->hasFocus());
+        QVERIFY(WindowFixture::field(w, "txtRazaoSocial")->hasFocus());
         QVERIFY(WindowFixture::child<QWidget>(w, "btLogotipo")->isEnabled());
-        WindowFixture::type(field(w, "txtRazaoSocial"), QStringLiteral("Ferragens Três Irmãos Ltda"));
-        WindowFixture::enter(field(w, "txtRazaoSocial"));
-        WindowFixture::type(field(w, "txtFantasia"), QStringLiteral("Três Irmãos"));
-        WindowFixture::enter(field(w, "txtFantasia"));
-        WindowFixture::type(field(w, "txtCNPJ"), QStringLiteral("11.222.333/0001-81"));
-        WindowFixture::enter(field(w, "txtCNPJ"));
-        QVERIFY(field(w, "txtInscEst")->hasFocus());
-        WindowFixture::type(field(w, "txtNro"), QStringLiteral("120"));
-        WindowFixture::type(field(w, "txtMunicipio"), QStringLiteral("Belo Horizonte"));
+        WindowFixture::type(WindowFixture::field(w, "txtRazaoSocial"), QStringLiteral("Ferragens Três Irmãos Ltda"));
+        WindowFixture::enter(WindowFixture::field(w, "txtRazaoSocial"));
+        WindowFixture::type(WindowFixture::field(w, "txtFantasia"), QStringLiteral("Três Irmãos"));
+        WindowFixture::enter(WindowFixture::field(w, "txtFantasia"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJ"), QStringLiteral("11.222.333/0001-81"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJ"));
+        QVERIFY(WindowFixture::field(w, "txtInscEst")->hasFocus());
+        WindowFixture::type(WindowFixture::field(w, "txtNro"), QStringLiteral("120"));
+        WindowFixture::type(WindowFixture::field(w, "txtMunicipio"), QStringLiteral("Belo Horizonte"));
         auto *uf = WindowFixture::child<QComboBox>(w, "lcbUF");
         const int mg = uf->findText(QStringLiteral("MG"));
         uf->setCurrentIndex(mg);
         Q_EMIT uf->activated(mg);
-        WindowFixture::type(field(w, "txtCEP"), QStringLiteral("30100000"));
+        WindowFixture::type(WindowFixture::field(w, "txtCEP"), QStringLiteral("30100000"));
         QTest::keyClick(WindowFixture::child<QCheckBox>(w, "chkImpFantasia"), Qt::Key_Space);
-        WindowFixture::type(field(w, "txtEmail"), QStringLiteral("contato@tres.com.br"));
-        WindowFixture::enter(field(w, "txtEmail"));
+        WindowFixture::type(WindowFixture::field(w, "txtEmail"), QStringLiteral("contato@tres.com.br"));
+        WindowFixture::enter(WindowFixture::field(w, "txtEmail"));
         QCOMPARE(dialogs().shownTexts(), QStringList());
         QCOMPARE(stored(QStringLiteral("RazaoSocial")).toString(), QStringLiteral("Ferragens Três Irmãos Ltda"));
         QCOMPARE(stored(QStringLiteral("CNPJ")).toString(), QStringLiteral("11222333000181"));
@@ -90,7 +84,7 @@ private Q_SLOTS:
                  f().value(QStringLiteral("SELECT UF_ID FROM UFs WHERE Sigla = 'MG'")).toInt());
         QCOMPARE(stored(QStringLiteral("ImpFantasia")).toInt(), 1);
         QCOMPARE(stored(QStringLiteral("ImpLogotipo")).toInt(), 0);
-        QCOMPARE(field(w, "txtCNPJ")->text(), QStringLiteral("11.222.333/0001-81"));
+        QCOMPARE(WindowFixture::field(w, "txtCNPJ")->text(), QStringLiteral("11.222.333/0001-81"));
         // The report header sees the new company at once.
         QCOMPARE(f().dados().qryEmpresa->rowCount(), 1);
     }
@@ -110,14 +104,14 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtRazaoSocial"), QStringLiteral("Loja"));
-        WindowFixture::type(field(w, "txtCNPJ"), typed);
+        WindowFixture::type(WindowFixture::field(w, "txtRazaoSocial"), QStringLiteral("Loja"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJ"), typed);
         WindowFixture::click(w, "btGrava");
         QCOMPARE(f().count(QStringLiteral("Empresa")), saved ? 1 : 0);
         QCOMPARE(dialogs().shownTexts(), saved ? QStringList() : QStringList{"Este CNPJ está incorreto!"});
         if (!saved) {
             QCOMPARE(dialogs().last().caption, QStringLiteral("Atenção"));
-            QVERIFY(field(w, "txtCNPJ")->hasFocus());
+            QVERIFY(WindowFixture::field(w, "txtCNPJ")->hasFocus());
             QVERIFY(!w->campoValido());
         }
     }
@@ -188,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(f().count(QStringLiteral("Empresa")), 1);
         QCOMPARE(f().count(QStringLiteral("Movimentacoes")), 1);
         QCOMPARE(f().count(QStringLiteral("ItensMovimentacoes")), 1);
-        QCOMPARE(field(w, "txtRazaoSocial")->text(), QStringLiteral("Loja Dois"));
+        QCOMPARE(WindowFixture::field(w, "txtRazaoSocial")->text(), QStringLiteral("Loja Dois"));
     }
 
     void codeBeyondOneByteShowsTheDatabaseRefusal()
@@ -196,7 +190,7 @@ private Q_SLOTS:
         f().addEmpresa(255, QStringLiteral("Última"));
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtRazaoSocial"), QStringLiteral("Excedente"));
+        WindowFixture::type(WindowFixture::field(w, "txtRazaoSocial"), QStringLiteral("Excedente"));
         WindowFixture::click(w, "btGrava");
         QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
         QVERIFY(dialogs().last().text.contains(QStringLiteral("Empresa_ID")));
@@ -208,7 +202,7 @@ private Q_SLOTS:
         f().addEmpresa(1, QStringLiteral("Loja"));
         auto *w = open();
         WindowFixture::click(w, "btAltera");
-        WindowFixture::retype(field(w, "txtRazaoSocial"), QStringLiteral("Rascunho"));
+        WindowFixture::retype(WindowFixture::field(w, "txtRazaoSocial"), QStringLiteral("Rascunho"));
         QVERIFY(!WindowFixture::enabled(w, "btFechar"));
         QVERIFY(WindowFixture::closeFrame(w));
         QCOMPARE(stored(QStringLiteral("RazaoSocial")).toString(), QStringLiteral("Loja"));
@@ -245,7 +239,7 @@ private Q_SLOTS:
             }
         });
         WindowFixture::click(w, "btPesquisa");
-        QCOMPARE(field(w, "txtRazaoSocial")->text(), shown);
+        QCOMPARE(WindowFixture::field(w, "txtRazaoSocial")->text(), shown);
     }
 };
 

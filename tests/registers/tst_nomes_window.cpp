@@ -21,8 +21,8 @@ class TstNomesWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowFixture> m_f;
-    WindowFixture &f() { return *m_f; }
+    test::PerTest<WindowFixture> m_f;
+    WindowFixture &f() { return m_f.get(); }
     DialogService &dialogs() { return DialogService::instance(); }
 
     TfrmCadastroNomes *open(const QString &kind)
@@ -35,13 +35,8 @@ class TstNomesWindow : public QObject
     static QString shownName(QWidget *w) { return nome(w)->text(); }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_f = std::make_unique<WindowFixture>();
-        QVERIFY(f().isValid());
-    }
-    void cleanup() { m_f.reset(); }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void menuOpensEachWindowOnce_data()
     {

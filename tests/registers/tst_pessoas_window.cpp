@@ -23,12 +23,11 @@ class TstPessoasWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowFixture> m_f;
-    WindowFixture &f() { return *m_f; }
+    test::PerTest<WindowFixture> m_f;
+    WindowFixture &f() { return m_f.get(); }
     DialogService &dialogs() { return DialogService::instance(); }
 
     TfrmPessoas *open() { return f().open<TfrmPessoas>("ClienteseFornecedores1", "TfrmPessoas"); }
-    static QLineEdit *field(QWidget *w, const char *name) { return WindowFixture::child<QLineEdit>(w, name); }
     QVariant stored(const QString &column, int id)
     {
         return f().value(
@@ -40,37 +39,36 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void init()
     {
-        test::scriptDialogs();
-        m_f = std::make_unique<WindowFixture>();
-        QVERIFY(f().isValid());
+        QVERIFY(m_f.start());
         f().dados().config().setValue(QStringLiteral("Email"), QStringLiteral("Comando"),
                                       QStringLiteral("/nonexistent/mailer"));
     }
-    void cleanup() { m_f.reset(); }
+    void cleanup() { m_f.stop(); }
 
     void newPersonTypedAndSaved()
     {
         for (int id : {0, 1, 7})
             f().addPessoa(id, QStringLiteral("P%1").arg(id));
         auto *w = open();
-        QCOMPARE(field(w, "txtCodigo")->text(), QStringLiteral("1")); // first row, row 0 never shown
+        QCOMPARE(WindowFixture::field(w, "txtCodigo")->text(), QStringLiteral("1")); // first row, row 0 never shown
         WindowFixture::click(w, "btNovo");
-        QCOMPARE(field(w, "txtCodigo")->text(), QStringLiteral("8"));
-        QCOMPARE(field(w, "txtDataCadastro")->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-        QVERIFY(field(w, "txtNome")->hasFocus());
-        WindowFixture::type(field(w, "txtNome"), QStringLiteral("José da Silva"));
-        WindowFixture::enter(field(w, "txtNome"));
+        QCOMPARE(WindowFixture::field(w, "txtCodigo")->text(), QStringLiteral("8"));
+        QCOMPARE(WindowFixture::field(w, "txtDataCadastro")->text(),
+                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(WindowFixture::field(w, "txtNome")->hasFocus());
+        WindowFixture::type(WindowFixture::field(w, "txtNome"), QStringLiteral("José da Silva"));
+        WindowFixture::enter(WindowFixture::field(w, "txtNome"));
         auto *cliente = WindowFixture::child<QCheckBox>(w, "chkCliente");
         QVERIFY(cliente->hasFocus());
         QTest::mouseClick(cliente, Qt::LeftButton);
-        WindowFixture::type(field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-35"));
-        WindowFixture::enter(field(w, "txtCNPJCPF"));
-        QVERIFY(field(w, "txtIERG")->hasFocus());
-        WindowFixture::type(field(w, "txtCEP"), QStringLiteral("30100000"));
-        WindowFixture::type(field(w, "txtFone1"), QStringLiteral("3133331234"));
-        WindowFixture::type(field(w, "txtDataNascto"), QStringLiteral("05031990"));
-        WindowFixture::type(field(w, "txtEmail"), QStringLiteral("jose@exemplo.com.br"));
-        WindowFixture::enter(field(w, "txtEmail"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-35"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJCPF"));
+        QVERIFY(WindowFixture::field(w, "txtIERG")->hasFocus());
+        WindowFixture::type(WindowFixture::field(w, "txtCEP"), QStringLiteral("30100000"));
+        WindowFixture::type(WindowFixture::field(w, "txtFone1"), QStringLiteral("3133331234"));
+        WindowFixture::type(WindowFixture::field(w, "txtDataNascto"), QStringLiteral("05031990"));
+        WindowFixture::type(WindowFixture::field(w, "txtEmail"), QStringLiteral("jose@exemplo.com.br"));
+        WindowFixture::enter(WindowFixture::field(w, "txtEmail"));
         QCOMPARE(dialogs().shownTexts(), QStringList());
         QCOMPARE(w->dataset().state(), DatasetState::Browse);
         QCOMPARE(stored(QStringLiteral("Nome"), 8).toString(), QStringLiteral("José da Silva"));
@@ -83,7 +81,7 @@ private Q_SLOTS:
         // No city chosen: municipality 5583.
         QCOMPARE(stored(QStringLiteral("Municipio_ID"), 8).toInt(), 5583);
         // The saved number shows with its mask.
-        QCOMPARE(field(w, "txtCNPJCPF")->text(), QStringLiteral("111.444.777-35"));
+        QCOMPARE(WindowFixture::field(w, "txtCNPJCPF")->text(), QStringLiteral("111.444.777-35"));
     }
 
     void taxpayerNumberOnGravarWhileItsFieldHasTheFocus_data()
@@ -111,9 +109,9 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtNome"), QStringLiteral("Ana"));
-        WindowFixture::type(field(w, "txtCNPJCPF"), typed);
-        QVERIFY(field(w, "txtCNPJCPF")->hasFocus());
+        WindowFixture::type(WindowFixture::field(w, "txtNome"), QStringLiteral("Ana"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJCPF"), typed);
+        QVERIFY(WindowFixture::field(w, "txtCNPJCPF")->hasFocus());
         WindowFixture::click(w, "btGrava");
         QCOMPARE(dialogs().last().text, message);
         if (!message.isEmpty()) {
@@ -124,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(w->dataset().isEditing(), !saved);
         if (!saved) {
             // Mended, the number saves.
-            WindowFixture::retype(field(w, "txtCNPJCPF"), QString());
+            WindowFixture::retype(WindowFixture::field(w, "txtCNPJCPF"), QString());
             WindowFixture::click(w, "btGrava");
             QCOMPARE(f().count(QStringLiteral("Pessoas")), 1);
         }
@@ -134,10 +132,10 @@ private Q_SLOTS:
     {
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-36"));
-        WindowFixture::enter(field(w, "txtCNPJCPF"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-36"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJCPF"));
         QCOMPARE(dialogs().last().text, QStringLiteral("Este CPF está incorreto!"));
-        QVERIFY(field(w, "txtCNPJCPF")->hasFocus());
+        QVERIFY(WindowFixture::field(w, "txtCNPJCPF")->hasFocus());
         QVERIFY(!w->campoValido());
     }
 
@@ -155,8 +153,8 @@ private Q_SLOTS:
         f().addPessoa(1, QStringLiteral("Ana"), {{"CNPJ/CPF", "11144477735"}});
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtNome"), QStringLiteral("Outra Ana"));
-        WindowFixture::type(field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-35"));
+        WindowFixture::type(WindowFixture::field(w, "txtNome"), QStringLiteral("Outra Ana"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJCPF"), QStringLiteral("111.444.777-35"));
         dialogs().queueAnswer(answer);
         WindowFixture::click(w, "btGrava");
         const ShownDialog question = dialogs().shown().first();
@@ -164,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(question.buttons, Yes | No);
         QCOMPARE(f().count(QStringLiteral("Pessoas")), persons);
         if (answer == No)
-            QVERIFY(field(w, "txtCNPJCPF")->hasFocus());
+            QVERIFY(WindowFixture::field(w, "txtCNPJCPF")->hasFocus());
     }
 
     void editingDoesNotAskAboutItsOwnNumberOrCode()
@@ -172,9 +170,9 @@ private Q_SLOTS:
         f().addPessoa(1, QStringLiteral("Ana"), {{"CNPJ/CPF", "11144477735"}});
         auto *w = open();
         WindowFixture::click(w, "btAltera");
-        QVERIFY(field(w, "txtNome")->hasFocus());
-        WindowFixture::enter(field(w, "txtCodigo"));
-        WindowFixture::enter(field(w, "txtCNPJCPF"));
+        QVERIFY(WindowFixture::field(w, "txtNome")->hasFocus());
+        WindowFixture::enter(WindowFixture::field(w, "txtCodigo"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJCPF"));
         WindowFixture::click(w, "btGrava");
         QCOMPARE(dialogs().shown().size(), 0);
         QVERIFY(!w->dataset().isEditing());
@@ -185,12 +183,12 @@ private Q_SLOTS:
         f().addPessoa(4, QStringLiteral("Ana"));
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::retype(field(w, "txtCodigo"), QStringLiteral("4"));
-        WindowFixture::enter(field(w, "txtCodigo"));
+        WindowFixture::retype(WindowFixture::field(w, "txtCodigo"), QStringLiteral("4"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCodigo"));
         QCOMPARE(dialogs().last().text, QStringLiteral("Já existe um Cliente ou Fornecedor com este código"));
         QCOMPARE(dialogs().last().caption, QStringLiteral("Atenção"));
-        QCOMPARE(field(w, "txtCodigo")->text(), QString());
-        QVERIFY(field(w, "txtCodigo")->hasFocus());
+        QCOMPARE(WindowFixture::field(w, "txtCodigo")->text(), QString());
+        QVERIFY(WindowFixture::field(w, "txtCodigo")->hasFocus());
     }
 
     void cityByF2Lookup_data()
@@ -236,7 +234,7 @@ private Q_SLOTS:
         auto *w = open();
         WindowFixture::click(w, "btAltera");
         auto *cidade = WindowFixture::child<QComboBox>(w, "lcbCidade");
-        WindowFixture::enter(field(w, "txtBairro"));
+        WindowFixture::enter(WindowFixture::field(w, "txtBairro"));
         QVERIFY(cidade->hasFocus());
         QCoreApplication::processEvents();
         QVERIFY(cidade->view()->isVisible());
@@ -254,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&f().principal()));
         cidade->setFocus();
         QTest::keyClick(cidade, Qt::Key_Left);
-        QVERIFY(field(w, "txtBairro")->hasFocus());
+        QVERIFY(WindowFixture::field(w, "txtBairro")->hasFocus());
     }
 
     void emailButton()
@@ -303,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(city, QStringLiteral("Acrelândia - AC"));
         QCOMPARE(byNumber, (QStringList{"Reservado", "Bia", "Caio", "Ana"}));
         QCOMPARE(byPhone, QStringList{"Caio"});
-        QCOMPARE(field(w, "txtNome")->text(), QStringLiteral("Caio"));
+        QCOMPARE(WindowFixture::field(w, "txtNome")->text(), QStringLiteral("Caio"));
     }
 
     void closingGuardAndDeletion()

@@ -19,12 +19,11 @@ class TstProdutosWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WindowFixture> m_f;
-    WindowFixture &f() { return *m_f; }
+    test::PerTest<WindowFixture> m_f;
+    WindowFixture &f() { return m_f.get(); }
     DialogService &dialogs() { return DialogService::instance(); }
 
     TfrmProdutos *open() { return f().open<TfrmProdutos>("Produtos2", "TfrmProdutos"); }
-    static QLineEdit *field(QWidget *w, const char *name) { return WindowFixture::child<QLineEdit>(w, name); }
     QVariant stored(const QString &column, const QString &referencia = QStringLiteral("10"))
     {
         return f().value(QStringLiteral("SELECT %1 FROM Produtos WHERE Referencia = :R").arg(column),
@@ -33,13 +32,8 @@ class TstProdutosWindow : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-    void init()
-    {
-        test::scriptDialogs();
-        m_f = std::make_unique<WindowFixture>();
-        QVERIFY(f().isValid());
-    }
-    void cleanup() { m_f.reset(); }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void newProductTypedAndSavedFromTheLastField()
     {
@@ -47,30 +41,30 @@ private Q_SLOTS:
         auto *w = open();
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Produtos"));
         WindowFixture::click(w, "btNovo");
-        QVERIFY(field(w, "txtReferencia")->hasFocus());
-        QCOMPARE(field(w, "txtQtdPacote")->text(), QStringLiteral("1"));
-        WindowFixture::type(field(w, "txtReferencia"), QStringLiteral("10"));
-        WindowFixture::enter(field(w, "txtReferencia"));
-        QVERIFY(field(w, "txtDescricao")->hasFocus());
-        WindowFixture::type(field(w, "txtDescricao"), QStringLiteral("Parafuso sextavado"));
-        WindowFixture::enter(field(w, "txtDescricao"));
-        WindowFixture::type(field(w, "txtUnidade"), QStringLiteral("UN"));
-        WindowFixture::enter(field(w, "txtUnidade"));
+        QVERIFY(WindowFixture::field(w, "txtReferencia")->hasFocus());
+        QCOMPARE(WindowFixture::field(w, "txtQtdPacote")->text(), QStringLiteral("1"));
+        WindowFixture::type(WindowFixture::field(w, "txtReferencia"), QStringLiteral("10"));
+        WindowFixture::enter(WindowFixture::field(w, "txtReferencia"));
+        QVERIFY(WindowFixture::field(w, "txtDescricao")->hasFocus());
+        WindowFixture::type(WindowFixture::field(w, "txtDescricao"), QStringLiteral("Parafuso sextavado"));
+        WindowFixture::enter(WindowFixture::field(w, "txtDescricao"));
+        WindowFixture::type(WindowFixture::field(w, "txtUnidade"), QStringLiteral("UN"));
+        WindowFixture::enter(WindowFixture::field(w, "txtUnidade"));
         auto *grupo = WindowFixture::child<QComboBox>(w, "lcbGrupo");
         QVERIFY(grupo->hasFocus());
         grupo->setCurrentIndex(0);
         Q_EMIT grupo->activated(0);
         WindowFixture::enter(grupo);
-        WindowFixture::type(field(w, "txtQuantidadeMinima"), QStringLiteral("5"));
-        WindowFixture::retype(field(w, "txtQtdPacote"), QStringLiteral("12"));
-        WindowFixture::type(field(w, "txtPacote"), QStringLiteral("3/2"));
-        QCOMPARE(field(w, "txtQuantidade")->text(), QStringLiteral("38,00"));
-        WindowFixture::type(field(w, "txtPrecoVenda"), QStringLiteral("9,90"));
-        WindowFixture::type(field(w, "txtLocalizacao"), QStringLiteral("Prateleira 3"));
+        WindowFixture::type(WindowFixture::field(w, "txtQuantidadeMinima"), QStringLiteral("5"));
+        WindowFixture::retype(WindowFixture::field(w, "txtQtdPacote"), QStringLiteral("12"));
+        WindowFixture::type(WindowFixture::field(w, "txtPacote"), QStringLiteral("3/2"));
+        QCOMPARE(WindowFixture::field(w, "txtQuantidade")->text(), QStringLiteral("38,00"));
+        WindowFixture::type(WindowFixture::field(w, "txtPrecoVenda"), QStringLiteral("9,90"));
+        WindowFixture::type(WindowFixture::field(w, "txtLocalizacao"), QStringLiteral("Prateleira 3"));
         // Up goes back one field; Enter in the last field saves.
-        QTest::keyClick(field(w, "txtLocalizacao"), Qt::Key_Up);
-        QVERIFY(field(w, "txtPrecoVenda")->hasFocus());
-        WindowFixture::enter(field(w, "txtLocalizacao"));
+        QTest::keyClick(WindowFixture::field(w, "txtLocalizacao"), Qt::Key_Up);
+        QVERIFY(WindowFixture::field(w, "txtPrecoVenda")->hasFocus());
+        WindowFixture::enter(WindowFixture::field(w, "txtLocalizacao"));
         QCOMPARE(dialogs().shown().size(), 0);
         QCOMPARE(w->dataset().state(), DatasetState::Browse);
         QCOMPARE(stored(QStringLiteral("Descricao")).toString(), QStringLiteral("Parafuso sextavado"));
@@ -115,12 +109,12 @@ private Q_SLOTS:
         f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"), {{"Preco", 12.34}, {"PercLucro", 50}});
         auto *w = open();
         // Two decimal places in the settings of the test database.
-        QCOMPARE(field(w, "txtPreco")->text(), QStringLiteral("12,34"));
+        QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("12,34"));
         WindowFixture::click(w, "btAlterar");
-        WindowFixture::retype(field(w, fieldName.toLatin1()), typed);
-        QCOMPARE(field(w, otherField.toLatin1())->text(), otherShows);
+        WindowFixture::retype(WindowFixture::field(w, fieldName.toLatin1()), typed);
+        QCOMPARE(WindowFixture::field(w, otherField.toLatin1())->text(), otherShows);
         // Typing never rewrites the field being typed.
-        QCOMPARE(field(w, fieldName.toLatin1())->text(), typed);
+        QCOMPARE(WindowFixture::field(w, fieldName.toLatin1())->text(), typed);
         WindowFixture::click(w, "btGravar");
         QCOMPARE(stored(QStringLiteral("PrecoVenda")).toDouble(), storedPrice);
         QCOMPARE(stored(QStringLiteral("PercLucro")).toInt(), storedMargin);
@@ -131,8 +125,8 @@ private Q_SLOTS:
         f().addProduto(QStringLiteral("10"), QStringLiteral("Brinde"), {{"Preco", 0.0}, {"PercLucro", 7}});
         auto *w = open();
         WindowFixture::click(w, "btAlterar");
-        WindowFixture::retype(field(w, "txtPrecoVenda"), QStringLiteral("15"));
-        QCOMPARE(field(w, "txtPercLucro")->text(), QStringLiteral("7,00%"));
+        WindowFixture::retype(WindowFixture::field(w, "txtPrecoVenda"), QStringLiteral("15"));
+        QCOMPARE(WindowFixture::field(w, "txtPercLucro")->text(), QStringLiteral("7,00%"));
         QCOMPARE(dialogs().shown().size(), 0);
     }
 
@@ -167,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(w->txtPacote()->text(), QStringLiteral("3/2"));
         WindowFixture::click(w, "btAlterar");
         WindowFixture::retype(w->txtPacote(), typed);
-        QCOMPARE(field(w, "txtQuantidade")->text(), stock);
+        QCOMPARE(WindowFixture::field(w, "txtQuantidade")->text(), stock);
         // "/" alone, typed on the way to "/5", keeps the stock without a message.
         QCOMPARE(dialogs().last().text, error);
     }
@@ -178,7 +172,7 @@ private Q_SLOTS:
         f().addProduto(QStringLiteral("2"), QStringLiteral("B"), {{"Quantidade", 10.0}, {"QtdPacote", 0.0}});
         f().addProduto(QStringLiteral("3"), QStringLiteral("C"), {{"QtdPacote", 12.0}});
         auto *w = open();
-        QCOMPARE(field(w, "txtDescricao")->text(), QStringLiteral("C"));
+        QCOMPARE(WindowFixture::field(w, "txtDescricao")->text(), QStringLiteral("C"));
         QCOMPARE(w->txtPacote()->text(), QString());
         WindowFixture::click(w, "btPrimeiro");
         QCOMPARE(w->txtPacote()->text(), QStringLiteral("3/2"));
@@ -207,14 +201,14 @@ private Q_SLOTS:
         auto *w = open();
         WindowFixture::click(w, "btPrimeiro");
         WindowFixture::click(w, newRow ? "btNovo" : "btAlterar");
-        WindowFixture::retype(field(w, "txtReferencia"), reference);
+        WindowFixture::retype(WindowFixture::field(w, "txtReferencia"), reference);
         // Leaving the field checks it.
-        WindowFixture::enter(field(w, "txtReferencia"));
+        WindowFixture::enter(WindowFixture::field(w, "txtReferencia"));
         QCOMPARE(dialogs().shown().size(), refused ? 1 : 0);
         if (refused) {
             QCOMPARE(dialogs().last().text, QStringLiteral("Já existe um produto com esta referência"));
             QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
-            QVERIFY(field(w, "txtReferencia")->hasFocus());
+            QVERIFY(WindowFixture::field(w, "txtReferencia")->hasFocus());
         }
         // And Gravar checks it again.
         WindowFixture::click(w, "btGravar");
@@ -226,12 +220,12 @@ private Q_SLOTS:
     {
         auto *w = open();
         WindowFixture::click(w, "btNovo");
-        WindowFixture::type(field(w, "txtReferencia"), QStringLiteral("99"));
-        WindowFixture::type(field(w, "txtQuantidadeMinima"), QStringLiteral("cinco"));
+        WindowFixture::type(WindowFixture::field(w, "txtReferencia"), QStringLiteral("99"));
+        WindowFixture::type(WindowFixture::field(w, "txtQuantidadeMinima"), QStringLiteral("cinco"));
         WindowFixture::click(w, "btGravar");
         QCOMPARE(dialogs().last().text, QStringLiteral("O campo Estoque Mínimo deve conter um número."));
-        QVERIFY(field(w, "txtQuantidadeMinima")->hasFocus());
-        QCOMPARE(field(w, "txtUnidade")->maxLength(), 5);
+        QVERIFY(WindowFixture::field(w, "txtQuantidadeMinima")->hasFocus());
+        QCOMPARE(WindowFixture::field(w, "txtUnidade")->maxLength(), 5);
         QCOMPARE(f().count(QStringLiteral("Produtos")), 0);
     }
 
@@ -318,7 +312,7 @@ private Q_SLOTS:
         for (const char *ref : {"10", "100", "10A", "210"})
             f().addProduto(QString::fromLatin1(ref), QStringLiteral("Item ") + QString::fromLatin1(ref));
         auto *w = open();
-        QCOMPARE(field(w, "txtReferencia")->text(), QStringLiteral("210"));
+        QCOMPARE(WindowFixture::field(w, "txtReferencia")->text(), QStringLiteral("210"));
         QStringList listed;
         WindowFixture::whenModal([&listed](QWidget *modal) {
             auto *search = qobject_cast<TfrmPesqProd *>(modal);
@@ -332,7 +326,7 @@ private Q_SLOTS:
         });
         WindowFixture::click(w, "btProcurar");
         QCOMPARE(listed, (QStringList{"10", "100", "10A"}));
-        QCOMPARE(field(w, "txtReferencia")->text(), QStringLiteral("100"));
+        QCOMPARE(WindowFixture::field(w, "txtReferencia")->text(), QStringLiteral("100"));
         // Closing without choosing after an earlier choice hands back nothing.
         WindowFixture::whenModal([](QWidget *modal) {
             auto *search = qobject_cast<TfrmPesqProd *>(modal);
@@ -341,7 +335,7 @@ private Q_SLOTS:
         });
         WindowFixture::click(w, "btProcurar");
         QCOMPARE(f().principal().RetornoPesq, QString());
-        QCOMPARE(field(w, "txtReferencia")->text(), QStringLiteral("100"));
+        QCOMPARE(WindowFixture::field(w, "txtReferencia")->text(), QStringLiteral("100"));
     }
 };
 

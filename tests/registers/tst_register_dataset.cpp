@@ -13,8 +13,8 @@ class TstRegisterDataset : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::RegisterFixture> m_f;
-    test::RegisterFixture &f() { return *m_f; }
+    test::PerTest<test::RegisterFixture> m_f;
+    test::RegisterFixture &f() { return m_f.get(); }
 
     std::unique_ptr<RegisterDataset> open(const RegisterDefinition &definition)
     {
@@ -51,13 +51,8 @@ class TstRegisterDataset : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_f = std::make_unique<test::RegisterFixture>();
-        QVERIFY(f().isValid());
-    }
-    void cleanup() { m_f.reset(); }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void opensWhereTheRegisterSays()
     {

@@ -14,8 +14,8 @@ class TstSearchComposition : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::RegisterFixture> m_f;
-    test::RegisterFixture &f() { return *m_f; }
+    test::PerTest<test::RegisterFixture> m_f;
+    test::RegisterFixture &f() { return m_f.get(); }
 
     QStringList column(const SqlStatement &s, const QString &name)
     {
@@ -27,13 +27,8 @@ class TstSearchComposition : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_f = std::make_unique<test::RegisterFixture>();
-        QVERIFY(f().isValid());
-    }
-    void cleanup() { m_f.reset(); }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void typedTextNeverReachesTheStatement()
     {

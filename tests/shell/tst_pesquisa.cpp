@@ -1,6 +1,5 @@
-#include "TestSupport.h"
+#include "WindowFixture.h"
 
-#include "app/ConfigFile.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "shell/ui/TfrmPesquisa.h"
@@ -8,7 +7,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +14,6 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 using namespace armavelo;
 
@@ -24,37 +21,9 @@ class TstPesquisa : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
+    test::PerTest<test::RegisterFixture> m_f;
+    TDados &dados() { return m_f.get().dados(); }
 
-    TDados &dados() { return *m_dados; }
-
-    static LookupRequest grupos()
-    {
-        LookupRequest r;
-        r.caption = QStringLiteral("Pesquisa de Grupos");
-        r.titulo = QStringLiteral("Grupo");
-        r.campos = QStringLiteral("Grupo_ID AS Grupo, Nome");
-        r.tabela = QStringLiteral(" Grupos");
-        r.ordem = QStringLiteral("Nome");
-        r.campoRetorno = QStringLiteral("Grupo");
-        r.campoPesquisa = QStringLiteral("Nome");
-        r.tipo = QStringLiteral("LIKE");
-        return r;
-    }
-    static LookupRequest cidades()
-    {
-        LookupRequest r;
-        r.caption = QStringLiteral("Pesquisa de Cidades");
-        r.titulo = QStringLiteral("Município");
-        r.campos = QStringLiteral("M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome");
-        r.tabela = QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
-        r.ordem = QStringLiteral("M.Nome, U.Sigla");
-        r.campoRetorno = QStringLiteral("Municipio_ID");
-        r.campoPesquisa = QStringLiteral("M.Nome");
-        r.tipo = QStringLiteral("LIKE");
-        return r;
-    }
     QStringList names(const TfrmPesquisa &dialog)
     {
         QStringList list;
@@ -65,44 +34,22 @@ class TstPesquisa : public QObject
     void addGroups(const QStringList &groups)
     {
         for (const QString &g : groups)
-            dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", g}});
-    }
-    // Types `text` key by key, accented letters included.
-    static void type(QWidget *widget, const QString &text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(widget, &release);
-        }
+            m_f.get().addGrupo(g);
     }
     // Runs `act` on the lookup dialog once it is showing modally.
     static void whenShown(std::function<void(TfrmPesquisa &)> act)
     {
-        QTimer::singleShot(0, [act] {
-            auto *dialog = qobject_cast<TfrmPesquisa *>(QApplication::activeModalWidget());
+        test::WindowFixture::whenModal([act](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmPesquisa *>(modal);
             QVERIFY(dialog);
             act(*dialog);
         });
     }
+    static void type(QWidget *widget, const QString &text) { test::WindowFixture::type(widget, text); }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_temp = std::make_unique<test::TempDatabase>();
-        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        m_dados = std::make_unique<TDados>(m_temp->configPath());
-        dados().CaminhoBanco = m_temp->folder();
-        QVERIFY(dados().abreConexao());
-        dados().abreCabecalho();
-    }
-    void cleanup()
-    {
-        m_dados.reset();
-        m_temp.reset();
-    }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void narrowsOnEveryKeystroke_data()
     {
@@ -123,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, listed);
         addGroups({"Sapatos", "SALAS", "Parafusos", "sabão", "D'Artagnan", "50% off", "50 off", "Ação"});
-        TfrmPesquisa dialog(dados().Conexao, grupos());
+        TfrmPesquisa dialog(dados().Conexao, LookupQuery::grupos());
         type(dialog.Edit1(), typed);
         QCOMPARE(names(dialog), listed);
         // The current row is the first of the new list.
@@ -137,7 +84,7 @@ private Q_SLOTS:
     void keyColumnHiddenButReturned()
     {
         addGroups({"Tintas", "Ferragens"});
-        TfrmPesquisa dialog(dados().Conexao, grupos());
+        TfrmPesquisa dialog(dados().Conexao, LookupQuery::grupos());
         QVERIFY(dialog.DBGrid1()->isColumnHidden(0));
         QCOMPARE(dialog.Label1()->text(), QStringLiteral("Grupo"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Pesquisa de Grupos"));
@@ -145,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.resultado(), QStringLiteral("1"));
         QTest::keyClicks(dialog.Edit1(), QStringLiteral("x"));
         QCOMPARE(dialog.resultado(), QString());
-        LookupRequest shown = grupos();
+        LookupRequest shown = LookupQuery::grupos();
         shown.visivel = true;
         TfrmPesquisa visible(dados().Conexao, shown);
         QVERIFY(!visible.DBGrid1()->isColumnHidden(0));
@@ -153,7 +100,7 @@ private Q_SLOTS:
 
     void municipalities()
     {
-        TfrmPesquisa dialog(dados().Conexao, cidades());
+        TfrmPesquisa dialog(dados().Conexao, LookupQuery::cidades());
         QCOMPARE(dialog.qrProcura()->rowCount(), 5571);
         QElapsedTimer timer;
         timer.start();
@@ -195,7 +142,7 @@ private Q_SLOTS:
             else
                 dialog.SpeedButton1()->click();
         });
-        QCOMPARE(principal.Pesquisa(grupos()), result);
+        QCOMPARE(principal.Pesquisa(LookupQuery::grupos()), result);
     }
 
     void doubleClickInTheGridConfirms()
@@ -207,7 +154,7 @@ private Q_SLOTS:
             grid->setCurrentIndex(dialog.qrProcura()->index(1, 1));
             QTest::keyClick(grid, Qt::Key_Return);
         });
-        QCOMPARE(principal.Pesquisa(grupos()), QStringLiteral("1"));
+        QCOMPARE(principal.Pesquisa(LookupQuery::grupos()), QStringLiteral("1"));
     }
 };
 

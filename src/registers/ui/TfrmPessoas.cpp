@@ -157,16 +157,7 @@ void TfrmPessoas::pesquisaCidade()
     if (!dataset().isEditing())
         return;
     m_cidade->hidePopup();
-    LookupRequest request;
-    request.caption = QStringLiteral("Pesquisa de Cidades");
-    request.titulo = QStringLiteral("Município");
-    request.campos = QStringLiteral("M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome");
-    request.tabela = QStringLiteral(" Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
-    request.ordem = QStringLiteral("M.Nome, U.Sigla");
-    request.campoRetorno = QStringLiteral("Municipio_ID");
-    request.campoPesquisa = QStringLiteral("M.Nome");
-    request.tipo = QStringLiteral("LIKE");
-    const qint64 codigo = LookupQuery::key(principal().Pesquisa(request));
+    const qint64 codigo = LookupQuery::key(principal().Pesquisa(LookupQuery::cidades()));
     if (codigo != 0)
         dataset().setValue(kMunicipio, codigo);
 }
