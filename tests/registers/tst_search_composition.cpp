@@ -261,12 +261,7 @@ private Q_SLOTS:
 
     void lookupStatement()
     {
-        LookupRequest r;
-        r.campos = QStringLiteral("Grupo_ID AS Grupo, Nome");
-        r.tabela = QStringLiteral(" Grupos");
-        r.ordem = QStringLiteral("Nome");
-        r.campoPesquisa = QStringLiteral("Nome");
-        r.tipo = QStringLiteral("LIKE");
+        const LookupRequest r = LookupQuery::grupos();
         QCOMPARE(LookupQuery::statement(r, QString()).lines(),
                  (QStringList{"SELECT Grupo_ID AS Grupo, Nome", "FROM  Grupos", "ORDER BY Nome"}));
         const SqlStatement typed = LookupQuery::statement(r, QStringLiteral("d'a"));
@@ -275,6 +270,10 @@ private Q_SLOTS:
         QCOMPARE(LookupQuery::key(QStringLiteral("0")), 0);
         QCOMPARE(LookupQuery::key(QString()), 0);
         QCOMPARE(LookupQuery::key(QStringLiteral("42")), 42);
+        // Another operator than LIKE takes no ESCAPE clause.
+        LookupRequest equal = r;
+        equal.tipo = QStringLiteral("=");
+        QCOMPARE(LookupQuery::statement(equal, QStringLiteral("x")).lines().at(2), QStringLiteral("WHERE Nome = :p0"));
     }
 };
 
