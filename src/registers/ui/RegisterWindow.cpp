@@ -392,6 +392,9 @@ LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, cons
     auto *combo = new LookupCombo(list, keyField, displayField, m_panel);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setMaxVisibleItems(16);
+    // Sizing by contents would measure every row (5,571 cities).
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
     place(row, pair, m_dataset->definition().label(column), combo, span);
     m_binder->lookup(combo, column);
     return combo;

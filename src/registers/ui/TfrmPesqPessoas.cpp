@@ -42,6 +42,8 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     cidade->setObjectName(QStringLiteral("lcbCidade"));
     cidade->setEditable(true);
     cidade->setInsertPolicy(QComboBox::NoInsert);
+    cidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cidade->setMinimumContentsLength(20);
     TDados &dados = principal.dados();
     try {
         dados.abre(dados.qrPesqCidades);
