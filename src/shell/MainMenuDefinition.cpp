@@ -72,9 +72,19 @@ const QList<MenuEntry> &MainMenuDefinition::entries()
 bool MainMenuDefinition::isAvailable(const QString &name)
 {
     static const QSet<QString> available{
-        QStringLiteral("Sair1"),         QStringLiteral("mnuAparencia"),          QStringLiteral("ReparareCompacta1"),
-        QStringLiteral("Efetuarlogof1"), QStringLiteral("rocarsenha1"),           QStringLiteral("AjudadoArmavelo1"),
-        QStringLiteral("Sobre2"),        QStringLiteral("SuporteOnLineviaChat1"),
+        QStringLiteral("Sair1"),
+        QStringLiteral("mnuAparencia"),
+        QStringLiteral("ReparareCompacta1"),
+        QStringLiteral("Efetuarlogof1"),
+        QStringLiteral("rocarsenha1"),
+        QStringLiteral("AjudadoArmavelo1"),
+        QStringLiteral("Sobre2"),
+        QStringLiteral("SuporteOnLineviaChat1"),
+        QStringLiteral("ClienteseFornecedores1"),
+        QStringLiteral("Empresa1"),
+        QStringLiteral("Produtos2"),
+        QStringLiteral("Grupos1"),
+        QStringLiteral("Setores1"),
     };
     return available.contains(name);
 }

@@ -1,6 +1,7 @@
 #include "TfrmPrincipal.h"
 
 #include "BackgroundMdiArea.h"
+#include "TfrmPesquisa.h"
 #include "TfrmSobre.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
@@ -175,6 +176,14 @@ void TfrmPrincipal::setCommand(const QString &menuName, std::function<void()> co
 QWidget *TfrmPrincipal::MostraForm(const QString &className, const std::function<QWidget *()> &create, bool modal)
 {
     return m_forms.MostraForm(className, create, modal);
+}
+
+QString TfrmPrincipal::Pesquisa(const LookupRequest &request)
+{
+    TfrmPesquisa dialog(m_dados.Conexao, request, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return LookupQuery::cancelled();
+    return dialog.resultado();
 }
 
 QAction *TfrmPrincipal::action(const QString &menuName) const

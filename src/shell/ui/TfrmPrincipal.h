@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/FormRegistry.h"
+#include "shell/LookupQuery.h"
 #include "shell/MenuRights.h"
 
 #include <QHash>
@@ -38,6 +39,10 @@ public:
     void setCommand(const QString &menuName, std::function<void()> command);
     // Opens a window once (see FormRegistry).
     QWidget *MostraForm(const QString &className, const std::function<QWidget *()> &create, bool modal = false);
+
+    // The lookup dialog: the chosen row's CampoRetorno value, "0" when cancelled, empty when
+    // confirmed on an empty list (LookupQuery::key reads both as no choice).
+    QString Pesquisa(const LookupRequest &request);
 
     QAction *action(const QString &menuName) const;
     QMenu *menu(const QString &menuName) const;

@@ -1,0 +1,397 @@
+#include "RegisterDataset.h"
+
+#include "FieldError.h"
+#include "app/Database.h"
+#include "app/Money.h"
+#include "app/Rotinas.h"
+#include "app/SchemaDefinition.h"
+
+#include <QDate>
+#include <QSqlRecord>
+
+#include <cmath>
+#include <limits>
+
+namespace armavelo {
+
+namespace {
+
+const TableDef &tableOf(const RegisterDefinition &definition)
+{
+    const TableDef *table = SchemaDefinition::table(definition.table);
+    if (!table)
+        throw DatabaseError(QStringLiteral("Tabela desconhecida: %1").arg(definition.table));
+    return *table;
+}
+
+const ColumnDef *columnOf(const TableDef &table, const QString &name)
+{
+    for (const auto &c : table.columns) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Range
+{
+    qint64 low;
+    qint64 high;
+};
+
+std::optional<Range> rangeOf(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::AutoNumber:
+    case ColumnType::Long:
+        return Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case ColumnType::Integer:
+        return Range{std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case ColumnType::Byte:
+        return Range{0, 255};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The stored value as the program works with it (dates, Booleans, numbers, bytes).
+QVariant fromStorage(const ColumnDef *column, const QVariant &stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return QVariant();
+    if (!column)
+        return stored;
+    switch (column->type) {
+    case ColumnType::AutoNumber:
+    case ColumnType::Long:
+    case ColumnType::Integer:
+    case ColumnType::Byte:
+        return stored.toLongLong();
+    case ColumnType::Double:
+    case ColumnType::Currency:
+        return stored.toDouble();
+    case ColumnType::YesNo:
+        return stored.toBool();
+    case ColumnType::Date: {
+        const QDate date = QDate::fromString(stored.toString().left(10), Qt::ISODate);
+        return date.isValid() ? QVariant(date) : stored;
+    }
+    case ColumnType::Binary:
+        return stored.toByteArray();
+    case ColumnType::Text:
+    case ColumnType::Time:
+        return stored.toString();
+    }
+    return stored;
+}
+
+} // namespace
+
+RegisterDataset::RegisterDataset(const Database &db, RegisterDefinition definition, QObject *parent)
+    : QObject(parent), m_db(db), m_definition(std::move(definition))
+{
+}
+
+QVariantMap RegisterDataset::readRow(const QSqlRecord &record) const
+{
+    const TableDef &table = tableOf(m_definition);
+    QVariantMap row;
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i), fromStorage(columnOf(table, record.fieldName(i)), record.value(i)));
+    return row;
+}
+
+void RegisterDataset::open()
+{
+    refresh();
+    if (m_definition.start == RegisterDefinition::Start::Last)
+        last();
+    else
+        first();
+}
+
+void RegisterDataset::refresh(const QVariant &key)
+{
+    QSqlQuery q = m_db.exec(m_definition.selectSql);
+    QList<QVariantMap> rows;
+    while (q.next())
+        rows << readRow(q.record());
+    q.finish();
+    const int previous = m_row;
+    m_rows = rows;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_row = m_rows.isEmpty() ? -1 : qBound(0, previous, int(m_rows.size()) - 1);
+    if (!key.isNull()) {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).value(m_definition.keyColumn) == key) {
+                m_row = i;
+                break;
+            }
+        }
+    }
+    Q_EMIT stateChanged();
+    Q_EMIT scrolled();
+}
+
+void RegisterDataset::first()
+{
+    moveTo(0);
+}
+
+void RegisterDataset::prior()
+{
+    moveTo(m_row - 1);
+}
+
+void RegisterDataset::next()
+{
+    moveTo(m_row + 1);
+}
+
+void RegisterDataset::last()
+{
+    moveTo(rowCount() - 1);
+}
+
+void RegisterDataset::moveTo(int row)
+{
+    if (isEditing() || m_rows.isEmpty())
+        return;
+    const int bounded = qBound(0, row, rowCount() - 1);
+    if (bounded == m_row)
+        return;
+    m_row = bounded;
+    Q_EMIT scrolled();
+}
+
+bool RegisterDataset::locate(const QString &column, const QVariant &value)
+{
+    if (isEditing())
+        return false;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariant v = m_rows.at(i).value(column);
+        const bool equal = isNumber(v) && isNumber(value) ? v.toDouble() == value.toDouble() : v == value;
+        if (equal) {
+            if (i != m_row) {
+                m_row = i;
+                Q_EMIT scrolled();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariantMap RegisterDataset::currentRow() const
+{
+    if (isEditing())
+        return m_buffer;
+    return m_row >= 0 && m_row < m_rows.size() ? m_rows.at(m_row) : QVariantMap();
+}
+
+QVariant RegisterDataset::value(const QString &column) const
+{
+    return currentRow().value(column);
+}
+
+bool RegisterDataset::setValue(const QString &column, const QVariant &value)
+{
+    if (!isEditing())
+        return false;
+    const QVariant normalized = isEmptyValue(value) ? QVariant() : value;
+    const QVariant previous = m_buffer.value(column);
+    if (previous == normalized && previous.typeId() == normalized.typeId())
+        return true;
+    m_buffer.insert(column, normalized);
+    Q_EMIT fieldChanged(column);
+    return true;
+}
+
+bool RegisterDataset::isModified() const
+{
+    if (m_state == DatasetState::Insert)
+        return true;
+    return m_state == DatasetState::Edit && m_buffer != m_original;
+}
+
+void RegisterDataset::setState(DatasetState state)
+{
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void RegisterDataset::append()
+{
+    if (isEditing())
+        return;
+    QVariantMap row;
+    for (const auto &c : tableOf(m_definition).columns)
+        row.insert(c.name, QVariant());
+    if (m_definition.newRow)
+        m_definition.newRow(row);
+    if (m_definition.keyKind == RegisterDefinition::KeyKind::NextCode)
+        row.insert(m_definition.keyColumn,
+                   qlonglong(Rotinas::ProximoCodigo(m_db, m_definition.table, m_definition.keyColumn)));
+    m_buffer = row;
+    m_original.clear();
+    setState(DatasetState::Insert);
+    Q_EMIT scrolled();
+}
+
+void RegisterDataset::edit()
+{
+    if (isEditing() || m_row < 0)
+        return;
+    m_buffer = m_rows.at(m_row);
+    m_original = m_buffer;
+    setState(DatasetState::Edit);
+}
+
+QString RegisterDataset::checkValue(const ColumnDef &column, const QString &label, const QVariant &value)
+{
+    if (isEmptyValue(value))
+        return QString();
+    switch (column.type) {
+    case ColumnType::Text:
+        if (value.toString().size() > column.width)
+            return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(label).arg(column.width);
+        return QString();
+    case ColumnType::AutoNumber:
+    case ColumnType::Long:
+    case ColumnType::Integer:
+    case ColumnType::Byte: {
+        const double number = value.toDouble();
+        if (!isNumber(value) || number != std::trunc(number))
+            return QStringLiteral("O campo %1 deve conter um número inteiro.").arg(label);
+        const Range range = *rangeOf(column.type);
+        if (number < double(range.low) || number > double(range.high))
+            return QStringLiteral("O campo %1 deve estar entre %2 e %3.").arg(label).arg(range.low).arg(range.high);
+        return QString();
+    }
+    case ColumnType::Double:
+    case ColumnType::Currency: {
+        // Money is kept in 1/10000 units of 64 bits.
+        const double limit = column.type == ColumnType::Currency ? 922337203685477.0 : 1e300;
+        if (!isNumber(value) || !std::isfinite(value.toDouble()))
+            return QStringLiteral("O campo %1 deve conter um número.").arg(label);
+        if (std::abs(value.toDouble()) > limit)
+            return QStringLiteral("O valor do campo %1 é grande demais.").arg(label);
+        return QString();
+    }
+    case ColumnType::Date:
+        if (value.typeId() != QMetaType::QDate || !value.toDate().isValid())
+            return QStringLiteral("O campo %1 deve conter uma data válida (dd/mm/aaaa).").arg(label);
+        return QString();
+    case ColumnType::YesNo:
+    case ColumnType::Time:
+    case ColumnType::Binary:
+        return QString();
+    }
+    return QString();
+}
+
+void RegisterDataset::validate() const
+{
+    const TableDef &table = tableOf(m_definition);
+    for (const auto &[name, label] : m_definition.fields) {
+        const ColumnDef *column = columnOf(table, name);
+        if (!column)
+            continue;
+        const QVariant v = m_buffer.value(name);
+        if (isEmptyValue(v) && (column->notNull || m_definition.required.contains(name)))
+            throw FieldError(name, QStringLiteral("O campo %1 é de preenchimento obrigatório!").arg(label));
+        const QString problem = checkValue(*column, label, v);
+        if (!problem.isEmpty())
+            throw FieldError(name, problem);
+    }
+}
+
+void RegisterDataset::post()
+{
+    if (!isEditing())
+        return;
+    validate();
+    const TableDef &table = tableOf(m_definition);
+    const bool autoKey = m_definition.keyKind == RegisterDefinition::KeyKind::Auto;
+    QStringList columns;
+    QStringList placeholders;
+    QStringList assignments;
+    QVariantMap params;
+    for (const auto &c : table.columns) {
+        if (autoKey && c.name == m_definition.keyColumn)
+            continue;
+        const QString placeholder = QStringLiteral("p%1").arg(params.size());
+        QVariant value = m_buffer.value(c.name);
+        // Money keeps 4 decimal places.
+        if (c.type == ColumnType::Currency && !value.isNull())
+            value = Money::fromDouble(value.toDouble()).toDouble();
+        params.insert(placeholder, value);
+        columns << SqlDialect::quoteIdentifier(c.name);
+        placeholders << QLatin1Char(':') + placeholder;
+        assignments << SqlDialect::quoteIdentifier(c.name) + QStringLiteral(" = :") + placeholder;
+    }
+    QVariant key = m_buffer.value(m_definition.keyColumn);
+    if (m_state == DatasetState::Insert) {
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table.name, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
+                      params);
+        if (autoKey)
+            key = q.lastInsertId().toLongLong();
+    } else {
+        params.insert(QStringLiteral("chave"), m_original.value(m_definition.keyColumn));
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :chave")
+                      .arg(table.name, assignments.join(QStringLiteral(", ")),
+                           SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+                  params);
+    }
+    refresh(key);
+}
+
+void RegisterDataset::cancel()
+{
+    if (!isEditing())
+        return;
+    m_buffer.clear();
+    m_original.clear();
+    setState(DatasetState::Browse);
+    Q_EMIT scrolled();
+}
+
+void RegisterDataset::remove()
+{
+    if (isEditing() || m_row < 0)
+        return;
+    const QVariantMap params{{QStringLiteral("ID"), key()}};
+    if (!m_definition.inUseSql.isEmpty() && m_db.exec(m_definition.inUseSql, params).next())
+        throw DatabaseError(QStringLiteral("O registro está em uso."));
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID")
+                  .arg(m_definition.table, SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+              params);
+    refresh();
+}
+
+} // namespace armavelo

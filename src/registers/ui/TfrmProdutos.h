@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RegisterWindow.h"
+
+class QGroupBox;
+class QTableView;
+
+namespace armavelo {
+
+class RecordTableModel;
+
+// "Cadastro de Produtos": sale price and margin follow each other as the user types, the stock
+// can be typed as whole packages, the reference must not repeat, and the stock per company is
+// listed under the fields when there is more than one company.
+class TfrmProdutos : public RegisterWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmProdutos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+
+    QLineEdit *txtPacote() const { return m_pacote; }
+    QGroupBox *gbEstoque() const { return m_estoque; }
+    RecordTableModel *estoquePorEmpresa() const { return m_estoqueModel; }
+
+protected:
+    bool antesDeGravar() override;
+    void depoisDeMover() override;
+    QVariant procurar() override;
+
+private:
+    bool verificaReferencia();
+    void txtPercLucroChange(const QString &text);
+    void txtPrecoVendaChange(const QString &text);
+    void txtPacoteChange(const QString &text);
+
+    QLineEdit *m_referencia;
+    QLineEdit *m_percLucro;
+    QLineEdit *m_pacote;
+    QGroupBox *m_estoque;
+    QTableView *m_estoqueGrid;
+    RecordTableModel *m_estoqueModel;
+};
+
+} // namespace armavelo

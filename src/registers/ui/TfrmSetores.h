@@ -1,0 +1,18 @@
+#pragma once
+
+#include "TfrmCadastroNomes.h"
+
+namespace armavelo {
+
+// "Cadastro de Setores": the register of names with the sectors's differences.
+class TfrmSetores : public TfrmCadastroNomes
+{
+    Q_OBJECT
+public:
+    explicit TfrmSetores(TfrmPrincipal &principal, QWidget *parent = nullptr)
+        : TfrmCadastroNomes(principal, NameRegisterKind::setores(), parent)
+    {
+    }
+};
+
+} // namespace armavelo
