@@ -183,6 +183,11 @@ private Q_SLOTS:
         QCOMPARE(f().count(QStringLiteral("Movimentacoes")), 1);
         QCOMPARE(f().count(QStringLiteral("ItensMovimentacoes")), 1);
         QCOMPARE(WindowFixture::field(w, "txtRazaoSocial")->text(), QStringLiteral("Loja Dois"));
+        // The product's stock follows the movements that are left.
+        QCOMPARE(f().db()
+                     .scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = :P"), {{"P", produto}})
+                     .toDouble(),
+                 7.0);
     }
 
     void codeBeyondOneByteShowsTheDatabaseRefusal()

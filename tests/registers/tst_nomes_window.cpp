@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "registers/RegisterDataset.h"
+#include "registers/ui/RegisterMenu.h"
 #include "registers/ui/TfrmGrupos.h"
 #include "registers/ui/TfrmProdutos.h"
 #include "registers/ui/TfrmSetores.h"
@@ -57,6 +58,21 @@ private Q_SLOTS:
         QCOMPARE(open(kind), w);
         QCOMPARE(f().principal().mdiArea()->subWindowList().size(), 1);
         QCOMPARE(w->parentWidget()->pos(), QPoint(0, 0));
+    }
+
+    void printGoesToThePreview_data() { menuOpensEachWindowOnce_data(); }
+    void printGoesToThePreview()
+    {
+        QFETCH(QString, kind);
+        RegisterMenu::install(f().principal());
+        auto *w = open(kind);
+        f().db().exec(QStringLiteral("INSERT INTO Setores (Setor_ID, Nome) VALUES (1, 'Loja')"));
+        f().db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Ferragens')"));
+        w->dataset().refresh();
+        WindowFixture::click(w, "btImprime");
+        QCOMPARE(DialogService::instance().last().caption, kind == QLatin1String("grupos")
+                                                               ? QStringLiteral("Visualização: Relação de Grupos")
+                                                               : QStringLiteral("Visualização: Relação de Setores"));
     }
 
     void typedNameIsSavedWithEnter_data()
@@ -222,8 +238,6 @@ private Q_SLOTS:
     {
         f().addGrupo(QStringLiteral("Ferragens"));
         auto *w = open(QStringLiteral("grupos"));
-        WindowFixture::click(w, "btImprime");
-        QCOMPARE(dialogs().last().text, QStringLiteral("Esta função ainda não está disponível nesta versão."));
         QList<bool> previews;
         RegisterWindow::setPrintHandler(QStringLiteral("TfrmGrupos"),
                                         [&](RegisterWindow &, bool preview) { previews << preview; });

@@ -5,6 +5,7 @@
 #include "TfrmPessoas.h"
 #include "TfrmProdutos.h"
 #include "TfrmSetores.h"
+#include "reports/ui/RegisterPrintouts.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
@@ -27,6 +28,19 @@ void RegisterMenu::install(TfrmPrincipal &principal)
     attach<TfrmProdutos>(principal, "Produtos2", "TfrmProdutos");
     attach<TfrmGrupos>(principal, "Grupos1", "TfrmGrupos");
     attach<TfrmSetores>(principal, "Setores1", "TfrmSetores");
+
+    using reports::RegisterPrintouts;
+    RegisterWindow::setPrintHandler(QStringLiteral("TfrmProdutos"), [](RegisterWindow &w, bool preview) {
+        RegisterPrintouts::produtos(w.dados(), preview);
+    });
+    RegisterWindow::setPrintHandler(QStringLiteral("TfrmPessoas"), [](RegisterWindow &w, bool preview) {
+        RegisterPrintouts::pessoas(w.dados(), preview, &w);
+    });
+    // Groups and sectors only ever go to the preview.
+    RegisterWindow::setPrintHandler(QStringLiteral("TfrmGrupos"),
+                                    [](RegisterWindow &w, bool) { RegisterPrintouts::grupos(w.dados()); });
+    RegisterWindow::setPrintHandler(QStringLiteral("TfrmSetores"),
+                                    [](RegisterWindow &w, bool) { RegisterPrintouts::setores(w.dados()); });
 }
 
 } // namespace armavelo

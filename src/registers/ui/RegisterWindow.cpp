@@ -223,6 +223,7 @@ void RegisterWindow::excluir()
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
     try {
+        antesDeExcluir();
         m_dataset->remove();
     } catch (const DatabaseError &e) {
         if (d.deleteRefused.isEmpty())
@@ -230,6 +231,11 @@ void RegisterWindow::excluir()
         else
             DialogService::instance().error(d.deleteCaption, d.deleteRefused);
         return;
+    }
+    try {
+        depoisDeExcluir();
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
     }
     atualizaListas();
 }

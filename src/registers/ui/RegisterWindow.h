@@ -80,6 +80,9 @@ protected:
     // Own checks before saving; false stops the save (the check has told the user).
     virtual bool antesDeGravar() { return true; }
     virtual void depoisDeIncluir() {}
+    // Around a confirmed deletion of the current row (after: only when the database took it).
+    virtual void antesDeExcluir() {}
+    virtual void depoisDeExcluir() {}
     // After every move to another row and every change of state.
     virtual void depoisDeMover() {}
     // Opens the register's search and returns the chosen key (null for none).

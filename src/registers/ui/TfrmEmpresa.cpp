@@ -1,5 +1,7 @@
 #include "TfrmEmpresa.h"
 
+#include "movements/StockLedger.h"
+
 #include "CommandTables.h"
 #include "FieldBinder.h"
 #include "TaxpayerField.h"
@@ -112,6 +114,27 @@ bool TfrmEmpresa::antesDeGravar()
 {
     // The number is always checked here, also when its field still has the focus.
     return verificaCNPJ();
+}
+
+void TfrmEmpresa::antesDeExcluir()
+{
+    m_produtosMovimentados.clear();
+    QSqlQuery q =
+        dados().Conexao.exec(QStringLiteral("SELECT DISTINCT IM.Produto_ID FROM ItensMovimentacoes IM\n"
+                                            "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                                            "WHERE M.Empresa_ID = :Emp"),
+                             {{"Emp", dataset().value(QStringLiteral("Empresa_ID"))}});
+    while (q.next())
+        m_produtosMovimentados << q.value(0).toInt();
+}
+
+void TfrmEmpresa::depoisDeExcluir()
+{
+    // The deletion took the company's movements with it; the stock follows the history left.
+    StockLedger ledger(dados().Conexao);
+    for (int produto : std::as_const(m_produtosMovimentados))
+        ledger.RecalculaSaldo(produto);
+    m_produtosMovimentados.clear();
 }
 
 void TfrmEmpresa::depoisDeMover()

@@ -25,6 +25,8 @@ public Q_SLOTS:
 protected:
     bool antesDeGravar() override;
     void depoisDeMover() override;
+    void antesDeExcluir() override;
+    void depoisDeExcluir() override;
     QVariant procurar() override;
 
 private:
@@ -33,6 +35,8 @@ private:
     QLineEdit *m_cnpj;
     QLabel *m_logo;
     bool m_campoValido = true;
+    // Products the deleted company moved: their balances change with its movements gone.
+    QList<int> m_produtosMovimentados;
 };
 
 } // namespace armavelo
