@@ -279,6 +279,9 @@ void TfrmPrincipal::FormCreate()
         if (QScreen *screen = this->screen())
             setGeometry(screen->availableGeometry());
         showMaximized();
+        // After the login dialog the keyboard belongs to the main window.
+        raise();
+        activateWindow();
     }
 }
 
