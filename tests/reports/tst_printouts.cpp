@@ -21,9 +21,8 @@ class TstPrintouts : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
-    TDados &dados() { return *m_dados; }
+    test::DadosFixture m_f;
+    TDados &dados() { return m_f.dados(); }
     void exec(const QString &sql, const QVariantMap &params = {}) { dados().Conexao.exec(sql, params); }
     static QByteArray picture(const char *format)
     {
@@ -47,19 +46,8 @@ class TstPrintouts : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_temp = std::make_unique<test::TempDatabase>();
-        m_dados = std::make_unique<TDados>(m_temp->configPath());
-        dados().CaminhoBanco = m_temp->folder();
-        QVERIFY(dados().abreConexao());
-    }
-    void cleanup()
-    {
-        m_dados.reset();
-        m_temp.reset();
-    }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void productOrder_data()
     {

@@ -64,25 +64,16 @@ class TstReportFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
-    TDados &dados() { return *m_dados; }
+    test::DadosFixture m_f;
+    TDados &dados() { return m_f.dados(); }
 
 private Q_SLOTS:
     void init()
     {
-        test::scriptDialogs();
-        m_temp = std::make_unique<test::TempDatabase>();
-        m_dados = std::make_unique<TDados>(m_temp->configPath());
-        dados().CaminhoBanco = m_temp->folder();
-        QVERIFY(dados().abreConexao());
+        QVERIFY(m_f.start());
         dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Um')"));
     }
-    void cleanup()
-    {
-        m_dados.reset();
-        m_temp.reset();
-    }
+    void cleanup() { m_f.stop(); }
 
     void emptyResultShowsTheMessage()
     {

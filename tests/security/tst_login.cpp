@@ -20,10 +20,9 @@ class TstLogin : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
+    test::DadosFixture m_f;
 
-    TDados &dados() { return *m_dados; }
+    TDados &dados() { return m_f.dados(); }
     void addUser(const QString &name, const QString &stored)
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:U, :S)"),
@@ -33,19 +32,11 @@ class TstLogin : public QObject
 private Q_SLOTS:
     void init()
     {
-        test::scriptDialogs();
+        QVERIFY(m_f.start());
         LoginService::resetFailures();
-        m_temp = std::make_unique<test::TempDatabase>();
-        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        m_dados = std::make_unique<TDados>(m_temp->configPath());
-        dados().CaminhoBanco = m_temp->folder();
-        QVERIFY(dados().abreConexao());
+        ConfigFile(m_f.temp().configPath()).setBanco(m_f.temp().folder());
     }
-    void cleanup()
-    {
-        m_dados.reset();
-        m_temp.reset();
-    }
+    void cleanup() { m_f.stop(); }
 
     void registeredUser()
     {

@@ -23,11 +23,10 @@ class TstPrincipal : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
+    test::DadosFixture m_f;
     QTemporaryDir m_programDir;
 
-    TDados &dados() { return *m_dados; }
+    TDados &dados() { return m_f.dados(); }
     void login(const QString &user, const QString &password)
     {
         QVERIFY(LoginService(dados()).attempt(user, password) != LoginService::Result::UnknownUser);
@@ -48,21 +47,13 @@ class TstPrincipal : public QObject
 private Q_SLOTS:
     void init()
     {
-        test::scriptDialogs();
+        QVERIFY(m_f.start());
         LoginService::resetFailures();
         ProgramInfo::setProgramDir(m_programDir.path());
-        m_temp = std::make_unique<test::TempDatabase>();
-        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        m_dados = std::make_unique<TDados>(m_temp->configPath());
-        dados().CaminhoBanco = m_temp->folder();
-        QVERIFY(dados().abreConexao());
+        ConfigFile(m_f.temp().configPath()).setBanco(m_f.temp().folder());
         dados().abreCabecalho();
     }
-    void cleanup()
-    {
-        m_dados.reset();
-        m_temp.reset();
-    }
+    void cleanup() { m_f.stop(); }
 
     void captionStatusAndEveryEntry()
     {
@@ -202,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(dados().Conexao.isOpen());
         QCOMPARE(dados().Conexao.scalar(QStringLiteral("SELECT Nome FROM Grupos")).toString(),
                  QStringLiteral("Ferragens"));
-        QVERIFY(!QFile::exists(m_temp->folder() + QStringLiteral("/Dados.new")));
+        QVERIFY(!QFile::exists(m_f.temp().folder() + QStringLiteral("/Dados.new")));
     }
 
     void repairFailureLeavesTheFile()
@@ -210,7 +201,7 @@ private Q_SLOTS:
         login(test::TempDatabase::user, test::TempDatabase::password);
         auto w = window();
         dados().fechaConexao();
-        QFile file(m_temp->file());
+        QFile file(m_f.temp().file());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QByteArray junk(4096, 'q');
         file.write(junk);

@@ -43,6 +43,31 @@ TempDatabase::TempDatabase()
     QFile(file()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+DadosFixture::DadosFixture() = default;
+DadosFixture::~DadosFixture() = default;
+
+bool DadosFixture::start()
+{
+    scriptDialogs();
+    m_temp = std::make_unique<TempDatabase>();
+    if (!m_temp->isValid())
+        return false;
+    m_dados = std::make_unique<TDados>(m_temp->configPath());
+    m_dados->CaminhoBanco = m_temp->folder();
+    return m_dados->abreConexao();
+}
+
+void DadosFixture::stop()
+{
+    m_dados.reset();
+    m_temp.reset();
+}
+
+Database &DadosFixture::db()
+{
+    return m_dados->Conexao;
+}
+
 void ScriptedStartupUi::askDatabaseLocation(ConfigFile &config)
 {
     ++locationAsked;

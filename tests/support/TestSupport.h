@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/StartupUi.h"
+#include "app/TDados.h"
 
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 namespace armavelo::test {
 
@@ -30,6 +32,24 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_valid = false;
+};
+
+// A fresh database opened through a data module, with the dialogs scripted: start() in init(),
+// stop() in cleanup().
+class DadosFixture
+{
+public:
+    DadosFixture();
+    ~DadosFixture();
+    bool start();
+    void stop();
+    TempDatabase &temp() { return *m_temp; }
+    TDados &dados() { return *m_dados; }
+    Database &db();
+
+private:
+    std::unique_ptr<TempDatabase> m_temp;
+    std::unique_ptr<TDados> m_dados;
 };
 
 // A start-up interface whose windows are scripted.
