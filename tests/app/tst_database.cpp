@@ -18,10 +18,9 @@ class TstDatabase : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<Database> m_db;
+    test::DadosFixture m_f;
 
-    Database &db() { return *m_db; }
+    Database &db() { return m_f.db(); }
     void seed()
     {
         db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Loja Um')"));
@@ -36,20 +35,8 @@ class TstDatabase : public QObject
     int count(const QString &table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
 private Q_SLOTS:
-    void init()
-    {
-        test::scriptDialogs();
-        m_temp = std::make_unique<test::TempDatabase>();
-        QVERIFY(m_temp->isValid());
-        m_db = std::make_unique<Database>();
-        QString error;
-        QVERIFY2(m_db->open(m_temp->file(), &error), qPrintable(error));
-    }
-    void cleanup()
-    {
-        m_db.reset();
-        m_temp.reset();
-    }
+    void init() { QVERIFY(m_f.start()); }
+    void cleanup() { m_f.stop(); }
 
     void newDatabaseContent()
     {
@@ -78,7 +65,7 @@ private Q_SLOTS:
     void creatorRefusals()
     {
         QString error;
-        QVERIFY(!DatabaseCreator::create(m_temp->folder(), QStringLiteral("outro"), QStringLiteral("h"), &error));
+        QVERIFY(!DatabaseCreator::create(m_f.temp().folder(), QStringLiteral("outro"), QStringLiteral("h"), &error));
         QVERIFY(error.contains(QStringLiteral("Já existe")));
         QTemporaryDir dir;
         QVERIFY(!DatabaseCreator::create(dir.filePath(QStringLiteral("x")), QStringLiteral("nome_comprido"),
@@ -209,7 +196,7 @@ private Q_SLOTS:
     {
         SqliteDialect::busyTimeoutMs = 200;
         Database other;
-        QVERIFY(other.open(m_temp->file()));
+        QVERIFY(other.open(m_f.temp().file()));
         SqliteDialect::busyTimeoutMs = 5000;
         db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
         try {

@@ -19,12 +19,11 @@ class TstStockLedger : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDatabase> m_temp;
-    std::unique_ptr<Database> m_db;
+    test::DadosFixture m_f;
     std::unique_ptr<StockLedger> m_ledger;
     int m_nextMovement = 1;
 
-    Database &db() { return *m_db; }
+    Database &db() { return m_f.db(); }
     StockLedger &ledger() { return *m_ledger; }
 
     void seed()
@@ -87,21 +86,15 @@ private Q_SLOTS:
 
     void init()
     {
-        test::scriptDialogs();
-        m_temp = std::make_unique<test::TempDatabase>();
-        QVERIFY(m_temp->isValid());
-        m_db = std::make_unique<Database>();
-        QString error;
-        QVERIFY2(m_db->open(m_temp->file(), &error), qPrintable(error));
-        m_ledger = std::make_unique<StockLedger>(*m_db);
+        QVERIFY(m_f.start());
+        m_ledger = std::make_unique<StockLedger>(db());
         m_nextMovement = 1;
         seed();
     }
     void cleanup()
     {
         m_ledger.reset();
-        m_db.reset();
-        m_temp.reset();
+        m_f.stop();
     }
 
     void recalculaSaldo_data()
