@@ -4,6 +4,7 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "reports/CompanyHeader.h"
+#include "reports/LastPrintoutMark.h"
 #include "reports/NameListReport.h"
 #include "reports/PersonListReport.h"
 #include "reports/ProductListReport.h"
@@ -177,6 +178,39 @@ private Q_SLOTS:
                 .isValid());
         RegisterPrintouts::grupos(dados());
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Visualização: Relação de Grupos"));
+    }
+
+    void lastPrintoutMark_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("value");
+        QTest::newRow("entries") << int(LastPrintoutMark::Tipo::Entrada) << "AND M.Movimentacao_ID > :UltEntrada"
+                                 << "UltEntrada" << 7;
+        QTest::newRow("exits") << int(LastPrintoutMark::Tipo::Saida) << "AND M.Movimentacao_ID > :UltSaida"
+                               << "UltSaida" << 9;
+        QTest::newRow("all: the larger mark") << int(LastPrintoutMark::Tipo::Todos) << "AND M.Movimentacao_ID > :Ultimo"
+                                              << "Ultimo" << 9;
+    }
+    void lastPrintoutMark()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, condition);
+        QFETCH(QString, parameter);
+        QFETCH(int, value);
+        const auto t = LastPrintoutMark::Tipo(tipo);
+        exec(QStringLiteral("DELETE FROM Controle"));
+        // No row: every movement counts.
+        QCOMPARE(LastPrintoutMark::parametros(dados().Conexao, t).value(parameter).toInt(), 0);
+        LastPrintoutMark::grava(dados().Conexao, LastPrintoutMark::Tipo::Entrada, 7);
+        LastPrintoutMark::grava(dados().Conexao, LastPrintoutMark::Tipo::Saida, 9);
+        QCOMPARE(dados().Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM Controle")).toInt(), 1);
+        QCOMPARE(LastPrintoutMark::condicao(t), condition);
+        QCOMPARE(LastPrintoutMark::parametros(dados().Conexao, t).value(parameter).toInt(), value);
+        QSqlQuery rows =
+            dados().Conexao.exec(QStringLiteral("SELECT 3 AS Movimentacao_ID UNION ALL SELECT 11 UNION ALL SELECT 5"));
+        QCOMPARE(LastPrintoutMark::maiorMovimento(rows), 11);
     }
 
     void productPrintoutAsksTheOrder()

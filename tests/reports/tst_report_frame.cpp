@@ -25,6 +25,7 @@ class TestReport : public TfrmRelatorio
 public:
     explicit TestReport(TDados &dados, Options options) : TfrmRelatorio(dados, options) {}
     int printed = 0;
+    int ultimo = 0; // when set, a printout moves the last printout mark of all types to it
     QVariantMap lastParameters;
 
 protected:
@@ -44,7 +45,12 @@ protected:
         ListColumns::add(report, CompanyHeader::height, {{QStringLiteral("Grupo"), QStringLiteral("Nome"), 80}});
     }
     bool ocultaLinhasNoArquivo() const override { return true; }
-    void impressaoConcluida() override { ++printed; }
+    void impressaoConcluida() override
+    {
+        ++printed;
+        if (ultimo > 0)
+            MarcaUltimaImpressao(LastPrintoutMark::Tipo::Todos, ultimo);
+    }
 };
 
 TfrmRelatorio::Options options()
@@ -140,6 +146,32 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
         window.GeraRelatorio(u'I');
         QCOMPARE(window.printed, 1);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    void confirmedPrintoutMovesTheMark_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("yes") << int(Yes) << 42;
+        QTest::newRow("no") << int(No) << 0;
+    }
+    void confirmedPrintoutMovesTheMark()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, mark);
+        dados().Conexao.exec(QStringLiteral("DELETE FROM Controle"));
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
+        TestReport window(dados(), options());
+        window.ultimo = 42;
+        auto &dialogs = DialogService::instance();
+        dialogs.queueAnswer(answer);
+        window.GeraRelatorio(u'I');
+        QCOMPARE(dialogs.last().text, QStringLiteral("Relatório impresso corretamente?"));
+        QCOMPARE(dialogs.last().icon, MessageIcon::Information);
+        const LastPrintoutMark::Marcas marcas = LastPrintoutMark::marcas(dados().Conexao);
+        QCOMPARE(marcas.entrada, mark);
+        QCOMPARE(marcas.saida, mark);
         QCOMPARE(dialogs.unanswered(), 0);
     }
 

@@ -281,6 +281,19 @@ QVariantMap TfrmRelatorio::parametros() const
     return params;
 }
 
+void TfrmRelatorio::MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo)
+{
+    auto &dialogs = DialogService::instance();
+    if (!dialogs.question(QStringLiteral("Atenção"), QStringLiteral("Relatório impresso corretamente?"), true,
+                          MessageIcon::Information))
+        return;
+    try {
+        LastPrintoutMark::grava(m_dados.Conexao, tipo, ultimo);
+    } catch (const DatabaseError &e) {
+        dialogs.error(QStringLiteral("Erro"), e.message());
+    }
+}
+
 void TfrmRelatorio::GeraRelatorio(QChar destino)
 {
     auto &dialogs = DialogService::instance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/LastPrintoutMark.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QVariantMap>
@@ -83,6 +85,11 @@ protected:
     virtual bool ocultaLinhasNoArquivo() const { return false; }
     // After the printer reports the printout done.
     virtual void impressaoConcluida() {}
+
+    // After a confirmed paper printout ("Relatório impresso corretamente?"), moves the last
+    // printout mark of the type to `ultimo`. Called from impressaoConcluida() by the report
+    // that offers "Última Impressão".
+    void MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo);
 
     TDados &dados() { return m_dados; }
     const Options &options() const { return m_options; }
