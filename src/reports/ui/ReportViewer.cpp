@@ -9,6 +9,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 
 namespace armavelo::reports {
 
@@ -47,8 +49,13 @@ void ReportViewer::preview(const ReportDocument &document)
     dialog.setWindowTitle(document.documentName());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&document](QPrinter *target) { document.print(*target); });
-    if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
-        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    // The dialog sets its own zoom when shown: page width goes on once it is up.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto *view = dialog.findChild<QPrintPreviewWidget *>())
+            view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    });
+    if (QScreen *screen = dialog.screen())
+        dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
