@@ -1,7 +1,7 @@
 #include "FieldFormat.h"
 
 #include "DecimalText.h"
-#include "app/Money.h"
+#include "app/DisplayFormat.h"
 #include "app/Rotinas.h"
 
 #include <QDate>
@@ -17,54 +17,33 @@ bool empty(const QVariant &value)
     return value.isNull() || !value.isValid() || value.toString().isEmpty();
 }
 
-QLocale withoutGrouping(QLocale locale)
+// The same patterns the printouts use, so a value reads alike on screen and on paper.
+QString shown(const QVariant &value, const QString &pattern)
 {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-QLocale withGrouping(QLocale locale)
-{
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-// Rounded as the decimal the value stands for (13.575 shows 13.58), not as its binary neighbour.
-double shown(const QVariant &value, int decimals)
-{
-    return Money::roundDouble(value.toDouble(), decimals, Money::Rounding::HalfAwayFromZero);
+    return empty(value) ? QString() : DisplayFormat::formatNumber(value.toDouble(), pattern);
 }
 
 } // namespace
 
-QString FieldFormat::fixed(const QVariant &value, int decimals, const QLocale &locale)
+QString FieldFormat::fixed(const QVariant &value, int decimals)
 {
-    if (empty(value))
-        return QString();
-    return withoutGrouping(locale).toString(shown(value, decimals), 'f', decimals);
+    return shown(value,
+                 decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0"));
 }
 
-QString FieldFormat::grouped(const QVariant &value, const QLocale &locale)
+QString FieldFormat::grouped(const QVariant &value)
 {
-    if (empty(value))
-        return QString();
-    const double rounded = std::nearbyint(value.toDouble());
-    const QString text = withGrouping(locale).toString(std::abs(rounded), 'f', 0);
-    return rounded < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    return shown(value, QStringLiteral(",0;(,0)"));
 }
 
-QString FieldFormat::money(const QVariant &value, const QLocale &locale)
+QString FieldFormat::money(const QVariant &value)
 {
-    if (empty(value))
-        return QString();
-    return withGrouping(locale).toString(shown(value, 2), 'f', 2);
+    return shown(value, QStringLiteral("###,###,###0.00"));
 }
 
-QString FieldFormat::percent(const QVariant &value, const QLocale &locale)
+QString FieldFormat::percent(const QVariant &value)
 {
-    if (empty(value))
-        return QString();
-    return fixed(value, 2, locale) + QLatin1Char('%');
+    return shown(value, QStringLiteral("0.00%"));
 }
 
 QString FieldFormat::date(const QVariant &value)

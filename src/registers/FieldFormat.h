@@ -6,19 +6,19 @@
 
 namespace armavelo {
 
-// How the register fields and grids show values (the user's locale gives the separators; an
-// empty value shows as an empty text) and read back what the user typed.
+// How the register fields and grids show values (with the display patterns the printouts use;
+// an empty value shows as an empty text) and read back what the user typed.
 class FieldFormat
 {
 public:
     // "0.00", "0.000" ...: fixed decimals, no grouping.
-    static QString fixed(const QVariant &value, int decimals, const QLocale &locale = QLocale());
+    static QString fixed(const QVariant &value, int decimals);
     // ",0;(,0)": grouped whole number, negatives in brackets.
-    static QString grouped(const QVariant &value, const QLocale &locale = QLocale());
+    static QString grouped(const QVariant &value);
     // "###,###,###0.00": grouped, 2 decimals.
-    static QString money(const QVariant &value, const QLocale &locale = QLocale());
+    static QString money(const QVariant &value);
     // "0.00%".
-    static QString percent(const QVariant &value, const QLocale &locale = QLocale());
+    static QString percent(const QVariant &value);
     // "dd/MM/yyyy".
     static QString date(const QVariant &value);
     static QString yesNo(const QVariant &value);

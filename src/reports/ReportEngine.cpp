@@ -1,6 +1,6 @@
 #include "ReportEngine.h"
 
-#include "DisplayFormat.h"
+#include "app/DisplayFormat.h"
 #include "ReportDefinition.h"
 #include "RowSource.h"
 

@@ -1,6 +1,6 @@
 #include "XlsxExporter.h"
 
-#include "DisplayFormat.h"
+#include "app/DisplayFormat.h"
 #include "ReportDocument.h"
 #include "ReportPainter.h"
 

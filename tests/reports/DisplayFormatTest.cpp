@@ -1,8 +1,8 @@
-#include "reports/DisplayFormat.h"
+#include "app/DisplayFormat.h"
 
 #include <QTest>
 
-using armavelo::reports::DisplayFormat;
+using armavelo::DisplayFormat;
 
 class DisplayFormatTest : public QObject
 {

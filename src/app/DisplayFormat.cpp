@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace armavelo::reports {
+namespace armavelo {
 
 namespace {
 
@@ -433,4 +433,4 @@ bool DisplayFormat::isDatePattern(const QString &pattern)
     return dateLetter;
 }
 
-} // namespace armavelo::reports
+} // namespace armavelo

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace armavelo::reports {
+namespace armavelo {
 
 // The display formats of the printouts and windows ("0.00", "0.", "###,###,###0.00", ",0;(,0)",
 // "0.00%", "0000", "dd/MM/yyyy", "hh:mm", "dd/MM/yyyy hh:mm:s"), always with Brazilian separators
@@ -40,4 +40,4 @@ public:
     static bool isDatePattern(const QString &pattern);
 };
 
-} // namespace armavelo::reports
+} // namespace armavelo
