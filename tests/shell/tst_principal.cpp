@@ -253,7 +253,7 @@ private Q_SLOTS:
         manual.close();
         w->action(QStringLiteral("AjudadoArmavelo1"))->trigger();
         QCOMPARE(DialogService::instance().last().kind, QStringLiteral("url"));
-        QVERIFY(DialogService::instance().last().text.endsWith(QStringLiteral("ajuda/index.html")));
+        QVERIFY(DialogService::instance().last().text.endsWith(QStringLiteral("ajuda/index.html#conteudo")));
         dados().config().setValue(QStringLiteral("Suporte"), QStringLiteral("Chat"), QStringLiteral("https://chat.x"));
         w->toolButton(QStringLiteral("btnSuporte"))->click();
         QCOMPARE(DialogService::instance().last().text, QStringLiteral("https://chat.x"));

@@ -352,7 +352,9 @@ void TfrmPrincipal::AjudadoArmavelo1Click()
                                         QStringLiteral("O manual não foi encontrado em %1.").arg(manual));
         return;
     }
-    DialogService::instance().openUrl(QUrl::fromLocalFile(manual));
+    QUrl url = QUrl::fromLocalFile(manual);
+    url.setFragment(QStringLiteral("conteudo"));
+    DialogService::instance().openUrl(url);
 }
 
 void TfrmPrincipal::SuporteOnLineviaChat1Click()
