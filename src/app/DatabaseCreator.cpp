@@ -1,6 +1,7 @@
 #include "DatabaseCreator.h"
 
 #include "Database.h"
+#include "ProgramInfo.h"
 #include "SchemaDefinition.h"
 #include "Transaction.h"
 
@@ -55,6 +56,16 @@ void fill(Database &db, const QString &userName, const QString &passwordHash)
 }
 
 } // namespace
+
+bool DatabaseCreator::existsIn(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(databaseFileName()));
+}
+
+QString DatabaseCreator::defaultFolder()
+{
+    return QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados"));
+}
 
 bool DatabaseCreator::create(const QString &folder, const QString &userName, const QString &passwordHash,
                              QString *error)

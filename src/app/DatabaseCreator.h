@@ -11,6 +11,10 @@ class DatabaseCreator
 {
 public:
     static QString databaseFileName() { return QStringLiteral("Dados.mdb"); }
+    // Whether `folder` holds a database file.
+    static bool existsIn(const QString &folder);
+    // "Dados" beside the program: where a database is looked for when no file names one.
+    static QString defaultFolder();
 
     // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet.
     // `passwordHash` is the stored form of the first user's password.

@@ -2,7 +2,6 @@
 
 #include "DatabaseCreator.h"
 #include "DialogService.h"
-#include "ProgramInfo.h"
 #include "Rotinas.h"
 #include "SchemaUpgrade.h"
 #include "StartupUi.h"
@@ -110,9 +109,7 @@ QString TDados::arquivoBanco() const
 
 QString TDados::localizaBanco(StartupUi &ui)
 {
-    auto databaseIn = [](const QString &folder) {
-        return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(DatabaseCreator::databaseFileName()));
-    };
+    const auto databaseIn = &DatabaseCreator::existsIn;
     // Steps 2 to 6: configuration file, system-wide file, "Dados" beside the program, else ask.
     CaminhoBanco.clear();
     Conexao.close();
@@ -130,7 +127,7 @@ QString TDados::localizaBanco(StartupUi &ui)
         if (!databaseIn(CaminhoBanco))
             ask();
     } else {
-        const QString besideProgram = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados"));
+        const QString besideProgram = DatabaseCreator::defaultFolder();
         if (databaseIn(besideProgram)) {
             CaminhoBanco = besideProgram;
             m_config.setBanco(CaminhoBanco);

@@ -4,10 +4,6 @@
 
 #include "app/ConfigFile.h"
 #include "app/DatabaseCreator.h"
-#include "app/ProgramInfo.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace armavelo::cli {
 
@@ -23,8 +19,8 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
     if (candidate.isEmpty())
         candidate = config.systemBanco();
     if (candidate.isEmpty())
-        candidate = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados"));
-    if (QFileInfo::exists(QDir(candidate).filePath(DatabaseCreator::databaseFileName())))
+        candidate = DatabaseCreator::defaultFolder();
+    if (DatabaseCreator::existsIn(candidate))
         return candidate;
     return std::nullopt;
 }

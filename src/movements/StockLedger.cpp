@@ -153,6 +153,18 @@ bool StockLedger::ExisteRequisicao(const QString &documento, const QVariant &pes
     return count.toInt() > 0;
 }
 
+QList<int> StockLedger::produtosMovimentados(const QVariant &empresaId) const
+{
+    QList<int> produtos;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT IM.Produto_ID FROM ItensMovimentacoes IM\n"
+                                           "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                                           "WHERE M.Empresa_ID = :Emp"),
+                            {{"Emp", empresaId}});
+    while (q.next())
+        produtos << q.value(0).toInt();
+    return produtos;
+}
+
 int StockLedger::proximoMovimento() const
 {
     return Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));

@@ -42,6 +42,8 @@ public:
 
     // The number of a new movement, drawn when its header is first saved.
     int proximoMovimento() const;
+    // Products with movement lines in the company (their balances change when it is deleted).
+    QList<int> produtosMovimentados(const QVariant &empresaId) const;
     // Whether the movement windows show the company chooser (more than one company).
     bool mostraEmpresa() const;
 

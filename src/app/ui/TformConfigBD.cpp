@@ -6,7 +6,6 @@
 #include "app/DialogService.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +66,7 @@ void TformConfigBD::btProcurarClick()
 void TformConfigBD::btConfirmaClick()
 {
     const QString folder = m_edit->text();
-    if (folder.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(DatabaseCreator::databaseFileName()))) {
+    if (!DatabaseCreator::existsIn(folder)) {
         DialogService::instance().warning(QStringLiteral("Aviso"), QStringLiteral("O caminho informado não é válido!"));
         m_edit->setFocus();
         return;

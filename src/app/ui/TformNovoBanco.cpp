@@ -4,7 +4,6 @@
 
 #include "app/DatabaseCreator.h"
 #include "app/DialogService.h"
-#include "app/ProgramInfo.h"
 #include "security/PasswordStore.h"
 
 #include <QDir>
@@ -21,7 +20,7 @@ TformNovoBanco::TformNovoBanco(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("formNovoBanco"));
     setWindowTitle(QStringLiteral("Novo banco de dados"));
     auto *form = new QFormLayout(this);
-    m_pasta = new QLineEdit(QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados")), this);
+    m_pasta = new QLineEdit(DatabaseCreator::defaultFolder(), this);
     m_pasta->setObjectName(QStringLiteral("txtPasta"));
     m_pasta->setMinimumWidth(360);
     auto *browse = new QToolButton(this);

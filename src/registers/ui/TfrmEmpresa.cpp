@@ -118,14 +118,8 @@ bool TfrmEmpresa::antesDeGravar()
 
 void TfrmEmpresa::antesDeExcluir()
 {
-    m_produtosMovimentados.clear();
-    QSqlQuery q =
-        dados().Conexao.exec(QStringLiteral("SELECT DISTINCT IM.Produto_ID FROM ItensMovimentacoes IM\n"
-                                            "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                            "WHERE M.Empresa_ID = :Emp"),
-                             {{"Emp", dataset().value(QStringLiteral("Empresa_ID"))}});
-    while (q.next())
-        m_produtosMovimentados << q.value(0).toInt();
+    m_produtosMovimentados =
+        StockLedger(dados().Conexao).produtosMovimentados(dataset().value(QStringLiteral("Empresa_ID")));
 }
 
 void TfrmEmpresa::depoisDeExcluir()
