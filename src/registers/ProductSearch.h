@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SqlStatement.h"
+#include "app/SqlStatement.h"
 
 #include <QString>
 

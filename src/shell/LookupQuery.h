@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlStatement.h"
+#include "app/SqlStatement.h"
 
 #include <QString>
 

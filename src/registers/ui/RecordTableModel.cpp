@@ -1,7 +1,7 @@
 #include "RecordTableModel.h"
 
 #include "app/Database.h"
-#include "shell/SqlStatement.h"
+#include "app/SqlStatement.h"
 
 namespace armavelo {
 

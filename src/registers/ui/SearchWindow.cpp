@@ -3,7 +3,7 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
-#include "shell/SqlStatement.h"
+#include "app/SqlStatement.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAction>
