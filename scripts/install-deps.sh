@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-l10n-tools
     libgl-dev libsodium-dev libsqlite3-dev zlib1g-dev libxlsxwriter-dev libbenchmark-dev
-    xvfb xauth xdg-utils unzip
+    xvfb xauth xdg-utils unzip sqlite3
 )
 
 missing=()

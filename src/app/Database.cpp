@@ -38,7 +38,7 @@ bool Database::open(const QString &file, QString *error, bool create)
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text();
-        } else if (m_dialect->configureConnection(db, error)) {
+        } else if (m_dialect->configureConnection(db, error) && m_dialect->upgradeStorage(db, error)) {
             m_file = file;
             return true;
         }
@@ -58,6 +58,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_file.clear();
+    m_depth = 0;
 }
 
 bool Database::isOpen() const
@@ -101,21 +102,37 @@ QVariant Database::scalar(const QString &sql, const QVariantMap &params) const
     return q.next() ? q.value(0) : QVariant();
 }
 
-void Database::begin()
+int Database::begin()
 {
-    if (!connection().transaction())
-        throw DatabaseError(m_dialect->errorText(connection().lastError()));
+    const int level = m_depth + 1;
+    exec(level == 1 ? m_dialect->beginWriteTransaction() : QStringLiteral("SAVEPOINT nivel%1").arg(level));
+    m_depth = level;
+    return level;
 }
 
-void Database::commit()
+void Database::commit(int level)
 {
-    if (!connection().commit())
-        throw DatabaseError(m_dialect->errorText(connection().lastError()));
+    if (level != m_depth)
+        throw DatabaseError(QStringLiteral("Transação encerrada fora de ordem."));
+    exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT nivel%1").arg(level));
+    m_depth = level - 1;
 }
 
-void Database::rollback()
+void Database::rollback(int level)
 {
-    connection().rollback();
+    if (level != m_depth || !isOpen())
+        return;
+    m_depth = level - 1;
+    try {
+        if (level == 1) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT nivel%1").arg(level));
+            exec(QStringLiteral("RELEASE SAVEPOINT nivel%1").arg(level));
+        }
+    } catch (const DatabaseError &) {
+        // The engine may already have rolled back (a failed COMMIT, a lost connection).
+    }
 }
 
 void Database::createSchema()
@@ -127,6 +144,10 @@ void Database::createSchema()
                 throw DatabaseError(m_dialect->errorText(q.lastError()));
         }
     }
+    QSqlDatabase db = connection();
+    QString error;
+    if (!m_dialect->markStorageCurrent(db, &error))
+        throw DatabaseError(error);
 }
 
 } // namespace armavelo

@@ -41,9 +41,12 @@ public:
     // Binds and executes an already prepared query; throws DatabaseError.
     void execPrepared(QSqlQuery &query, const QVariantMap &params) const;
 
-    void begin();
-    void commit();
-    void rollback();
+    // Transactions nest: the outermost one is a real transaction holding the write lock, inner
+    // ones are savepoints. begin() returns the level it opened, which commit/rollback take back.
+    int begin();
+    void commit(int level);
+    void rollback(int level);
+    int transactionDepth() const { return m_depth; }
 
     // Creates every table of the current layout (in a new, empty file).
     void createSchema();
@@ -52,6 +55,7 @@ private:
     std::shared_ptr<const SqlDialect> m_dialect;
     QString m_connectionName;
     QString m_file;
+    int m_depth = 0;
 };
 
 } // namespace armavelo

@@ -8,12 +8,18 @@ namespace {
 
 ColumnDef col(const char *name, ColumnType type, int width = 0, bool notNull = false)
 {
-    return ColumnDef{QString::fromLatin1(name), type, width, notNull, false};
+    return ColumnDef{QString::fromLatin1(name), type, width, notNull, false, {}};
 }
 
 ColumnDef exact(const char *name, int width)
 {
-    return ColumnDef{QString::fromLatin1(name), ColumnType::Text, width, false, true};
+    return ColumnDef{QString::fromLatin1(name), ColumnType::Text, width, false, true, {}};
+}
+
+// A one-letter code stored and compared exactly, refused by the engine when it is not one of `codes`.
+ColumnDef code(const char *name, const QStringList &codes)
+{
+    return ColumnDef{QString::fromLatin1(name), ColumnType::Text, 1, false, true, codes};
 }
 
 QList<TableDef> buildTables()
@@ -100,8 +106,8 @@ QList<TableDef> buildTables()
     // Usuario is 40 wide (not 30) so the stamp of a 10-character login with date and time fits.
     t.append({"Movimentacoes",
               {col("Movimentacao_ID", T::Long, 0, true), col("Empresa_ID", T::Byte, 0, true), col("Data", T::Date),
-               col("Hora", T::Time), col("Tipo", T::Text, 1), col("Pessoa_ID", T::Long), col("Documento", T::Text, 20),
-               col("Usuario", T::Text, 40)},
+               col("Hora", T::Time), code("Tipo", {"E", "D", "S", "O"}), col("Pessoa_ID", T::Long),
+               col("Documento", T::Text, 20), col("Usuario", T::Text, 40)},
               "PK_Movimentacoes",
               {"Movimentacao_ID"},
               {{"FK_Movimentacoes_Empresa", {"Empresa_ID"}, "Empresa", {"Empresa_ID"}, true, true},

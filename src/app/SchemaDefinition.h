@@ -15,7 +15,8 @@ struct ColumnDef
     ColumnType type;
     int width = 0; // Text only
     bool notNull = false;
-    bool exactText = false; // Text compared byte for byte (login names, password hashes)
+    bool exactText = false; // Text compared byte for byte (login names, password hashes, codes)
+    QStringList allowed;    // Text only: the only values the column may hold (codes), when given
 };
 
 struct ForeignKeyDef

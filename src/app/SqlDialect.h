@@ -23,6 +23,23 @@ public:
     virtual bool configureConnection(QSqlDatabase &db, QString *error) const = 0;
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
 
+    // Brings a file written by an earlier build of the program to the way this build stores its
+    // layout (not the schema version: that is the upgrade ladder's). Runs when a connection opens.
+    virtual bool upgradeStorage(QSqlDatabase &db, QString *error) const = 0;
+    // Marks a freshly created layout as stored the current way.
+    virtual bool markStorageCurrent(QSqlDatabase &db, QString *error) const = 0;
+
+    // Starts a transaction that takes the database's write lock at once (SQLite: BEGIN IMMEDIATE),
+    // so two workstations drawing the next number cannot both read the same largest key.
+    virtual QString beginWriteTransaction() const { return QStringLiteral("BEGIN"); }
+
+    // `expression` ordered as people read names: letter case ignored, accented letters among
+    // their base letters. For ORDER BY of user-visible lists.
+    virtual QString textOrder(const QString &expression) const = 0;
+    // A condition comparing two text expressions as people read them: letter case ignored (also
+    // of accented letters), accents significant.
+    virtual QString textEquals(const QString &left, const QString &right) const = 0;
+
     // Converts a value to the form it is stored in (dates, times, booleans, money).
     virtual QVariant toStorage(const QVariant &value) const;
 

@@ -57,8 +57,9 @@ bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
             *error = QStringLiteral("Conexão SQLite indisponível.");
         return false;
     }
-    // Registered for UTF-8, the file's encoding, so it takes the place of the built-in NOCASE.
-    int rc = sqlite3_create_collation_v2(sqlite, collationName, SQLITE_UTF8, nullptr, collate, nullptr);
+    // A name of its own: replacing the built-in NOCASE would order the file's indexes in a way no
+    // other tool reproduces, and they would read as damaged there.
+    int rc = sqlite3_create_collation_v2(sqlite, unicodeCollation, SQLITE_UTF8, nullptr, collate, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
@@ -114,8 +115,15 @@ QString SqliteDialect::columnDefinition(const ColumnDef &c, bool soleAutoKey)
     case ColumnType::Text:
         def += QStringLiteral("TEXT");
         if (!c.exactText)
-            def += QStringLiteral(" COLLATE ") + QLatin1String(collationName);
+            def += QStringLiteral(" COLLATE NOCASE");
         def += QStringLiteral(" CHECK (length(%1) <= %2)").arg(n).arg(c.width);
+        if (!c.allowed.isEmpty()) {
+            QStringList values;
+            for (const QString &v : c.allowed)
+                values << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QLatin1String("''")) +
+                              QLatin1Char('\'');
+            def += QStringLiteral(" CHECK (%1 IN (%2))").arg(n, values.join(QStringLiteral(", ")));
+        }
         break;
     case ColumnType::YesNo:
         def += QStringLiteral("INTEGER CHECK (%1 IN (0, 1))").arg(n);
@@ -166,6 +174,123 @@ QStringList SqliteDialect::createTableStatements(const TableDef &t) const
     for (const auto &ix : t.indexes)
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, t.name, quoteAll(ix.columns));
     return statements;
+}
+
+QString SqliteDialect::textOrder(const QString &expression) const
+{
+    return expression + QStringLiteral(" COLLATE ") + QLatin1String(unicodeCollation);
+}
+
+QString SqliteDialect::textEquals(const QString &left, const QString &right) const
+{
+    return left + QStringLiteral(" = ") + textOrder(right);
+}
+
+namespace {
+
+bool run(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+QString storedTableSql(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(table);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+QStringList storedColumns(QSqlDatabase &db, const QString &table)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlDialect::quoteIdentifier(table)))) {
+        while (q.next())
+            names << q.value(1).toString();
+    }
+    return names;
+}
+
+} // namespace
+
+bool SqliteDialect::markStorageCurrent(QSqlDatabase &db, QString *error) const
+{
+    return run(db, QStringLiteral("PRAGMA user_version = %1").arg(storageRevision), error);
+}
+
+// Tables of the current layout whose stored definition differs from this build's (same columns,
+// other declarations) are rebuilt, and every index is rebuilt under the built-in collations, in one
+// transaction. Foreign keys are off meanwhile, or dropping a parent table would cascade.
+bool SqliteDialect::upgradeStorage(QSqlDatabase &db, QString *error) const
+{
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        if (error)
+            *error = version.lastError().text();
+        return false;
+    }
+    if (version.value(0).toInt() >= storageRevision)
+        return true;
+    version.finish();
+    if (storedTableSql(db, QStringLiteral("Movimentacoes")).isEmpty())
+        return true; // an empty file: whoever creates the layout marks it
+
+    if (!run(db, QStringLiteral("PRAGMA foreign_keys = OFF"), error))
+        return false;
+    bool ok = run(db, QStringLiteral("BEGIN IMMEDIATE"), error);
+    if (ok) {
+        for (const TableDef &table : SchemaDefinition::tables()) {
+            const QString stored = storedTableSql(db, table.name);
+            const QStringList statements = createTableStatements(table);
+            QStringList columns;
+            for (const ColumnDef &c : table.columns)
+                columns << c.name;
+            if (stored.isEmpty() || stored == statements.first() || storedColumns(db, table.name) != columns)
+                continue;
+            const QString quoted = quoteIdentifier(table.name);
+            const QString fresh = quoteIdentifier(table.name + QStringLiteral("_novo"));
+            QStringList quotedColumns;
+            for (const QString &c : columns)
+                quotedColumns << quoteIdentifier(c);
+            QString create = statements.first();
+            create.replace(0, QStringLiteral("CREATE TABLE %1").arg(table.name).size(),
+                           QStringLiteral("CREATE TABLE %1").arg(fresh));
+            QStringList steps{create,
+                              QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                                  .arg(fresh, quotedColumns.join(QStringLiteral(", ")), quoted),
+                              QStringLiteral("DROP TABLE %1").arg(quoted),
+                              QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, quoted)};
+            steps << statements.mid(1);
+            for (const QString &step : std::as_const(steps)) {
+                if (!(ok = run(db, step, error)))
+                    break;
+            }
+            if (!ok)
+                break;
+        }
+    }
+    if (ok)
+        ok = run(db, QStringLiteral("REINDEX"), error);
+    if (ok) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA foreign_key_check")) || check.next()) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("Referências inválidas entre tabelas ao converter o banco de dados.");
+        }
+    }
+    if (ok)
+        ok = markStorageCurrent(db, error) && run(db, QStringLiteral("COMMIT"), error);
+    if (!ok)
+        run(db, QStringLiteral("ROLLBACK"), nullptr);
+    run(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr);
+    return ok;
 }
 
 QString SqliteDialect::errorText(const QSqlError &error) const

@@ -4,19 +4,29 @@
 
 namespace armavelo {
 
-// SQLite through Qt's QSQLITE driver. Text columns are declared COLLATE NOCASE, and each
-// connection replaces NOCASE and LIKE with Unicode-aware versions (SQLite's own fold only ASCII
-// letters). Other tools opening the file fall back to the built-in NOCASE and still read it.
+// SQLite through Qt's QSQLITE driver. Text columns are declared with SQLite's built-in NOCASE, so
+// the file's indexes are ordered the same for this program and for any other tool (the sqlite3
+// shell, backup scripts, database browsers). The Unicode-aware order that lists show is a separate
+// collation (`unicodeCollation`) named in ORDER BY through textOrder(); LIKE is replaced by a
+// Unicode-aware function, which nothing stored depends on.
 class SqliteDialect : public SqlDialect
 {
 public:
-    static constexpr const char *collationName = "NOCASE";
+    static constexpr const char *unicodeCollation = "UNICODE_NOCASE";
+    // PRAGMA user_version of a file stored the way this build stores it. Files of earlier builds
+    // (0) had their NOCASE indexes ordered by a replaced collation and looser code columns.
+    static constexpr int storageRevision = 1;
     // How long a statement waits for another workstation to release the file.
     static inline int busyTimeoutMs = 5000;
 
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     bool configureConnection(QSqlDatabase &db, QString *error) const override;
     QStringList createTableStatements(const TableDef &table) const override;
+    bool upgradeStorage(QSqlDatabase &db, QString *error) const override;
+    bool markStorageCurrent(QSqlDatabase &db, QString *error) const override;
+    QString textOrder(const QString &expression) const override;
+    QString textEquals(const QString &left, const QString &right) const override;
+    QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const override;
     bool integrityCheck(QSqlDatabase &db, QString *error) const override;
     QString errorText(const QSqlError &error) const override;

@@ -29,16 +29,23 @@ const QString kNoDatabase = QStringLiteral("Informe o caminho onde encontra-se o
 
 TDados::TDados(const QString &configPath, QObject *parent) : QObject(parent), m_config(configPath)
 {
-    qrPesqProdutos = makeList("qrPesqProdutos", QStringLiteral("SELECT *\n\nFROM Produtos \n\nORDER BY Descricao"));
+    // Lists of names read in the order people expect (accents among their letters).
+    auto text = [this](const char *column) { return Conexao.dialect().textOrder(QString::fromLatin1(column)); };
+    qrPesqProdutos =
+        makeList("qrPesqProdutos", QStringLiteral("SELECT *\n\nFROM Produtos \n\nORDER BY ") + text("Descricao"));
     qrPesqEmpresa = makeList("qrPesqEmpresa", QStringLiteral("SELECT Empresa_ID, RazaoSocial \nFROM Empresa\n"
-                                                             "ORDER BY RazaoSocial"));
+                                                             "ORDER BY ") +
+                                                  text("RazaoSocial"));
     qrPesqPessoas = makeList("qrPesqPessoas", QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Pessoa_ID <> 0 \n"
-                                                             "ORDER BY Nome"));
+                                                             "ORDER BY ") +
+                                                  text("Nome"));
     qrPesqClientes = makeList("qrPesqClientes", QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Cliente = true\n"
-                                                               "AND Pessoa_ID <> 0 \nORDER BY Nome"));
+                                                               "AND Pessoa_ID <> 0 \nORDER BY ") +
+                                                    text("Nome"));
     qrPesqFornecedores = makeList("qrPesqFornecedores", QStringLiteral("SELECT * \nFROM Pessoas\n"
                                                                        "WHERE Fornecedor = true\n"
-                                                                       "AND Pessoa_ID <> 0 \nORDER BY Nome"));
+                                                                       "AND Pessoa_ID <> 0 \nORDER BY ") +
+                                                            text("Nome"));
     qrPesqGrupos = makeList("qrPesqGrupos", QStringLiteral("SELECT * FROM GRUPOS"));
     qrPesqSetores = makeList("qrPesqSetores", QStringLiteral("SELECT * FROM SETORES"));
     qrPesqEstados = makeList("qrPesqEstados", QStringLiteral("SELECT * FROM UFs\nORDER BY Sigla"));
@@ -46,7 +53,8 @@ TDados::TDados(const QString &configPath, QObject *parent) : QObject(parent), m_
     qrPesqCidades = makeList(
         "qrPesqCidades", QStringLiteral("SELECT M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome\n"
                                         "FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID\n"
-                                        "ORDER BY M.Nome, U.Sigla"));
+                                        "ORDER BY ") +
+                             text("M.Nome") + QStringLiteral(", U.Sigla"));
     qryEmpresa = makeList("qryEmpresa", sqlQryEmpresa);
     qrConfig = makeList("qrConfig", QStringLiteral("SELECT * FROM Configuracoes"));
     qrUsuarios = makeList("qrUsuarios", QStringLiteral("SELECT Usuario_ID, Usuario \nFROM Usuarios"));

@@ -4,7 +4,8 @@ namespace armavelo {
 
 class Database;
 
-// Edits that belong together: rolls back on destruction unless committed.
+// Edits that belong together: rolls back on destruction unless committed. Nests: inside another
+// transaction it is a savepoint, so a service may call another that opens its own.
 class Transaction
 {
 public:
@@ -17,6 +18,7 @@ public:
 
 private:
     Database &m_db;
+    int m_level = 0;
     bool m_open = true;
 };
 

@@ -1,7 +1,7 @@
 #include "StockLedger.h"
 
+#include "MovementType.h"
 #include "app/Database.h"
-#include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/SchemaDefinition.h"
 #include "app/Transaction.h"
@@ -85,51 +85,57 @@ const QString &StockLedger::ledgerQuery()
 
 StockLedger::StockLedger(Database &db) : m_db(db) {}
 
+StockLedger::Balance StockLedger::calcula(const QList<LedgerLine> &lines)
+{
+    double balance = 0;
+    double average = 0;
+    for (const LedgerLine &line : lines) {
+        const int sign = MovementType::sign(line.tipo);
+        if (sign == 0)
+            continue;
+        if (MovementType::reaverages(line.tipo) && !line.preco.isNull()) {
+            // The price takes part as a money value, the quantity as it is.
+            const double price = toMoney(line.preco.toDouble()).toDouble();
+            if (balance < 0) {
+                average = price;
+            } else if (balance + line.quantidade != 0) {
+                average = (price * line.quantidade + balance * average) / (balance + line.quantidade);
+            }
+            // An entry bringing a non-negative balance to exactly zero keeps the average.
+        }
+        balance += sign * line.quantidade;
+    }
+    return Balance{Money::roundDouble(balance, 2, Money::Rounding::HalfAwayFromZero), toMoney(average)};
+}
+
 void StockLedger::RecalculaSaldo(int produtoId)
 {
     const QVariantMap product{{QStringLiteral("Prod"), produtoId}};
     Transaction transaction(m_db);
-    double balance = 0;
-    double average = 0;
+    QList<LedgerLine> lines;
     {
         QSqlQuery ledger = m_db.exec(ledgerQuery(), product);
-        while (ledger.next()) {
-            const QString tipo = ledger.value(2).toString();
-            if (tipo.size() != 1)
-                continue;
-            const double quantity = ledger.value(0).toDouble();
-            switch (tipo.at(0).unicode()) {
-            case 'E': {
-                const QVariant stored = ledger.value(1);
-                if (!stored.isNull()) {
-                    // The price takes part as a money value, the quantity as it is.
-                    const double price = toMoney(stored.toDouble()).toDouble();
-                    if (balance < 0) {
-                        average = price;
-                    } else if (balance + quantity != 0) {
-                        average = (price * quantity + balance * average) / (balance + quantity);
-                    }
-                    // An entry bringing a non-negative balance to exactly zero keeps the average.
-                }
-                balance += quantity;
-                break;
-            }
-            case 'D':
-                balance += quantity;
-                break;
-            case 'S':
-                balance -= quantity;
-                break;
-            default:
-                break;
-            }
-        }
+        while (ledger.next())
+            lines.append(LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
     }
-    const Money cost = toMoney(average);
+    const Balance result = calcula(lines);
     m_db.exec(QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod"),
-              {{QStringLiteral("Qtd"), Money::roundDouble(balance, 2, Money::Rounding::HalfAwayFromZero)},
-               {QStringLiteral("Preco"), cost.toVariant()},
+              {{QStringLiteral("Qtd"), result.quantidade},
+               {QStringLiteral("Preco"), result.preco.toVariant()},
                {QStringLiteral("Prod"), produtoId}});
+    transaction.commit();
+}
+
+void StockLedger::RecalculaSaldos(const QList<int> &produtos)
+{
+    Transaction transaction(m_db);
+    QList<int> seen;
+    for (int produto : produtos) {
+        if (seen.contains(produto))
+            continue;
+        seen << produto;
+        RecalculaSaldo(produto);
+    }
     transaction.commit();
 }
 
@@ -145,11 +151,11 @@ Money StockLedger::UltimoPrecoEntrada(int produtoId, const QVariant &empresaId) 
 
 bool StockLedger::ExisteRequisicao(const QString &documento, const QVariant &pessoaId) const
 {
-    const QVariant count = m_db.scalar(lines({
-                                           "SELECT COUNT(Documento) AS Qtd FROM Movimentacoes",
-                                           "WHERE Documento = :Docto AND Pessoa_ID = :Pessoa",
-                                       }),
-                                       {{QStringLiteral("Docto"), documento}, {QStringLiteral("Pessoa"), pessoaId}});
+    const QVariant count =
+        m_db.scalar(QStringLiteral("SELECT COUNT(Documento) AS Qtd FROM Movimentacoes\nWHERE ") +
+                        m_db.dialect().textEquals(QStringLiteral("Documento"), QStringLiteral(":Docto")) +
+                        QStringLiteral(" AND Pessoa_ID = :Pessoa"),
+                    {{QStringLiteral("Docto"), documento}, {QStringLiteral("Pessoa"), pessoaId}});
     return count.toInt() > 0;
 }
 
@@ -184,16 +190,15 @@ QVariant StockLedger::empresaMovimento(bool escolhaVisivel, const QVariant &esco
     return QVariant();
 }
 
-bool StockLedger::ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada)
+std::optional<QString> StockLedger::faltaSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada)
 {
     if (!(quantidade > emEstoque))
-        return true;
+        return std::nullopt;
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString text = QStringLiteral("Você tem ") + locale.toString(emEstoque, 'g', 15) +
-                         QStringLiteral(" itens em estoque e quer dar saída em ") + quantidadeDigitada +
-                         QStringLiteral("!\rDeseja continuar mesmo assim?");
-    return DialogService::instance().question(QStringLiteral("Atenção"), text, false, MessageIcon::Information);
+    return QStringLiteral("Você tem ") + locale.toString(emEstoque, 'g', 15) +
+           QStringLiteral(" itens em estoque e quer dar saída em ") + quantidadeDigitada +
+           QStringLiteral("!\rDeseja continuar mesmo assim?");
 }
 
 QString StockLedger::MontaUsuario(const QString &usuario, const QDateTime &agora)

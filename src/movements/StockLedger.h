@@ -3,8 +3,11 @@
 #include "app/Money.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QSqlQueryModel;
 
@@ -25,12 +28,35 @@ class StockLedger
 public:
     explicit StockLedger(Database &db);
 
-    // Recomputes Produtos.Quantidade (the balance, rounded to two decimals, halves away from zero)
-    // and Produtos.Preco (the moving average cost, rounded to four decimals, halves to even) from
-    // every line of the product, in date, time and movement-number order. Reads and writes in a
-    // transaction of its own, so call it after committing any transaction of the caller; on
-    // failure the product row stays as it was. A product that does not exist is left alone.
+    // One line of a product's history as the arithmetic reads it; an empty price is null.
+    struct LedgerLine
+    {
+        QString tipo;
+        double quantidade = 0;
+        QVariant preco;
+    };
+    // What the product row stores: the balance rounded to two decimals (halves away from zero)
+    // and the moving average cost as money (four decimals, halves to even).
+    struct Balance
+    {
+        double quantidade = 0;
+        Money preco;
+        bool operator==(const Balance &) const = default;
+    };
+
+    // The balance and average cost after `lines`, taken in the order given (date, time, movement).
+    // Entries re-average with their price (taken as money); an entry on a negative balance takes
+    // its price as the average; an entry bringing a non-negative balance to exactly zero keeps the
+    // average; returns and exits move the balance only; anything else counts for nothing.
+    static Balance calcula(const QList<LedgerLine> &lines);
+
+    // Recomputes Produtos.Quantidade and Produtos.Preco of the product from its whole history
+    // (calcula over its lines). Runs inside the caller's transaction when there is one (as a
+    // savepoint), else in one of its own; on failure the product row stays as it was. A product
+    // that does not exist is left alone.
     void RecalculaSaldo(int produtoId);
+    // Each product of `produtos` once, in one transaction.
+    void RecalculaSaldos(const QList<int> &produtos);
 
     // The price of the product's most recent entry in that company, 0 when there is none or
     // when `empresaId` is empty.
@@ -51,10 +77,11 @@ public:
     // company of the header query's current (first) row, else empty.
     static QVariant empresaMovimento(bool escolhaVisivel, const QVariant &escolhida, const QSqlQueryModel *qryEmpresa);
 
-    // For an exit: whether it may go on. When `quantidade` exceeds `emEstoque` (the balance in
-    // the shared product list) the operator is asked through the dialog service, No by default;
-    // `quantidadeDigitada` is the quantity field's text as typed.
-    static bool ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada);
+    // For an exit of `quantidade` when `emEstoque` is the listed balance: the question to put to
+    // the operator when the exit exceeds the stock ("Você tem ... Deseja continuar mesmo assim?"),
+    // nothing when it does not. `quantidadeDigitada` is the quantity as typed. The window asks
+    // (MovementQuestions::ConfereSaldo); the command-line tool refuses.
+    static std::optional<QString> faltaSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada);
 
     // The statement RecalculaSaldo reads a product's history with (parameter :Prod), so that
     // measurements can time the engine's part alone.

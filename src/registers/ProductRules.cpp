@@ -1,5 +1,7 @@
 #include "ProductRules.h"
 
+#include "movements/MovementType.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -154,14 +156,19 @@ QString ProductRules::estoquePorEmpresaSql()
                               "GROUP BY M.Empresa_ID")
             .arg(QLatin1String(type), QLatin1String(alias));
     };
-    return QStringLiteral("SELECT E.RazaoSocial, ENT.Entrada, SAI.Saida, DEV.Devolucao, "
-                          "(COALESCE(ENT.Entrada, 0) + COALESCE(DEV.Devolucao, 0) - COALESCE(SAI.Saida, 0)) "
-                          "AS Estoque\n"
+    // The balance counts each type as every other stock figure does.
+    const QString balance =
+        QStringLiteral("(SELECT COALESCE(SUM(%1), 0)\n"
+                       "FROM ItensMovimentacoes IM\n"
+                       "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                       "WHERE M.Empresa_ID = E.Empresa_ID AND IM.Produto_ID = :Prod)")
+            .arg(MovementType::signedQuantitySql(QStringLiteral("M.Tipo"), QStringLiteral("IM.Quantidade")));
+    return QStringLiteral("SELECT E.RazaoSocial, ENT.Entrada, SAI.Saida, DEV.Devolucao, %4 AS Estoque\n"
                           "FROM ((Empresa E LEFT JOIN\n(\n%1\n) AS ENT ON E.Empresa_ID = ENT.Empresa_ID)\n"
                           "LEFT JOIN\n(\n%2\n) AS SAI ON E.Empresa_ID = SAI.Empresa_ID)\n"
                           "LEFT JOIN\n(\n%3\n) AS DEV ON E.Empresa_ID = DEV.Empresa_ID\n"
                           "ORDER BY E.Empresa_ID")
-        .arg(sumOf("E", "Entrada"), sumOf("S", "Saida"), sumOf("D", "Devolucao"));
+        .arg(sumOf("E", "Entrada"), sumOf("S", "Saida"), sumOf("D", "Devolucao"), balance);
 }
 
 } // namespace armavelo

@@ -7,6 +7,7 @@
 #include "app/SchemaDefinition.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -265,9 +266,29 @@ void RegisterDataset::edit()
 {
     if (isEditing() || m_row < 0)
         return;
+    // Columns kept by other parts of the program (a product's balance and cost, recomputed by
+    // every movement) may have changed since the rows were read: edit what is stored now.
+    bool changed = false;
+    const QVariant currentKey = m_rows.at(m_row).value(m_definition.keyColumn);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = :chave")
+                                .arg(m_definition.table, SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+                            {{QStringLiteral("chave"), currentKey}});
+    if (q.next()) {
+        const QVariantMap stored = readRow(q.record());
+        QVariantMap &row = m_rows[m_row];
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+            if (row.contains(it.key()) && row.value(it.key()) != it.value()) {
+                row.insert(it.key(), it.value());
+                changed = true;
+            }
+        }
+    }
+    q.finish();
     m_buffer = m_rows.at(m_row);
     m_original = m_buffer;
     setState(DatasetState::Edit);
+    if (changed)
+        Q_EMIT scrolled();
 }
 
 QString RegisterDataset::checkValue(const ColumnDef &column, const QString &label, const QVariant &value)
@@ -340,11 +361,16 @@ void RegisterDataset::post()
     QStringList placeholders;
     QStringList assignments;
     QVariantMap params;
+    const bool inserting = m_state == DatasetState::Insert;
     for (const auto &c : table.columns) {
         if (autoKey && c.name == m_definition.keyColumn)
             continue;
-        const QString placeholder = QStringLiteral("p%1").arg(params.size());
         QVariant value = m_buffer.value(c.name);
+        // An update writes only what the user changed, so columns other parts of the program keep
+        // (a product's balance and average cost) are never written back from an older read.
+        if (!inserting && value == m_original.value(c.name) && value.typeId() == m_original.value(c.name).typeId())
+            continue;
+        const QString placeholder = QStringLiteral("p%1").arg(params.size());
         // Money keeps 4 decimal places.
         if (c.type == ColumnType::Currency && !value.isNull())
             value = Money::fromDouble(value.toDouble()).toDouble();
@@ -361,7 +387,7 @@ void RegisterDataset::post()
                       params);
         if (autoKey)
             key = q.lastInsertId().toLongLong();
-    } else {
+    } else if (!assignments.isEmpty()) {
         params.insert(QStringLiteral("chave"), m_original.value(m_definition.keyColumn));
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :chave")
                       .arg(table.name, assignments.join(QStringLiteral(", ")),

@@ -9,8 +9,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace armavelo;
 
@@ -94,6 +98,10 @@ private Q_SLOTS:
             << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (2, 9, 'S')";
         QTest::newRow("movement naming a missing person")
             << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo, Pessoa_ID) VALUES (2, 1, 'S', 99)";
+        QTest::newRow("lower-case movement type")
+            << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (2, 1, 'e')";
+        QTest::newRow("unknown movement type")
+            << "INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (2, 1, 'X')";
         QTest::newRow("deleting a product with lines") << "DELETE FROM Produtos WHERE Produto_ID = 1";
         QTest::newRow("deleting a person with movements") << "DELETE FROM Pessoas WHERE Pessoa_ID = 1";
     }
@@ -183,13 +191,87 @@ private Q_SLOTS:
             db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", QString::fromUtf8(name)}});
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome = 'BETO'")).toInt(), 1);
         QStringList order;
-        QSqlQuery q = db().exec(QStringLiteral("SELECT Nome FROM Grupos ORDER BY Nome"));
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Nome FROM Grupos ORDER BY ") +
+                                db().dialect().textOrder(QStringLiteral("Nome")));
         while (q.next())
             order << q.value(0).toString();
         QCOMPARE(order, (QStringList{"Ágata", "ávila", "azul", "BALDE", "Beto"}));
         // Login names compare exactly.
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE Usuario = 'ADMIN'")).toInt(), 0);
         QVERIFY(TextCompare::equals(QStringLiteral("ÇÃO"), QStringLiteral("ção")));
+    }
+
+    // What the system's sqlite3 shell answers on the file, as another tool would read it.
+    static QString shell(const QString &file, const QString &sql)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("(sqlite3 did not finish)");
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    }
+
+    void otherToolsReadTheFile()
+    {
+        for (const char *name : {"Água", "ÁGUA", "Zinco", "água"})
+            db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", QString::fromUtf8(name)}});
+        const QString file = m_f.temp().file();
+        QCOMPARE(shell(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        // The same answers as the program for lookups by accented names.
+        for (const QString &sql : {QStringLiteral("SELECT COUNT(*) FROM Municipios WHERE Nome = 'São Paulo'"),
+                                   QStringLiteral("SELECT COUNT(*) FROM Municipios WHERE Nome = 'são paulo'"),
+                                   QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome = 'água'"),
+                                   QStringLiteral("SELECT COUNT(*) FROM Municipios WHERE Nome >= 'É' AND Nome < 'F'")})
+            QCOMPARE(shell(file, sql), db().scalar(sql).toString());
+    }
+
+    // A file of an earlier build: its NOCASE indexes ordered by a replaced, Unicode-aware NOCASE,
+    // and movement types that took any letter. Opening it converts it in place.
+    void earlierBuildFileIsConverted()
+    {
+        seed();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+        QVERIFY(QFile::copy(m_f.temp().file(), file));
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+            auto unicode = [](void *, int la, const void *a, int lb, const void *b) {
+                return TextCompare::compare(QString::fromUtf8(static_cast<const char *>(a), la),
+                                            QString::fromUtf8(static_cast<const char *>(b), lb));
+            };
+            QCOMPARE(sqlite3_create_collation_v2(raw, "NOCASE", SQLITE_UTF8, nullptr, unicode, nullptr), SQLITE_OK);
+            const char *steps = "PRAGMA foreign_keys = OFF; BEGIN;"
+                                "CREATE TABLE M2 AS SELECT * FROM Movimentacoes; DROP TABLE Movimentacoes;"
+                                "CREATE TABLE Movimentacoes (Movimentacao_ID INTEGER NOT NULL, Empresa_ID INTEGER NOT "
+                                "NULL, Data TEXT, Hora TEXT, Tipo TEXT COLLATE NOCASE, Pessoa_ID INTEGER, Documento "
+                                "TEXT COLLATE NOCASE, Usuario TEXT COLLATE NOCASE, PRIMARY KEY (Movimentacao_ID), "
+                                "FOREIGN KEY (Empresa_ID) REFERENCES Empresa (Empresa_ID) ON UPDATE CASCADE ON "
+                                "DELETE CASCADE);"
+                                "INSERT INTO Movimentacoes SELECT * FROM M2; DROP TABLE M2;"
+                                "CREATE INDEX IX_Movimentacoes_DataHora ON Movimentacoes (Data, Hora);"
+                                "REINDEX; PRAGMA user_version = 0; COMMIT;";
+            QCOMPARE(sqlite3_exec(raw, steps, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        QVERIFY(shell(file, QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"));
+
+        Database converted;
+        QString error;
+        QVERIFY2(converted.open(file, &error), qPrintable(error));
+        converted.close();
+        QCOMPARE(shell(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(shell(file, QStringLiteral("SELECT COUNT(*) FROM Municipios WHERE Nome = 'São Paulo'")),
+                 QStringLiteral("1"));
+        QCOMPARE(shell(file, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        // Rows kept, lines still cascade with their movement, and the type is now exact.
+        QCOMPARE(shell(file, QStringLiteral("SELECT Tipo FROM Movimentacoes")), QStringLiteral("E"));
+        QVERIFY(shell(file, QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) "
+                                           "VALUES (7, 1, 'e')"))
+                    .contains(QStringLiteral("CHECK")));
+        QCOMPARE(shell(file, QStringLiteral("PRAGMA foreign_keys = ON; DELETE FROM Movimentacoes; "
+                                            "SELECT COUNT(*) FROM ItensMovimentacoes")),
+                 QStringLiteral("0"));
     }
 
     void secondWorkstationGetsAClearMessage()

@@ -5,6 +5,7 @@
 #include "app/TDados.h"
 #include "app/Transaction.h"
 #include "movements/StockLedger.h"
+#include "movements/ui/MovementQuestions.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -113,7 +114,6 @@ private Q_SLOTS:
         QTest::newRow("empty price alone") << "E 5 -" << 5.0 << 0.0;
         QTest::newRow("quotes only") << "O 10 5; O 3 2" << 0.0 << 0.0;
         QTest::newRow("quote among entries") << "E 10 2; O 5 9" << 10.0 << 2.0;
-        QTest::newRow("unknown types count for nothing") << "X 10 5; e 3 4" << 0.0 << 0.0;
         QTest::newRow("negative entry to zero keeps the average") << "E 5 2; E -5 3" << 0.0 << 2.0;
         QTest::newRow("zero entry at zero keeps the average") << "E 5 2; S 5; E 0 3" << 0.0 << 2.0;
         QTest::newRow("zero entry on an empty history") << "E 0 3" << 0.0 << 0.0;
@@ -215,6 +215,28 @@ private Q_SLOTS:
         next.commit();
     }
 
+    // The engine refuses codes other than the four; the arithmetic still ignores any it is given.
+    void unknownTypesCountForNothing()
+    {
+        using Line = StockLedger::LedgerLine;
+        const QList<Line> lines{{"X", 10, 5.0}, {"e", 3, 4.0}, {"", 1, 1.0}, {"E", 2, 3.0}, {"EE", 7, 1.0}};
+        QCOMPARE(StockLedger::calcula(lines), (StockLedger::Balance{2.0, Money::fromDouble(3.0)}));
+    }
+
+    // Inside a caller's transaction the recomputation is part of it: rolled back with it.
+    void recalculaFollowsTheCallersTransaction()
+    {
+        {
+            Transaction outer(db());
+            addLedger(QStringLiteral("E 10 2"));
+            ledger().RecalculaSaldo(1);
+            checkStored(10, 2);
+        }
+        checkStored(99, 9.9);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt(), 0);
+        QCOMPARE(db().transactionDepth(), 0);
+    }
+
     void missingProductIsLeftAlone()
     {
         ledger().RecalculaSaldo(999);
@@ -292,7 +314,7 @@ private Q_SLOTS:
         auto &dialogs = DialogService::instance();
         if (resposta != NoButton)
             dialogs.queueAnswer(resposta);
-        QCOMPARE(StockLedger::ConfereSaldo(estoque, quantidade, digitado), continua);
+        QCOMPARE(MovementQuestions::ConfereSaldo(estoque, quantidade, digitado), continua);
         if (texto.isEmpty()) {
             QVERIFY(dialogs.shown().isEmpty());
             return;

@@ -77,6 +77,24 @@ private Q_SLOTS:
         QCOMPARE(w->txtPacote()->text(), QStringLiteral("3/2"));
     }
 
+    // The balance and average cost belong to the ledger: a movement saved while the product window
+    // is open must survive an edit of the product's other fields.
+    void editKeepsStockChangedMeanwhile()
+    {
+        f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"), {{"Quantidade", 5.0}, {"Preco", 2.0}});
+        auto *w = open();
+        f().db().exec(QStringLiteral("UPDATE Produtos SET Quantidade = 42, Preco = 3.5 WHERE Referencia = '10'"));
+        WindowFixture::click(w, "btAlterar");
+        QCOMPARE(WindowFixture::field(w, "txtQuantidade")->text(), QStringLiteral("42,00"));
+        WindowFixture::retype(WindowFixture::field(w, "txtLocalizacao"), QStringLiteral("Prateleira 9"));
+        f().db().exec(QStringLiteral("UPDATE Produtos SET Quantidade = 43, Preco = 3.75 WHERE Referencia = '10'"));
+        WindowFixture::click(w, "btGravar");
+        QCOMPARE(dialogs().shown().size(), 0);
+        QCOMPARE(stored(QStringLiteral("Localizacao")).toString(), QStringLiteral("Prateleira 9"));
+        QCOMPARE(stored(QStringLiteral("Quantidade")).toDouble(), 43.0);
+        QCOMPARE(stored(QStringLiteral("Preco")).toDouble(), 3.75);
+    }
+
     void marginAndSalePriceFollowEachOther_data()
     {
         QTest::addColumn<QString>("fieldName");

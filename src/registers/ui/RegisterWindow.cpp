@@ -3,6 +3,7 @@
 #include "FieldBinder.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/Transaction.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldError.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace armavelo {
 
@@ -222,10 +225,14 @@ void RegisterWindow::excluir()
         QStringLiteral("Confirma exclusão de ") + m_dataset->value(d.descriptionColumn).toString() + QLatin1Char('?');
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
+    // The deletion and what follows from it (a company's products recomputed) are one change.
+    std::optional<Transaction> transaction;
     try {
+        transaction.emplace(dados().Conexao);
         antesDeExcluir();
         m_dataset->remove();
     } catch (const DatabaseError &e) {
+        transaction.reset();
         if (d.deleteRefused.isEmpty())
             DialogService::instance().error(QStringLiteral("Erro"), e.message());
         else
@@ -234,8 +241,11 @@ void RegisterWindow::excluir()
     }
     try {
         depoisDeExcluir();
+        transaction->commit();
     } catch (const DatabaseError &e) {
+        transaction.reset();
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
+        m_dataset->refresh(m_dataset->key());
     }
     atualizaListas();
 }

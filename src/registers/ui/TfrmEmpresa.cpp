@@ -125,9 +125,7 @@ void TfrmEmpresa::antesDeExcluir()
 void TfrmEmpresa::depoisDeExcluir()
 {
     // The deletion took the company's movements with it; the stock follows the history left.
-    StockLedger ledger(dados().Conexao);
-    for (int produto : std::as_const(m_produtosMovimentados))
-        ledger.RecalculaSaldo(produto);
+    StockLedger(dados().Conexao).RecalculaSaldos(m_produtosMovimentados);
     m_produtosMovimentados.clear();
 }
 

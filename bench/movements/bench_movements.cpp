@@ -1,0 +1,132 @@
+// Saving a 50-line movement into a database holding 100,000 ledger lines (50 products of 2,000
+// lines each, the movement touching every one of them), through MovementService, against the bare
+// INSERTs of the same rows in one transaction. The difference is what the recomputation of the
+// 50 products' balances and costs costs.
+
+#include "LedgerGenerator.h"
+
+#include "app/Database.h"
+#include "app/DatabaseCreator.h"
+#include "app/Transaction.h"
+#include "movements/MovementService.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace armavelo;
+
+namespace {
+
+constexpr int products = 50;
+constexpr int linesPerProduct = 2000;
+
+struct Data
+{
+    QTemporaryDir dir;
+    Database db;
+    QList<int> ids;
+};
+
+std::unique_ptr<Data> g_data;
+
+bool createData()
+{
+    g_data = std::make_unique<Data>();
+    const QString folder = g_data->dir.path() + QStringLiteral("/Dados");
+    QString error;
+    if (!DatabaseCreator::create(folder, QStringLiteral("bench"), QStringLiteral("hash"), &error) ||
+        !g_data->db.open(folder + QLatin1Char('/') + DatabaseCreator::databaseFileName(), &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return false;
+    }
+    LedgerGenerator generator(g_data->db);
+    g_data->ids = generator.generate(QList<int>(products, linesPerProduct));
+    std::printf("Ledger: %d lines\n",
+                g_data->db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt());
+    return true;
+}
+
+MovementHeader header()
+{
+    return MovementHeader{0,
+                          1,
+                          QDate(2026, 12, 14),
+                          QTime(12, 0),
+                          QStringLiteral("S"),
+                          QVariant(),
+                          QString(),
+                          QStringLiteral(" bench às 14/12/2026 12:00")};
+}
+
+QList<MovementLine> lines()
+{
+    QList<MovementLine> result;
+    for (int id : g_data->ids)
+        result.append(MovementLine{id, 1.0, 2.5, QVariant()});
+    return result;
+}
+
+void removeMovement(int id)
+{
+    g_data->db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), {{"ID", id}});
+}
+
+void BM_SaveThroughService(benchmark::State &state)
+{
+    MovementService service(g_data->db);
+    const QList<MovementLine> items = lines();
+    for (auto _ : state) {
+        const int id = service.cria(header(), items);
+        state.PauseTiming();
+        removeMovement(id);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items.size());
+}
+
+void BM_BareInserts(benchmark::State &state)
+{
+    const QList<MovementLine> items = lines();
+    Database &db = g_data->db;
+    const int id = db.scalar(QStringLiteral("SELECT MAX(Movimentacao_ID) FROM Movimentacoes")).toInt() + 1;
+    for (auto _ : state) {
+        {
+            Transaction transaction(db);
+            MovementHeader h = header();
+            db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, "
+                                   "Pessoa_ID, Documento, Usuario) VALUES (:ID, 1, :Data, :Hora, 'S', NULL, '', :U)"),
+                    {{"ID", id}, {"Data", h.data}, {"Hora", h.hora}, {"U", h.usuario}});
+            for (const MovementLine &line : items)
+                db.exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, "
+                                       "Quantidade, Preco) VALUES (:ID, NULL, :Prod, :Quant, :Preco)"),
+                        {{"ID", id}, {"Prod", line.produtoId}, {"Quant", line.quantidade}, {"Preco", line.preco}});
+            transaction.commit();
+        }
+        state.PauseTiming();
+        removeMovement(id);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveThroughService)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!createData())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_data.reset();
+    return 0;
+}

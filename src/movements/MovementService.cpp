@@ -1,0 +1,217 @@
+#include "MovementService.h"
+
+#include "StockLedger.h"
+#include "app/Database.h"
+#include "app/Money.h"
+#include "app/Rotinas.h"
+#include "app/Transaction.h"
+
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace armavelo {
+
+namespace {
+
+QVariant moneyOrNull(const QVariant &price)
+{
+    if (price.isNull() || !price.isValid())
+        return QVariant(QMetaType(QMetaType::Double));
+    try {
+        return Money::fromDouble(price.toDouble(), Money::Rounding::HalfEven).toVariant();
+    } catch (const std::range_error &) {
+        throw DatabaseError(QStringLiteral("Preço fora da faixa dos valores monetários: %1").arg(price.toDouble()));
+    }
+}
+
+QVariant orNull(const QVariant &value, QMetaType::Type type)
+{
+    return value.isNull() || !value.isValid() ? QVariant(QMetaType(type)) : value;
+}
+
+QVariantMap headerParams(const MovementHeader &h)
+{
+    return {{QStringLiteral("ID"), h.id},
+            {QStringLiteral("Emp"), orNull(h.empresaId, QMetaType::Int)},
+            {QStringLiteral("Data"), h.data.isValid() ? QVariant(h.data) : QVariant(QMetaType(QMetaType::QDate))},
+            {QStringLiteral("Hora"), h.hora.isValid() ? QVariant(h.hora) : QVariant(QMetaType(QMetaType::QTime))},
+            {QStringLiteral("Tipo"), h.tipo},
+            {QStringLiteral("Pessoa"), orNull(h.pessoaId, QMetaType::Int)},
+            {QStringLiteral("Doc"), h.documento},
+            {QStringLiteral("Usuario"), h.usuario}};
+}
+
+bool sameVariant(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+MovementService::MovementService(Database &db) : m_db(db) {}
+
+int MovementService::cria(MovementHeader header, const QList<MovementLine> &lines)
+{
+    Transaction transaction(m_db);
+    header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
+    m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
+                             "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
+              headerParams(header));
+    QList<int> produtos;
+    for (const MovementLine &line : lines) {
+        insereItem(header.id, line);
+        produtos << line.produtoId;
+    }
+    recalcula(produtos);
+    transaction.commit();
+    return header.id;
+}
+
+void MovementService::alteraCabecalho(const MovementHeader &header)
+{
+    Transaction transaction(m_db);
+    const std::optional<MovementHeader> before = cabecalho(header.id);
+    if (!before)
+        throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
+    m_db.exec(QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
+                             "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
+              headerParams(header));
+    const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
+                              before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
+    if (countsDiffer)
+        recalcula(produtosDo(header.id));
+    transaction.commit();
+}
+
+void MovementService::gravaItem(int movimento, const MovementLine &line, std::optional<int> substitui)
+{
+    Transaction transaction(m_db);
+    QList<int> produtos{line.produtoId};
+    if (substitui && *substitui != line.produtoId) {
+        m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                  {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
+        produtos << *substitui;
+    }
+    const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
+    const bool exists = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                                   "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                                    key)
+                            .toInt() > 0;
+    if (exists) {
+        QVariantMap params = key;
+        params.insert(QStringLiteral("Quant"), line.quantidade);
+        params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
+        QString sql = QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = :Quant, Preco = :Preco");
+        if (!line.setorId.isNull() && line.setorId.isValid()) {
+            sql += QStringLiteral(", Setor_ID = :Setor");
+            params.insert(QStringLiteral("Setor"), line.setorId);
+        }
+        m_db.exec(sql + QStringLiteral(" WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"), params);
+    } else {
+        insereItem(movimento, line);
+    }
+    recalcula(produtos);
+    transaction.commit();
+}
+
+void MovementService::alteraMovimento(const MovementHeader &header, int produtoAnterior, const MovementLine &line)
+{
+    Transaction transaction(m_db);
+    if (line.produtoId != produtoAnterior &&
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                   "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                    {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), line.produtoId}})
+                .toInt() > 0)
+        throw DatabaseError(QStringLiteral("Esta movimentação já possui um item deste produto."));
+    alteraCabecalho(header);
+    gravaItem(header.id, line, produtoAnterior);
+    transaction.commit();
+}
+
+void MovementService::excluiItem(int movimento, int produto, bool removeCabecalhoVazio)
+{
+    Transaction transaction(m_db);
+    const QVariantMap id{{QStringLiteral("ID"), movimento}};
+    m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+              {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), produto}});
+    if (removeCabecalhoVazio &&
+        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id)
+                .toInt() == 0)
+        m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
+    recalcula({produto});
+    transaction.commit();
+}
+
+void MovementService::exclui(int movimento)
+{
+    Transaction transaction(m_db);
+    const QList<int> produtos = produtosDo(movimento);
+    const QVariantMap id{{QStringLiteral("ID"), movimento}};
+    m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id);
+    m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
+    recalcula(produtos);
+    transaction.commit();
+}
+
+std::optional<MovementHeader> MovementService::cabecalho(int movimento) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
+                                           "Documento, Usuario FROM Movimentacoes WHERE Movimentacao_ID = :ID"),
+                            {{QStringLiteral("ID"), movimento}});
+    if (!q.next())
+        return std::nullopt;
+    MovementHeader h;
+    h.id = q.value(0).toInt();
+    h.empresaId = q.value(1).isNull() ? QVariant() : QVariant(q.value(1).toInt());
+    h.data = QDate::fromString(q.value(2).toString().left(10), Qt::ISODate);
+    h.hora = QTime::fromString(q.value(3).toString(), QStringLiteral("HH:mm:ss"));
+    h.tipo = q.value(4).toString();
+    h.pessoaId = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
+    h.documento = q.value(6).toString();
+    h.usuario = q.value(7).toString();
+    return h;
+}
+
+QList<MovementLine> MovementService::itens(int movimento) const
+{
+    QList<MovementLine> lines;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT Produto_ID, Quantidade, Preco, Setor_ID FROM ItensMovimentacoes\n"
+                                           "WHERE Movimentacao_ID = :ID\nORDER BY Produto_ID"),
+                            {{QStringLiteral("ID"), movimento}});
+    while (q.next()) {
+        lines.append(MovementLine{q.value(0).toInt(), q.value(1).toDouble(),
+                                  q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDouble()),
+                                  q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt())});
+    }
+    return lines;
+}
+
+QList<int> MovementService::produtosDo(int movimento) const
+{
+    QList<int> produtos;
+    for (const MovementLine &line : itens(movimento))
+        produtos << line.produtoId;
+    return produtos;
+}
+
+void MovementService::insereItem(int movimento, const MovementLine &line)
+{
+    m_db.exec(
+        QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, Quantidade, Preco) "
+                       "VALUES (:ID, :Setor, :Prod, :Quant, :Preco)"),
+        {{QStringLiteral("ID"), movimento},
+         {QStringLiteral("Setor"), orNull(line.setorId, QMetaType::Int)},
+         {QStringLiteral("Prod"), line.produtoId},
+         {QStringLiteral("Quant"), line.quantidade},
+         {QStringLiteral("Preco"), moneyOrNull(line.preco)}});
+}
+
+void MovementService::recalcula(const QList<int> &produtos)
+{
+    StockLedger(m_db).RecalculaSaldos(produtos);
+}
+
+} // namespace armavelo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace armavelo {
+
+// What each movement type does to a product's stock: "E" entries and "D" returns add, "S" exits
+// subtract, "O" quotes count for nothing, and so does any other code. Entries alone re-average the
+// cost. Every place that counts stock (the ledger, the stock per company, the reports) reads this.
+class MovementType
+{
+public:
+    static constexpr char Entrada = 'E';
+    static constexpr char Devolucao = 'D';
+    static constexpr char Saida = 'S';
+    static constexpr char Orcamento = 'O';
+
+    // +1, -1 or 0: the sign of a line's quantity in the balance.
+    static int sign(const QString &tipo);
+    static bool reaverages(const QString &tipo) { return tipo == QLatin1String("E"); }
+    static bool isKnown(const QString &tipo);
+    // "Entrada", "Devolução", "Saída", "Orçamento"; empty for an unknown code.
+    static QString caption(const QString &tipo);
+
+    // SQL for a line's quantity with the sign of its header's type, e.g.
+    // signedQuantitySql("M.Tipo", "IM.Quantidade").
+    static QString signedQuantitySql(const QString &tipoColumn, const QString &quantityColumn);
+};
+
+} // namespace armavelo

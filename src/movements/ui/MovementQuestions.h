@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace armavelo {
+
+// The questions the movement windows put to the operator about the ledger's findings.
+class MovementQuestions
+{
+public:
+    // For an exit: whether it may go on. When `quantidade` exceeds `emEstoque` (the balance in the
+    // shared product list) the operator is asked (Yes/No, No by default, caption "Atenção").
+    static bool ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada);
+};
+
+} // namespace armavelo
