@@ -2,8 +2,6 @@
 
 namespace armavelo {
 
-const QChar SqlStatement::likeEscape = QLatin1Char('\\');
-
 SqlStatement &SqlStatement::line(const QString &fixed)
 {
     m_lines << fixed;
@@ -24,27 +22,13 @@ SqlStatement &SqlStatement::compare(const QString &fixed, const QVariant &value)
 
 SqlStatement &SqlStatement::like(const QString &fixed, const QString &text, Match match)
 {
-    return line(fixed + bind(likePattern(text, match)) + escapeClause());
+    return line(fixed + bind(likePattern(text, match)));
 }
 
 QString SqlStatement::likePattern(const QString &text, Match match)
 {
-    QString pattern;
-    pattern.reserve(text.size() + 4);
-    if (match == Match::Anywhere)
-        pattern += QLatin1Char('%');
-    for (const QChar c : text) {
-        if (c == likeEscape || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            pattern += likeEscape;
-        pattern += c;
-    }
-    pattern += QLatin1Char('%');
-    return pattern;
-}
-
-QString SqlStatement::escapeClause()
-{
-    return QStringLiteral(" ESCAPE '") + likeEscape + QLatin1Char('\'');
+    const QString anywhere = match == Match::Anywhere ? QStringLiteral("%") : QString();
+    return anywhere + text + QLatin1Char('%');
 }
 
 } // namespace armavelo

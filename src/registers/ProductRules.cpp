@@ -93,10 +93,11 @@ ProductRules::PackageEntry ProductRules::quantidadeDoPacote(const QString &text,
 {
     const double perPackage = std::nearbyint(qtdPacote);
     PackageEntry entry;
-    auto part = [&entry](const QString &t) -> std::optional<qint64> {
+    auto part = [&entry, &text](const QString &t) -> std::optional<qint64> {
         auto value = wholeNumber(t);
         if (!value) {
-            entry.error = notWhole(t);
+            // The only empty part is that of a lone "/", which the message names.
+            entry.error = notWhole(t.isEmpty() ? text : t);
             entry.incomplete = t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+");
         }
         return value;

@@ -24,7 +24,8 @@ public:
 
     // The stock for a package text "P/R" (P whole packages and R loose units), with `qtdPacote`
     // units per package. `error` says which part is not a whole number; `incomplete` tells an
-    // entry that further typing can still make whole ("/", "-") from one that it cannot ("3a").
+    // entry that further typing can still make whole ("/", "-") from one that it cannot ("3a"):
+    // the window reports the first kind only when the user leaves the field.
     struct PackageEntry
     {
         bool ok = false;

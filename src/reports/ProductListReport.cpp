@@ -16,14 +16,18 @@ QString ProductListReport::orderBy(const Database &db, Order order)
 {
     if (order == Order::Descricao)
         return QStringLiteral("P.Descricao");
-    // A reference that is not a whole number (or none at all) makes the numeric order impossible.
+    // A reference that is not a whole number makes the numeric order impossible. A product without
+    // a reference (NULL, empty or only spaces, as TRIM sees it) has no number, and sorts first as a
+    // null does.
     static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?[0-9]{1,18}\\s*$"));
+    static const QRegularExpression none(QStringLiteral("^ *$"));
     QSqlQuery q = db.exec(QStringLiteral("SELECT Referencia FROM Produtos"));
     while (q.next()) {
-        if (!whole.match(q.value(0).toString()).hasMatch())
+        const QString referencia = q.value(0).toString();
+        if (!none.match(referencia).hasMatch() && !whole.match(referencia).hasMatch())
             return QStringLiteral("P.Referencia");
     }
-    return QStringLiteral("CAST(P.Referencia AS INTEGER)");
+    return QStringLiteral("CAST(NULLIF(TRIM(P.Referencia), '') AS INTEGER)");
 }
 
 ReportDocument ProductListReport::run(TDados &dados, Order order)

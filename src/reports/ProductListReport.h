@@ -16,8 +16,8 @@ public:
     enum class Order { Referencia, Descricao };
     static const QString title;
 
-    // The ORDER BY expression: references read as whole numbers when every one of them is one,
-    // otherwise as text.
+    // The ORDER BY expression: references read as whole numbers (products without one first) when
+    // every reference given is one, otherwise as text.
     static QString orderBy(const Database &db, Order order);
     static ReportDocument run(TDados &dados, Order order);
 };

@@ -1,8 +1,8 @@
 #include "XlsxExporter.h"
 
-#include "app/DisplayFormat.h"
 #include "ReportDocument.h"
 #include "ReportPainter.h"
+#include "app/DisplayFormat.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -109,22 +109,28 @@ void XlsxExporter::buildRows()
         m_rowTops.push_back(clustered(tops, rowTolerance));
         m_firstRow.push_back(sheetRow);
         const std::vector<double> &rowTops = m_rowTops.back();
-        std::vector<double> content(rowTops.size(), 0.0);
-        std::vector<double> pictures(rowTops.size(), 0.0);
         const int pageIndex = int(m_rowTops.size()) - 1;
+        // A row is as tall as what it holds, not the space down to the next row: the blank above a
+        // footer is no row's content. A text needs its own height; a picture reaches down through
+        // the rows beside it, which keep the spacing it covers, as on paper.
+        std::vector<double> heights(rowTops.size(), 0.0);
         for (const PageItem &item : page.items) {
             if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
                 continue;
-            double &tallest =
-                (item.kind == PageItem::Kind::Text ? content
-                                                   : pictures)[size_t(rowAt(pageIndex, item.rect.top()) - sheetRow)];
-            tallest = std::max(tallest, item.rect.height());
+            const size_t first = size_t(rowAt(pageIndex, item.rect.top()) - sheetRow);
+            if (item.kind == PageItem::Kind::Text) {
+                heights[first] = std::max(heights[first], item.rect.height());
+                continue;
+            }
+            const double bottom = item.rect.bottom();
+            for (size_t i = first; i < rowTops.size(); ++i) {
+                if (i > first && rowTops[i] >= bottom - rowTolerance)
+                    break;
+                const double end = i + 1 < rowTops.size() ? std::min(bottom, rowTops[i + 1]) : bottom;
+                heights[i] = std::max(heights[i], end - rowTops[i]);
+            }
         }
-        for (size_t i = 0; i < rowTops.size(); ++i) {
-            const bool last = i + 1 == rowTops.size();
-            const double gap = last ? std::max(content[i], pictures[i]) : rowTops[i + 1] - rowTops[i];
-            m_rowHeights.push_back(std::max(gap, content[i]));
-        }
+        m_rowHeights.insert(m_rowHeights.end(), heights.begin(), heights.end());
         sheetRow += int(rowTops.size());
     }
 }
@@ -291,7 +297,7 @@ lxw_format *XlsxExporter::formatFor(const Cell &cell)
             format_set_align(format, LXW_ALIGN_CENTER);
         else
             format_set_align(format, LXW_ALIGN_LEFT);
-        // Rows may be taller than their text (the space up to the next row): keep texts at the top.
+        // A row beside a picture may be taller than its text: keep texts at the top.
         format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
         if (cell.wordWrap)
             format_set_text_wrap(format);

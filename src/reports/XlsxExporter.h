@@ -23,7 +23,8 @@ struct PageItem;
 
 // Writes a laid-out document as an XLSX workbook with one sheet, page after page as the preview shows
 // them. The left edges of the texts make the columns and their tops the rows of each page; a row is as
-// tall as the distance to the next one, and never shorter than its texts. Texts that read as Brazilian
+// tall as its tallest text, or as the part of a picture beside it, never as the blank space below it
+// (the gap above a page footer would make a huge row). Texts that read as Brazilian
 // numbers ("1.234,56", "0001", "12,50%") become numeric cells that look the same; pictures keep their
 // place and size; frames, lines and boxes become cell borders, so those a report hides stay hidden.
 class XlsxExporter

@@ -8,13 +8,10 @@ SqlStatement LookupQuery::statement(const LookupRequest &request, const QString 
     s.line(QStringLiteral("SELECT ") + request.campos);
     s.line(QStringLiteral("FROM ") + request.tabela);
     if (!typed.isEmpty()) {
-        const QString fixed =
-            QStringLiteral("WHERE ") + request.campoPesquisa + QLatin1Char(' ') + request.tipo + QLatin1Char(' ');
-        // Only LIKE knows ESCAPE; any other operator compares with the text and its "%" as they are.
-        if (request.tipo.trimmed().compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0)
-            s.like(fixed, typed);
-        else
-            s.compare(fixed, typed + QLatin1Char('%'));
+        // The typed text is the pattern, its "%" and "_" wildcards included, with "%" after it
+        // whatever the caller's operator.
+        s.like(QStringLiteral("WHERE ") + request.campoPesquisa + QLatin1Char(' ') + request.tipo + QLatin1Char(' '),
+               typed);
     }
     s.line(QStringLiteral("ORDER BY ") + request.ordem);
     return s;

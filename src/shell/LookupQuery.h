@@ -27,8 +27,8 @@ struct LookupRequest
 class LookupQuery
 {
 public:
-    // The full list for an empty text; otherwise the rows whose search column starts with it,
-    // the text bound as a parameter.
+    // The full list for an empty text; otherwise the rows whose search column matches it followed
+    // by "%" (starts with it, unless the user typed wildcards), the text bound as a parameter.
     static SqlStatement statement(const LookupRequest &request, const QString &typed);
     // The result that means "cancelled".
     static QString cancelled() { return QStringLiteral("0"); }

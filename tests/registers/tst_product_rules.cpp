@@ -160,10 +160,26 @@ private Q_SLOTS:
             QVERIFY(entry.error.endsWith(QStringLiteral("não é um valor inteiro válido")));
     }
 
+    void packageErrorNamesThePart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("letter before the slash") << "3a/2"
+                                                 << "'3a' não é um valor inteiro válido";
+        QTest::newRow("letter after the slash") << "3/x"
+                                                << "'x' não é um valor inteiro válido";
+        QTest::newRow("lone slash") << "/"
+                                    << "'/' não é um valor inteiro válido";
+        QTest::newRow("lone minus") << "-"
+                                    << "'-' não é um valor inteiro válido";
+        QTest::newRow("minus after the slash") << "3/-"
+                                               << "'-' não é um valor inteiro válido";
+    }
     void packageErrorNamesThePart()
     {
-        QCOMPARE(ProductRules::quantidadeDoPacote(QStringLiteral("3a/2"), 12).error,
-                 QStringLiteral("'3a' não é um valor inteiro válido"));
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QCOMPARE(ProductRules::quantidadeDoPacote(text, 12).error, error);
     }
 
     void packageDisplay_data()

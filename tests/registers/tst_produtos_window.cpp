@@ -184,6 +184,54 @@ private Q_SLOTS:
         QCOMPARE(dialogs().last().text, error);
     }
 
+    void packageLeftUnfinished_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QStringList>("whileTyping");
+        QTest::addColumn<QStringList>("onLeaving");
+        const QStringList none;
+        QTest::newRow("lone slash") << "/"
+                                    << "0,00" << none << QStringList{"'/' não é um valor inteiro válido"};
+        QTest::newRow("lone minus") << "-"
+                                    << "0,00" << none << QStringList{"'-' não é um valor inteiro válido"};
+        QTest::newRow("lone plus") << "+"
+                                   << "0,00" << none << QStringList{"'+' não é um valor inteiro válido"};
+        QTest::newRow("minus after the slash") << "3/-"
+                                               << "36,00" << none << QStringList{"'-' não é um valor inteiro válido"};
+        QTest::newRow("minus before the slash") << "-/"
+                                                << "0,00" << none << QStringList{"'-' não é um valor inteiro válido"};
+        QTest::newRow("finished entry") << "3/"
+                                        << "36,00" << none << none;
+        QTest::newRow("negative entry") << "-1/-2"
+                                        << "-14,00" << none << none;
+        QTest::newRow("emptied") << ""
+                                 << "0,00" << none << none;
+        // Reported while typing, and not a second time.
+        QTest::newRow("letter") << "3a"
+                                << "36,00" << QStringList{"'3a' não é um valor inteiro válido"} << none;
+    }
+    void packageLeftUnfinished()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stock);
+        QFETCH(QStringList, whileTyping);
+        QFETCH(QStringList, onLeaving);
+        f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"), {{"Quantidade", 38.0}, {"QtdPacote", 12.0}});
+        auto *w = open();
+        WindowFixture::click(w, "btAlterar");
+        WindowFixture::retype(w->txtPacote(), typed);
+        QCOMPARE(dialogs().shownTexts(), whileTyping);
+        WindowFixture::enter(w->txtPacote());
+        QCOMPARE(dialogs().shownTexts().mid(whileTyping.size()), onLeaving);
+        if (!onLeaving.isEmpty())
+            QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
+        // Refused: the focus goes back to the field, and the stock stays as the last whole entry
+        // (the emptied field, "3/") set it.
+        QCOMPARE(w->txtPacote()->hasFocus(), !onLeaving.isEmpty());
+        QCOMPARE(WindowFixture::field(w, "txtQuantidade")->text(), stock);
+    }
+
     void packageTextFollowsTheRowShown()
     {
         f().addProduto(QStringLiteral("1"), QStringLiteral("A"), {{"Quantidade", 38.0}, {"QtdPacote", 12.0}});

@@ -40,7 +40,7 @@ private Q_SLOTS:
         QVERIFY(!s.sql().contains(QStringLiteral("DROP")));
         QCOMPARE(s.lines().at(0), QStringLiteral("SELECT * FROM Produtos"));
         QCOMPARE(s.lines().at(1), QStringLiteral("WHERE Produto_ID IS NOT NULL"));
-        QCOMPARE(s.lines().at(2), QStringLiteral("AND Referencia LIKE :p0 ESCAPE '\\'"));
+        QCOMPARE(s.lines().at(2), QStringLiteral("AND Referencia LIKE :p0"));
         QCOMPARE(s.params().value(QStringLiteral("p0")).toString(), QStringLiteral("d'a%"));
         QCOMPARE(s.params().value(QStringLiteral("p1")).toString(), QStringLiteral("x'; DROP TABLE Produtos; --%"));
     }
@@ -52,9 +52,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::newRow("prefix") << "10" << false << "10%";
         QTest::newRow("anywhere") << "3333" << true << "%3333%";
-        QTest::newRow("percent typed") << "50%" << false << "50\\%%";
-        QTest::newRow("underscore typed") << "a_b" << false << "a\\_b%";
-        QTest::newRow("escape typed") << "c:\\x" << false << "c:\\\\x%";
+        QTest::newRow("percent typed is a wildcard") << "%parafuso" << false << "%parafuso%";
+        QTest::newRow("percent typed, anywhere") << "50%" << true << "%50%%";
+        QTest::newRow("underscore typed is a wildcard") << "a_c" << false << "a_c%";
+        QTest::newRow("backslash is plain text") << "c:\\x" << false << "c:\\x%";
         QTest::newRow("quote") << "d'a" << false << "d'a%";
     }
     void likePatterns()
@@ -83,10 +84,14 @@ private Q_SLOTS:
                                                << "" << QVariant() << QVariant() << QStringList{"10A"};
         QTest::newRow("quote in the reference") << "d'a"
                                                 << "" << QVariant() << QVariant() << QStringList{"d'a"};
-        QTest::newRow("percent matches itself") << "50%"
-                                                << "" << QVariant() << QVariant() << QStringList{"50%"};
-        QTest::newRow("underscore matches itself") << "5_"
-                                                   << "" << QVariant() << QVariant() << QStringList{};
+        QTest::newRow("percent is a wildcard") << "%a"
+                                               << "" << QVariant() << QVariant() << QStringList{"10A", "d'a"};
+        QTest::newRow("percent typed last") << "50%"
+                                            << "" << QVariant() << QVariant() << QStringList{"50%"};
+        QTest::newRow("underscore is one character") << "5_0"
+                                                     << "" << QVariant() << QVariant() << QStringList{"5X0"};
+        QTest::newRow("percent in the description") << ""
+                                                    << "%fuso" << QVariant() << QVariant() << QStringList{"10"};
         QTest::newRow("description with accents") << ""
                                                   << "ÇÃO" << QVariant() << QVariant() << QStringList{"100"};
         QTest::newRow("cost exactly") << ""
@@ -126,7 +131,7 @@ private Q_SLOTS:
         f().db().exec(QStringLiteral("UPDATE Empresa SET Fantasia = 'Aguinha'"));
         f().addEmpresa(2, QStringLiteral("Casa Nova"));
         CompanySearch search{QStringLiteral("casa d'"), QString()};
-        QCOMPARE(search.statement().lines().at(2), QStringLiteral("AND RazaoSocial LIKE :p0 ESCAPE '\\'"));
+        QCOMPARE(search.statement().lines().at(2), QStringLiteral("AND RazaoSocial LIKE :p0"));
         QCOMPARE(column(search.statement(), QStringLiteral("RazaoSocial")), QStringList{"Casa d'Água"});
         QCOMPARE(column(CompanySearch{QStringLiteral("Casa"), QStringLiteral("Ag")}.statement(),
                         QStringLiteral("Empresa_ID")),
@@ -224,9 +229,9 @@ private Q_SLOTS:
         PersonSearch s;
         s.fone = QStringLiteral("3333");
         const QStringList lines = s.statement().lines();
-        QCOMPARE(lines.at(3), QStringLiteral("AND (Fone1 LIKE :p0 ESCAPE '\\'"));
-        QCOMPARE(lines.at(4), QStringLiteral("OR Fone2 LIKE :p1 ESCAPE '\\'"));
-        QCOMPARE(lines.at(5), QStringLiteral("OR Fax LIKE :p2 ESCAPE '\\'"));
+        QCOMPARE(lines.at(3), QStringLiteral("AND (Fone1 LIKE :p0"));
+        QCOMPARE(lines.at(4), QStringLiteral("OR Fone2 LIKE :p1"));
+        QCOMPARE(lines.at(5), QStringLiteral("OR Fax LIKE :p2"));
         QCOMPARE(lines.at(6), QStringLiteral(")"));
         QCOMPARE(lines.last(), QStringLiteral("ORDER BY \"Nome\""));
     }
@@ -265,15 +270,69 @@ private Q_SLOTS:
         QCOMPARE(LookupQuery::statement(r, QString()).lines(),
                  (QStringList{"SELECT Grupo_ID AS Grupo, Nome", "FROM  Grupos", "ORDER BY Nome"}));
         const SqlStatement typed = LookupQuery::statement(r, QStringLiteral("d'a"));
-        QCOMPARE(typed.lines().at(2), QStringLiteral("WHERE Nome LIKE :p0 ESCAPE '\\'"));
+        QCOMPARE(typed.lines().at(2), QStringLiteral("WHERE Nome LIKE :p0"));
         QCOMPARE(typed.params().value(QStringLiteral("p0")).toString(), QStringLiteral("d'a%"));
         QCOMPARE(LookupQuery::key(QStringLiteral("0")), 0);
         QCOMPARE(LookupQuery::key(QString()), 0);
         QCOMPARE(LookupQuery::key(QStringLiteral("42")), 42);
-        // Another operator than LIKE takes no ESCAPE clause.
+        // Another operator gets the same pattern: the text followed by "%".
         LookupRequest equal = r;
         equal.tipo = QStringLiteral("=");
-        QCOMPARE(LookupQuery::statement(equal, QStringLiteral("x")).lines().at(2), QStringLiteral("WHERE Nome = :p0"));
+        const SqlStatement other = LookupQuery::statement(equal, QStringLiteral("x"));
+        QCOMPARE(other.lines().at(2), QStringLiteral("WHERE Nome = :p0"));
+        QCOMPARE(other.params().value(QStringLiteral("p0")).toString(), QStringLiteral("x%"));
+    }
+
+    // What the user types is the LIKE pattern in every search: "%" and "_" are wildcards, a quote
+    // is a quote, and the search's own "%" follows.
+    void typedWildcards_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        for (const char *search : {"produto", "empresa", "pessoa", "grupo"}) {
+            const auto row = [search](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", search, name) << search;
+            };
+            row("percent finds the word anywhere") << "%parafuso" << QStringList{"Caixa de parafusos"};
+            row("underscore stands for one character") << "a_c" << QStringList{"abc"};
+            row("quote stays literal") << "d'a" << QStringList{"d'alho"};
+            row("prefix, any letter case") << "CAIXA" << QStringList{"Caixa de parafusos"};
+            row("only the start without wildcards") << "parafuso" << QStringList{};
+        }
+    }
+    void typedWildcards()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        // "ac" is too short for "a_c", "dxalho" has no quote.
+        const QStringList names{"Caixa de parafusos", "abc", "ac", "d'alho", "dxalho"};
+        for (int i = 0; i < names.size(); ++i) {
+            const int id = i + 1;
+            if (search == QLatin1String("produto"))
+                f().addProduto(QString::number(id), names.at(i));
+            else if (search == QLatin1String("empresa"))
+                f().addEmpresa(id, names.at(i));
+            else if (search == QLatin1String("pessoa"))
+                f().addPessoa(id, names.at(i));
+            else
+                f().addGrupo(names.at(i));
+        }
+        QStringList listed;
+        if (search == QLatin1String("produto")) {
+            listed = column(ProductSearch{QString(), typed, std::nullopt, std::nullopt}.statement(),
+                            QStringLiteral("Descricao"));
+        } else if (search == QLatin1String("empresa")) {
+            listed = column(CompanySearch{typed, QString()}.statement(), QStringLiteral("RazaoSocial"));
+        } else if (search == QLatin1String("pessoa")) {
+            PersonSearch person;
+            person.nome = typed;
+            listed = column(person.statement(), QStringLiteral("Nome"));
+        } else {
+            listed = column(LookupQuery::statement(LookupQuery::grupos(), typed), QStringLiteral("Nome"));
+        }
+        QCOMPARE(listed, found);
     }
 };
 

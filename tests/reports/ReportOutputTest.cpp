@@ -74,6 +74,17 @@ QList<SheetCell> sheetCells(const QString &path)
     return cells;
 }
 
+// The heights of the sheet's rows in millimetres, in row order (each row that sets one).
+QList<double> rowHeights(const QString &path)
+{
+    QList<double> heights;
+    static const QRegularExpression row(QStringLiteral(R"re(<row r="\d+"[^>]*\sht="([0-9.]+)")re"));
+    const QString sheet = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (auto it = row.globalMatch(sheet); it.hasNext();)
+        heights << it.next().captured(1).toDouble() * 25.4 / 72.0;
+    return heights;
+}
+
 // A report with nothing but one text in its detail band.
 ReportDocument oneText(const QString &text, bool frameLines = true)
 {
@@ -117,6 +128,8 @@ private slots:
     void xlsxFrameLines_data();
     void xlsxFrameLines();
     void xlsxPagesAndPictures();
+    void xlsxRowHeights_data();
+    void xlsxRowHeights();
 
 private:
     QTemporaryDir m_dir;
@@ -322,6 +335,56 @@ void ReportOutputTest::xlsxPagesAndPictures()
     // One picture a page, each drawn from the same bytes.
     const QString listing = QString::fromUtf8(unzipped(path, QStringLiteral("xl/drawings/drawing1.xml")));
     QCOMPARE(listing.count(QStringLiteral("<xdr:pic>")), 3);
+}
+
+void ReportOutputTest::xlsxRowHeights_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<QList<double>>("header"); // the page header's rows, in mm
+
+    // The header holds "Página n de m" (5 mm) at its top and the title (6 mm) 8 mm lower; the
+    // detail and footer texts are 5 mm.
+    QTest::newRow("few rows, the page mostly blank") << 3 << false << QList<double>{5.0, 6.0};
+    QTest::newRow("one row") << 1 << false << QList<double>{5.0, 6.0};
+    QTest::newRow("a full page and a short one") << 60 << false << QList<double>{5.0, 6.0};
+    // A 20.2 mm logo beside the header's texts keeps the space it covers, down to the first row.
+    QTest::newRow("logo beside the header") << 3 << true << QList<double>{8.0, 12.0};
+}
+
+void ReportOutputTest::xlsxRowHeights()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, logo);
+    QFETCH(QList<double>, header);
+
+    ReportDefinition report;
+    defineList(report);
+    if (logo) {
+        report.pageHeader()
+            .addImage(QStringLiteral("imgLogo"), {0, 0, 35.6, 20.2})
+            .setImage(pictureBytes({80, 40}, Qt::darkGreen, "PNG"));
+    }
+    MemoryRowSource source = numberedRows(rows);
+    const ReportDocument document = report.run(source);
+    const QString path = m_dir.filePath(QStringLiteral("alturas.xlsx"));
+    QString error;
+    QVERIFY2(document.writeXlsx(path, &error), qPrintable(error));
+
+    // Each page: its header rows, one row per detail and the footer's row, none taller than what it
+    // holds; the blank between the last detail and the footer belongs to no row.
+    QList<double> expected;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        expected << header;
+        for (int n = 0; n < numbersOn(document, page).size(); ++n)
+            expected << rowHeight;
+        expected << 5.0;
+    }
+    const QList<double> heights = rowHeights(path);
+    QCOMPARE(heights.size(), expected.size());
+    for (qsizetype r = 0; r < heights.size(); ++r)
+        QVERIFY2(qAbs(heights[r] - expected[r]) < 0.01,
+                 qPrintable(QStringLiteral("row %1 is %2 mm, not %3 mm").arg(r + 1).arg(heights[r]).arg(expected[r])));
 }
 
 QTEST_MAIN(ReportOutputTest)

@@ -58,8 +58,18 @@ private Q_SLOTS:
         QTest::newRow("numeric") << QStringList{"10", "9", "100"} << 0 << QStringList{"9", "10", "100"};
         QTest::newRow("falls back to text")
             << QStringList{"10", "9", "10A", "100"} << 0 << QStringList{"10", "100", "10A", "9"};
-        QTest::newRow("empty reference is not a number")
-            << QStringList{"10", "9", ""} << 0 << QStringList{"", "10", "9"};
+        // A product without a reference ("<null>" stands for NULL) comes first and keeps the numeric
+        // order; only a reference that is not a whole number switches to text.
+        QTest::newRow("empty reference first, numbers still in order")
+            << QStringList{"10", "9", ""} << 0 << QStringList{"", "9", "10"};
+        QTest::newRow("NULL reference first, numbers still in order")
+            << QStringList{"10", "<null>", "9"} << 0 << QStringList{"", "9", "10"};
+        QTest::newRow("no reference sorts before negative numbers")
+            << QStringList{"3", "-5", ""} << 0 << QStringList{"", "-5", "3"};
+        QTest::newRow("blank reference counts as none")
+            << QStringList{"10", "  ", "9"} << 0 << QStringList{"  ", "9", "10"};
+        QTest::newRow("empty reference and a text one: text order")
+            << QStringList{"10", "", "9A"} << 0 << QStringList{"", "10", "9A"};
         QTest::newRow("description") << QStringList{"2", "1", "3"} << 1 << QStringList{"3", "1", "2"};
     }
     void productOrder()
@@ -72,7 +82,9 @@ private Q_SLOTS:
         for (int i = 0; i < references.size(); ++i) {
             exec(QStringLiteral("INSERT INTO Produtos (Referencia, Descricao, Quantidade, PrecoVenda, Grupo_ID) "
                                 "VALUES (:R, :D, 1.5, 1234.5, 1)"),
-                 {{"R", references.at(i)}, {"D", descriptions.at(i)}});
+                 {{"R", references.at(i) == QLatin1String("<null>") ? QVariant(QMetaType(QMetaType::QString))
+                                                                    : QVariant(references.at(i))},
+                  {"D", descriptions.at(i)}});
         }
         const ReportDocument doc = ProductListReport::run(dados(), order == 0 ? ProductListReport::Order::Referencia
                                                                               : ProductListReport::Order::Descricao);

@@ -60,8 +60,10 @@ private Q_SLOTS:
         QTest::newRow("sa, any letter case") << "sa" << QStringList{"sabão", "SALAS", "Sapatos"};
         QTest::newRow("sal") << "sal" << QStringList{"SALAS"};
         QTest::newRow("quote, any letter case") << "d'a" << QStringList{"D'Artagnan"};
-        QTest::newRow("percent matches itself") << "50%" << QStringList{"50% off"};
-        QTest::newRow("underscore matches itself") << "5_" << QStringList{};
+        QTest::newRow("percent is a wildcard") << "50%" << QStringList{"50 off", "50% off"};
+        QTest::newRow("percent finds the word anywhere") << "%fuso" << QStringList{"Parafusos"};
+        QTest::newRow("underscore stands for one character") << "s_l" << QStringList{"SALAS"};
+        QTest::newRow("one character for each underscore") << "5__off" << QStringList{"50 off"};
         QTest::newRow("accented capitals") << "AÇÃ" << QStringList{"Ação"};
         QTest::newRow("only the start matches") << "fusos" << QStringList{};
     }

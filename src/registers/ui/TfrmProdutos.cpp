@@ -81,6 +81,7 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     connect(precoVenda, &QLineEdit::textEdited, this, &TfrmProdutos::txtPrecoVendaChange);
     connect(m_pacote, &QLineEdit::textEdited, this, &TfrmProdutos::txtPacoteChange);
     aoSair(m_referencia, [this] { verificaReferencia(); });
+    aoSair(m_pacote, [this] { verificaPacote(); });
     setOrdemCampos(
         {m_referencia, descricao, unidade, grupo, minima, porPacote, m_pacote, m_percLucro, precoVenda, localizacao});
     setFocoInicial(m_referencia);
@@ -183,6 +184,17 @@ void TfrmProdutos::txtPacoteChange(const QString &text)
         return;
     }
     dataset().setValue(kQuantidade, entry.quantidade);
+}
+
+void TfrmProdutos::verificaPacote()
+{
+    // Typing let an unfinished text ("/", "-") pass quietly; left like that, it is refused. A text
+    // that could never be whole ("3a") was already reported while typing.
+    const auto entry = ProductRules::quantidadeDoPacote(m_pacote->text(), dataset().value(kQtdPacote).toDouble());
+    if (!entry.ok && entry.incomplete) {
+        DialogService::instance().error(QStringLiteral("Erro"), entry.error);
+        m_pacote->setFocus();
+    }
 }
 
 QVariant TfrmProdutos::procurar()

@@ -29,6 +29,7 @@ protected:
 
 private:
     bool verificaReferencia();
+    void verificaPacote();
     void txtPercLucroChange(const QString &text);
     void txtPrecoVendaChange(const QString &text);
     void txtPacoteChange(const QString &text);
