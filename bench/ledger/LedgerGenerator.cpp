@@ -1,6 +1,7 @@
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
+#include "app/DatabaseCreator.h"
 #include "app/Transaction.h"
 #include "movements/StockLedger.h"
 
@@ -21,6 +22,12 @@ constexpr int otherProducts = 25;
 const QDate firstDay(2015, 1, 5);
 
 } // namespace
+
+bool LedgerGenerator::createDatabase(const QString &folder, Database &db, QString *error)
+{
+    return DatabaseCreator::create(folder, QStringLiteral("bench"), QStringLiteral("hash"), error) &&
+           db.open(folder + QLatin1Char('/') + DatabaseCreator::databaseFileName(), error);
+}
 
 struct LedgerGenerator::Line
 {

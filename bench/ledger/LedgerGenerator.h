@@ -18,6 +18,9 @@ class LedgerGenerator
 public:
     explicit LedgerGenerator(Database &db, unsigned seed = 20261214);
 
+    // Creates a new database in `folder` and opens it in `db`; false with `error` set on failure.
+    static bool createDatabase(const QString &folder, Database &db, QString *error);
+
     // Writes the history in one transaction; returns the Produto_ID of each product of `lineCounts`.
     QList<int> generate(const QList<int> &lineCounts);
 

@@ -6,7 +6,6 @@
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
-#include "app/DatabaseCreator.h"
 #include "app/Transaction.h"
 #include "movements/MovementService.h"
 
@@ -39,8 +38,7 @@ bool createData()
     g_data = std::make_unique<Data>();
     const QString folder = g_data->dir.path() + QStringLiteral("/Dados");
     QString error;
-    if (!DatabaseCreator::create(folder, QStringLiteral("bench"), QStringLiteral("hash"), &error) ||
-        !g_data->db.open(folder + QLatin1Char('/') + DatabaseCreator::databaseFileName(), &error)) {
+    if (!LedgerGenerator::createDatabase(folder, g_data->db, &error)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;
     }
