@@ -8,12 +8,16 @@ namespace {
 
 const QString kCidade = QStringLiteral("Cidade");
 
-QString orderExpression(const QString &column)
+QString orderExpression(const QString &column, const SqlDialect &dialect)
 {
     // The city column shows a name looked up from Municipios, so it orders by that name.
     if (column == kCidade)
-        return QStringLiteral("(SELECT M.Nome FROM Municipios M WHERE M.Municipio_ID = Pessoas.Municipio_ID)");
-    return SqlDialect::quoteIdentifier(column);
+        return dialect.textOrder(
+            QStringLiteral("(SELECT M.Nome FROM Municipios M WHERE M.Municipio_ID = Pessoas.Municipio_ID)"));
+    static const QStringList names{QStringLiteral("Nome"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
+                                   QStringLiteral("email")};
+    const QString quoted = SqlDialect::quoteIdentifier(column);
+    return names.contains(column) ? dialect.textOrder(quoted) : quoted;
 }
 
 } // namespace
@@ -36,7 +40,7 @@ bool PersonSearch::ordenaPor(const QString &column)
     return true;
 }
 
-SqlStatement PersonSearch::statement() const
+SqlStatement PersonSearch::statement(const SqlDialect &dialect) const
 {
     SqlStatement s;
     s.line(QStringLiteral("SELECT *"));
@@ -73,7 +77,7 @@ SqlStatement PersonSearch::statement() const
         s.like(QStringLiteral("OR Fax LIKE "), fone, SqlStatement::Match::Anywhere);
         s.line(QStringLiteral(")"));
     }
-    s.line(QStringLiteral("ORDER BY ") + orderExpression(m_ordem));
+    s.line(QStringLiteral("ORDER BY ") + orderExpression(m_ordem, dialect));
     return s;
 }
 

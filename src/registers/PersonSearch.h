@@ -10,6 +10,8 @@
 
 namespace armavelo {
 
+class SqlDialect;
+
 // The filters of the client and supplier search window and the statement they compose: texts
 // match by prefix, the phone anywhere in any of the three phone columns, code, city, CEP and
 // dates exactly. The order is a column of the result, chosen by clicking its title.
@@ -36,7 +38,8 @@ struct PersonSearch
     QString ordem() const { return m_ordem; }
     static QStringList orderColumns();
 
-    SqlStatement statement() const;
+    // Texts are ordered as `dialect` orders them for people (accents among their letters).
+    SqlStatement statement(const SqlDialect &dialect) const;
 
 private:
     QString m_ordem = QStringLiteral("Nome");

@@ -11,7 +11,7 @@ namespace armavelo::reports {
 const QString PersonListReport::title = QStringLiteral("Relatório de Clientes e Fornecedores");
 const QString PersonListReport::emptyMessage = QStringLiteral("Não existem dados com os parâmetros informados!");
 
-QString PersonListReport::sql(Order order, Selection selection)
+QString PersonListReport::sql(Order order, Selection selection, const SqlDialect &dialect)
 {
     QStringList lines{QStringLiteral("SELECT P.*, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS NomeCidade"),
                       QStringLiteral("FROM Pessoas P LEFT JOIN Municipios M ON M.Municipio_ID = P.Municipio_ID"),
@@ -30,13 +30,13 @@ QString PersonListReport::sql(Order order, Selection selection)
         break;
     }
     lines << QStringLiteral("ORDER BY ") +
-                 (order == Order::Codigo ? QStringLiteral("P.Pessoa_ID") : QStringLiteral("P.Nome"));
+                 (order == Order::Codigo ? QStringLiteral("P.Pessoa_ID") : dialect.textOrder(QStringLiteral("P.Nome")));
     return lines.join(QLatin1Char('\n'));
 }
 
 std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
 {
-    QSqlQuery rows = dados.Conexao.exec(sql(order, selection));
+    QSqlQuery rows = dados.Conexao.exec(sql(order, selection, dados.Conexao.dialect()));
     if (!rows.next())
         return std::nullopt;
     ReportDefinition report;

@@ -5,8 +5,9 @@
 #include <optional>
 
 namespace armavelo {
+class SqlDialect;
 class TDados;
-}
+} // namespace armavelo
 
 namespace armavelo::reports {
 
@@ -20,7 +21,7 @@ public:
     static const QString title;
     static const QString emptyMessage;
 
-    static QString sql(Order order, Selection selection);
+    static QString sql(Order order, Selection selection, const SqlDialect &dialect);
     // Nothing when no person matches (the caller shows emptyMessage).
     static std::optional<ReportDocument> run(TDados &dados, Order order, Selection selection);
 };

@@ -15,7 +15,7 @@ const QString ProductListReport::title = QStringLiteral("Relação de Produtos")
 QString ProductListReport::orderBy(const Database &db, Order order)
 {
     if (order == Order::Descricao)
-        return QStringLiteral("P.Descricao");
+        return db.dialect().textOrder(QStringLiteral("P.Descricao"));
     // A reference that is not a whole number makes the numeric order impossible. A product without
     // a reference (NULL, empty or only spaces, as TRIM sees it) has no number, and sorts first as a
     // null does.
@@ -25,7 +25,7 @@ QString ProductListReport::orderBy(const Database &db, Order order)
     while (q.next()) {
         const QString referencia = q.value(0).toString();
         if (!none.match(referencia).hasMatch() && !whole.match(referencia).hasMatch())
-            return QStringLiteral("P.Referencia");
+            return db.dialect().textOrder(QStringLiteral("P.Referencia"));
     }
     return QStringLiteral("CAST(NULLIF(TRIM(P.Referencia), '') AS INTEGER)");
 }

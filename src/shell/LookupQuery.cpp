@@ -1,8 +1,10 @@
 #include "LookupQuery.h"
 
+#include "app/SqlDialect.h"
+
 namespace armavelo {
 
-SqlStatement LookupQuery::statement(const LookupRequest &request, const QString &typed)
+SqlStatement LookupQuery::statement(const LookupRequest &request, const QString &typed, const SqlDialect &dialect)
 {
     SqlStatement s;
     s.line(QStringLiteral("SELECT ") + request.campos);
@@ -13,7 +15,10 @@ SqlStatement LookupQuery::statement(const LookupRequest &request, const QString 
         s.like(QStringLiteral("WHERE ") + request.campoPesquisa + QLatin1Char(' ') + request.tipo + QLatin1Char(' '),
                typed);
     }
-    s.line(QStringLiteral("ORDER BY ") + request.ordem);
+    QStringList order;
+    for (const QString &term : request.ordem.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        order << dialect.textOrder(term.trimmed());
+    s.line(QStringLiteral("ORDER BY ") + order.join(QStringLiteral(", ")));
     return s;
 }
 

@@ -6,6 +6,8 @@
 
 namespace armavelo {
 
+class SqlDialect;
+
 // What a caller of the lookup dialog describes. Every text but the typed one comes from the
 // program's own callers, never from input.
 struct LookupRequest
@@ -29,7 +31,8 @@ class LookupQuery
 public:
     // The full list for an empty text; otherwise the rows whose search column matches it followed
     // by "%" (starts with it, unless the user typed wildcards), the text bound as a parameter.
-    static SqlStatement statement(const LookupRequest &request, const QString &typed);
+    // Names are ordered as `dialect` orders text for people (accents among their letters).
+    static SqlStatement statement(const LookupRequest &request, const QString &typed, const SqlDialect &dialect);
     // The result that means "cancelled".
     static QString cancelled() { return QStringLiteral("0"); }
     // A result read as a key: 0 for "cancelled" and for an empty result (confirmed on an empty list).

@@ -17,6 +17,7 @@ class TstSearchComposition : public QObject
     test::PerTest<test::RegisterFixture> m_f;
     test::RegisterFixture &f() { return m_f.get(); }
 
+    const SqlDialect &dialect() { return f().db().dialect(); }
     QStringList column(const SqlStatement &s, const QString &name)
     {
         QStringList values;
@@ -221,19 +222,19 @@ private Q_SLOTS:
             s.email = value.toString();
         else if (filter == QLatin1String("fone"))
             s.fone = value.toString();
-        QCOMPARE(column(s.statement(), QStringLiteral("Nome")), found);
+        QCOMPARE(column(s.statement(dialect()), QStringLiteral("Nome")), found);
     }
 
     void personPhoneLines()
     {
         PersonSearch s;
         s.fone = QStringLiteral("3333");
-        const QStringList lines = s.statement().lines();
+        const QStringList lines = s.statement(dialect()).lines();
         QCOMPARE(lines.at(3), QStringLiteral("AND (Fone1 LIKE :p0"));
         QCOMPARE(lines.at(4), QStringLiteral("OR Fone2 LIKE :p1"));
         QCOMPARE(lines.at(5), QStringLiteral("OR Fax LIKE :p2"));
         QCOMPARE(lines.at(6), QStringLiteral(")"));
-        QCOMPARE(lines.last(), QStringLiteral("ORDER BY \"Nome\""));
+        QCOMPARE(lines.last(), QStringLiteral("ORDER BY \"Nome\" COLLATE UNICODE_NOCASE"));
     }
 
     void personOrder_data()
@@ -243,6 +244,22 @@ private Q_SLOTS:
         QTest::newRow("code") << "Pessoa_ID" << QStringList{"Caio", "Ana", "Bia"};
         QTest::newRow("taxpayer number, a column with a slash") << "CNPJ/CPF" << QStringList{"Bia", "Caio", "Ana"};
         QTest::newRow("city by its name") << "Cidade" << QStringList{"Ana", "Bia", "Caio"};
+        QTest::newRow("name") << "Nome" << QStringList{"Ana", "Bia", "Caio"};
+    }
+
+    // Names read as people read them: letter case ignored, accented letters among their letters.
+    void namesOrderedWithAccents()
+    {
+        for (const char *name : {"Beto", "Água", "azul", "Ágata", "BALDE"})
+            f().addGrupo(QString::fromUtf8(name));
+        QCOMPARE(column(LookupQuery::statement(LookupQuery::grupos(), QString(), dialect()), QStringLiteral("Nome")),
+                 (QStringList{"Ágata", "Água", "azul", "BALDE", "Beto"}));
+        f().addPessoa(1, QStringLiteral("Érico"));
+        f().addPessoa(2, QStringLiteral("Fábio"));
+        f().addPessoa(3, QStringLiteral("edson"));
+        PersonSearch s;
+        QVERIFY(s.ordenaPor(QStringLiteral("Nome")));
+        QCOMPARE(column(s.statement(dialect()), QStringLiteral("Nome")), (QStringList{"edson", "Érico", "Fábio"}));
     }
     void personOrder()
     {
@@ -254,7 +271,7 @@ private Q_SLOTS:
         f().addPessoa(3, QStringLiteral("Bia"), {{"CNPJ/CPF", "1"}, {"Municipio_ID", 2}});
         PersonSearch s;
         QVERIFY(s.ordenaPor(order));
-        QCOMPARE(column(s.statement(), QStringLiteral("Nome")), names);
+        QCOMPARE(column(s.statement(dialect()), QStringLiteral("Nome")), names);
     }
 
     void personOrderOnlyFromTheGridsColumns()
@@ -267,9 +284,10 @@ private Q_SLOTS:
     void lookupStatement()
     {
         const LookupRequest r = LookupQuery::grupos();
-        QCOMPARE(LookupQuery::statement(r, QString()).lines(),
-                 (QStringList{"SELECT Grupo_ID AS Grupo, Nome", "FROM  Grupos", "ORDER BY Nome"}));
-        const SqlStatement typed = LookupQuery::statement(r, QStringLiteral("d'a"));
+        QCOMPARE(
+            LookupQuery::statement(r, QString(), dialect()).lines(),
+            (QStringList{"SELECT Grupo_ID AS Grupo, Nome", "FROM  Grupos", "ORDER BY Nome COLLATE UNICODE_NOCASE"}));
+        const SqlStatement typed = LookupQuery::statement(r, QStringLiteral("d'a"), dialect());
         QCOMPARE(typed.lines().at(2), QStringLiteral("WHERE Nome LIKE :p0"));
         QCOMPARE(typed.params().value(QStringLiteral("p0")).toString(), QStringLiteral("d'a%"));
         QCOMPARE(LookupQuery::key(QStringLiteral("0")), 0);
@@ -278,7 +296,7 @@ private Q_SLOTS:
         // Another operator gets the same pattern: the text followed by "%".
         LookupRequest equal = r;
         equal.tipo = QStringLiteral("=");
-        const SqlStatement other = LookupQuery::statement(equal, QStringLiteral("x"));
+        const SqlStatement other = LookupQuery::statement(equal, QStringLiteral("x"), dialect());
         QCOMPARE(other.lines().at(2), QStringLiteral("WHERE Nome = :p0"));
         QCOMPARE(other.params().value(QStringLiteral("p0")).toString(), QStringLiteral("x%"));
     }
@@ -328,9 +346,9 @@ private Q_SLOTS:
         } else if (search == QLatin1String("pessoa")) {
             PersonSearch person;
             person.nome = typed;
-            listed = column(person.statement(), QStringLiteral("Nome"));
+            listed = column(person.statement(dialect()), QStringLiteral("Nome"));
         } else {
-            listed = column(LookupQuery::statement(LookupQuery::grupos(), typed), QStringLiteral("Nome"));
+            listed = column(LookupQuery::statement(LookupQuery::grupos(), typed, dialect()), QStringLiteral("Nome"));
         }
         QCOMPARE(listed, found);
     }

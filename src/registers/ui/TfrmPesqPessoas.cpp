@@ -158,7 +158,7 @@ SqlStatement TfrmPesqPessoas::composicao() const
     search.email = text("txtEmail");
     search.fone = text("txtFone");
     search.ordenaPor(m_ordem);
-    return search.statement();
+    return search.statement(principal().dados().Conexao.dialect());
 }
 
 } // namespace armavelo

@@ -57,7 +57,7 @@ TfrmPesquisa::TfrmPesquisa(const Database &db, const LookupRequest &request, QWi
 
 void TfrmPesquisa::abre(const QString &typed)
 {
-    const SqlStatement statement = LookupQuery::statement(m_request, typed);
+    const SqlStatement statement = LookupQuery::statement(m_request, typed, m_db.dialect());
     try {
         QSqlQuery q = m_db.query();
         if (!q.prepare(statement.sql()))
