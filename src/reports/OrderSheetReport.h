@@ -18,7 +18,7 @@ public:
     static const QString documentName; // "Impressão de Pedido"
 
     // `empresa`: the company chosen in the window, which becomes the header's company (null: the
-    // header's company stays as it is).
+    // header's company stays as it is). A movement that does not exist throws DatabaseError.
     static ReportDocument run(TDados &dados, int movimento, const QVariant &empresa = QVariant());
 };
 

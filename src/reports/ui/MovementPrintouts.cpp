@@ -1,22 +1,40 @@
 #include "MovementPrintouts.h"
 
 #include "ReportViewer.h"
+#include "app/DatabaseError.h"
+#include "app/DialogService.h"
+#include "app/TDados.h"
 #include "reports/OrderSheetReport.h"
 
 namespace armavelo::reports {
 
-void MovementPrintouts::protocolo(TDados &, const ProtocolReport::Dados &valores, bool preview)
+namespace {
+
+template <typename Run> void guarded(Run run)
 {
-    const ReportDocument document = ProtocolReport::run(valores, 1);
-    if (preview)
-        ReportViewer::preview(document);
-    else
-        ReportViewer::print(document);
+    try {
+        run();
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    }
+}
+
+} // namespace
+
+void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &valores, bool preview)
+{
+    guarded([&] {
+        const ReportDocument document = ProtocolReport::run(valores, ProtocolReport::copiasConfiguradas(dados.Conexao));
+        if (preview)
+            ReportViewer::preview(document);
+        else
+            ReportViewer::print(document);
+    });
 }
 
 void MovementPrintouts::pedido(TDados &dados, int movimento, const QVariant &empresa)
 {
-    ReportViewer::preview(OrderSheetReport::run(dados, movimento, empresa));
+    guarded([&] { ReportViewer::preview(OrderSheetReport::run(dados, movimento, empresa)); });
 }
 
 } // namespace armavelo::reports

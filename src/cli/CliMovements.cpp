@@ -1,0 +1,190 @@
+#include "CliCommands.h"
+#include "Console.h"
+#include "DatabaseFolder.h"
+
+#include "app/Database.h"
+#include "app/DatabaseCreator.h"
+#include "movements/MovementEntry.h"
+#include "movements/MovementService.h"
+#include "movements/StockList.h"
+
+#include <QDir>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace armavelo::cli {
+
+namespace {
+
+const QString lancarUsage =
+    QStringLiteral("movimento lancar --tipo E|D|S|O --data dd/mm/aaaa [--hora hh:mm:ss] [--empresa N] [--pessoa N] "
+                   "[--documento TEXTO] --item REFERENCIA:QUANTIDADE:PRECO[:SETOR] [--item ...] [--permitir-negativo] "
+                   "[--banco PASTA]");
+const QString excluirUsage = QStringLiteral("movimento excluir N [--banco PASTA]");
+const QString movimentoUsage = lancarUsage + QStringLiteral(" | ") + excluirUsage;
+const QString estoqueUsage = QStringLiteral("estoque [--empresa N] [--banco PASTA]");
+
+int usageError(const QString &usage, const QString &message)
+{
+    Console::err(message);
+    Console::err(QStringLiteral("Uso: armavelo-cli ") + usage);
+    return 2;
+}
+
+// Messages are written for message boxes, whose lines end in a carriage return.
+int refuse(const QString &message)
+{
+    Console::err(QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    return 1;
+}
+
+std::optional<QString> unknownArgument(const QStringList &args)
+{
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--")))
+            return QStringLiteral("Opção desconhecida: %1").arg(arg);
+    }
+    if (!args.isEmpty())
+        return QStringLiteral("Argumento inesperado: %1").arg(args.first());
+    return std::nullopt;
+}
+
+// Opens Dados.mdb of the folder the command names or the program uses; false after saying why.
+bool openDatabase(Database &db, QStringList &args, int &code)
+{
+    const std::optional<QString> folder = takeDatabaseFolder(args);
+    if (!folder) {
+        code = refuse(QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."));
+        return false;
+    }
+    QString error;
+    if (!db.open(QDir(*folder).filePath(DatabaseCreator::databaseFileName()), &error)) {
+        code = refuse(QStringLiteral("Erro ao abrir o banco de dados: ") + error);
+        return false;
+    }
+    return true;
+}
+
+// The operating-system user stands for the login in the movement's stamp.
+QString systemUser()
+{
+    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    const QString fromEnvironment = qEnvironmentVariable("USER");
+    return fromEnvironment.isEmpty() ? QStringLiteral("cli") : fromEnvironment;
+}
+
+int lancar(QStringList args)
+{
+    MovementEntry::Campos campos;
+    campos.tipo = Console::takeOption(args, QStringLiteral("--tipo"));
+    campos.data = Console::takeOption(args, QStringLiteral("--data"));
+    campos.hora = Console::takeOption(args, QStringLiteral("--hora"));
+    campos.empresa = Console::takeOption(args, QStringLiteral("--empresa"));
+    campos.pessoa = Console::takeOption(args, QStringLiteral("--pessoa"));
+    campos.documento = Console::takeOption(args, QStringLiteral("--documento"));
+    for (bool found = true; found;) {
+        const QString item = Console::takeOption(args, QStringLiteral("--item"), QString(), &found);
+        if (found)
+            campos.itens << item;
+    }
+    campos.permitirNegativo = Console::takeFlag(args, QStringLiteral("--permitir-negativo"));
+    campos.usuario = systemUser();
+    Database db;
+    int code = 0;
+    if (!openDatabase(db, args, code))
+        return code;
+    if (const auto unknown = unknownArgument(args))
+        return usageError(lancarUsage, *unknown);
+    try {
+        const MovementEntry::Resultado result = MovementEntry(db).lanca(campos);
+        if (!result.ok())
+            return refuse(result.recusa);
+        Console::out(QString::number(result.movimento));
+    } catch (const DatabaseError &e) {
+        return refuse(QStringLiteral("Erro no banco de dados: ") + e.message());
+    }
+    return 0;
+}
+
+int excluir(QStringList args)
+{
+    Database db;
+    int code = 0;
+    if (!openDatabase(db, args, code))
+        return code;
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return usageError(excluirUsage, QStringLiteral("Informe o número da movimentação a excluir."));
+    bool ok = false;
+    const int movimento = args.first().toInt(&ok);
+    if (!ok)
+        return usageError(excluirUsage, QStringLiteral("Número de movimentação inválido: %1").arg(args.first()));
+    try {
+        MovementService service(db);
+        if (!service.cabecalho(movimento))
+            return refuse(QStringLiteral("A movimentação %1 não existe.").arg(movimento));
+        service.exclui(movimento);
+    } catch (const DatabaseError &e) {
+        return refuse(QStringLiteral("Erro no banco de dados: ") + e.message());
+    }
+    Console::out(QStringLiteral("Movimentação %1 excluída.").arg(movimento));
+    return 0;
+}
+
+int movimento(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString action = args.isEmpty() ? QString() : args.takeFirst();
+    if (action == QLatin1String("lancar"))
+        return lancar(args);
+    if (action == QLatin1String("excluir"))
+        return excluir(args);
+    return usageError(movimentoUsage, QStringLiteral("Informe a ação: lancar ou excluir."));
+}
+
+int estoque(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    bool hasCompany = false;
+    const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
+    Database db;
+    int code = 0;
+    if (!openDatabase(db, args, code))
+        return code;
+    if (const auto unknown = unknownArgument(args))
+        return usageError(estoqueUsage, *unknown);
+    QVariant empresa;
+    if (hasCompany) {
+        bool ok = false;
+        empresa = company.toInt(&ok);
+        if (!ok)
+            return refuse(QStringLiteral("Empresa inexistente: %1.").arg(company));
+    }
+    try {
+        const std::optional<QList<StockList::Linha>> linhas = StockList::le(db, empresa);
+        if (!linhas)
+            return refuse(QStringLiteral("Empresa inexistente: %1.").arg(company));
+        for (const StockList::Linha &linha : *linhas)
+            Console::out(StockList::texto(linha));
+    } catch (const DatabaseError &e) {
+        return refuse(QStringLiteral("Erro no banco de dados: ") + e.message());
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<CliCommand> movementCommands()
+{
+    return {{QStringLiteral("movimento"), movimentoUsage,
+             QStringLiteral("lança uma movimentação com uma linha por --item e mostra o número dela, ou exclui uma; "
+                            "o estoque dos produtos é recalculado"),
+             movimento},
+            {QStringLiteral("estoque"), estoqueUsage,
+             QStringLiteral("lista Produto_ID;Referencia;Descricao;Quantidade;Preco de cada produto (com --empresa, "
+                            "o saldo dessa empresa e o custo médio)"),
+             estoque}};
+}
+
+} // namespace armavelo::cli

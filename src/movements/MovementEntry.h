@@ -1,0 +1,76 @@
+#pragma once
+
+#include "MovementService.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace armavelo {
+
+class Database;
+
+// A movement given as text (the options of `armavelo-cli movimento lancar`), checked against the
+// database as the movement windows check it and recorded through MovementService. Where a window
+// would ask the operator (an exit beyond the stored balance, a requisition the client already has)
+// it refuses instead, unless told to let the balance go negative.
+class MovementEntry
+{
+public:
+    struct Campos
+    {
+        QString tipo;      // "E", "D", "S" or "O"
+        QString data;      // dd/MM/yyyy
+        QString hora;      // hh:mm:ss or hh:mm; empty: the time of `agora`
+        QString empresa;   // Empresa_ID; empty: the only company there is
+        QString pessoa;    // Pessoa_ID; empty: no party
+        QString documento; // invoice or requisition
+        QStringList itens; // "REFERENCIA:QUANTIDADE:PRECO[:SETOR]", the sector by its Setor_ID
+        bool permitirNegativo = false;
+        QString usuario; // login written into the stamp
+        QDateTime agora = QDateTime::currentDateTime();
+    };
+
+    // The movement the fields describe, or why it is refused (then nothing else is set).
+    struct Verificacao
+    {
+        MovementHeader cabecalho;
+        QList<MovementLine> itens;
+        QString recusa;
+        bool ok() const { return recusa.isEmpty(); }
+    };
+
+    // The movement written, or why nothing was.
+    struct Resultado
+    {
+        int movimento = 0;
+        QString recusa;
+        bool ok() const { return recusa.isEmpty(); }
+    };
+
+    static const QString formatoItem; // "REFERENCIA:QUANTIDADE:PRECO[:SETOR]"
+    static const QString requisicaoRepetida;
+
+    explicit MovementEntry(Database &db);
+
+    // Reads what the checks need; writes nothing. Database failures throw DatabaseError.
+    Verificacao confere(const Campos &campos) const;
+    // Checks and writes in one transaction, so the balances checked are the ones the movement is
+    // written against. Database failures throw DatabaseError and leave nothing behind.
+    Resultado lanca(const Campos &campos);
+
+    // A number with a decimal comma or point and no thousands separators ("2", "-1,5", "0.25").
+    static std::optional<double> numero(const QString &text);
+
+private:
+    QString confereEmpresa(const QString &texto, QVariant &empresa) const;
+    QString conferePessoa(const QString &texto, QVariant &pessoa) const;
+    QString confereItem(const QString &texto, MovementLine &line, QString &quantidadeDigitada) const;
+
+    Database &m_db;
+};
+
+} // namespace armavelo
