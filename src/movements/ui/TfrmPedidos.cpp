@@ -1,0 +1,961 @@
+#include "TfrmPedidos.h"
+
+#include "MovementQuestions.h"
+#include "app/DialogService.h"
+#include "app/DisplayFormat.h"
+#include "app/TDados.h"
+#include "app/ui/KeyHandler.h"
+#include "app/ui/LookupCombo.h"
+#include "movements/OrderItems.h"
+#include "movements/StockLedger.h"
+#include "registers/DecimalText.h"
+#include "registers/RegisterDataset.h"
+#include "registers/RegisterDefinition.h"
+#include "registers/ui/TfrmPesqEmp.h"
+#include "registers/ui/TfrmPesqPessoas.h"
+#include "registers/ui/TfrmPesqProd.h"
+#include "reports/ui/MovementPrintouts.h"
+#include "shell/ui/TfrmPrincipal.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace armavelo {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Movimentação de Produtos");
+const QString kQuantidade = QStringLiteral("0.00");
+const QString kDinheiro = QStringLiteral("###,###,###0.00");
+const QDate kSemData(1900, 1, 1);
+// The type options in their order: "Entrada", "Devol.", "Saída", "Orçam.".
+const QStringList kTipos{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
+
+RegisterDefinition cabecalhos()
+{
+    RegisterDefinition d;
+    d.table = QStringLiteral("Movimentacoes");
+    // The movement number orders headers of the same moment, so browsing is stable.
+    d.selectSql = QStringLiteral("SELECT * \nFROM Movimentacoes\nORDER BY Data, Hora, Movimentacao_ID");
+    d.keyColumn = QStringLiteral("Movimentacao_ID");
+    d.start = RegisterDefinition::Start::Last;
+    return d;
+}
+
+struct Command
+{
+    RegisterCommand command;
+    const char *name;
+    QString caption;
+    QStyle::StandardPixmap icon;
+};
+
+// A typed number, "1,5" as well as "1.5"; anything else counts as 0.
+double numero(const QLineEdit *edit)
+{
+    const std::optional<DecimalText> typed = DecimalText::parse(edit->text());
+    return typed ? typed->toDouble() : 0.0;
+}
+
+int chave(const QVariant &key)
+{
+    return key.isValid() && !key.isNull() ? key.toInt() : 0;
+}
+
+} // namespace
+
+TfrmPedidos::TfrmPedidos(TfrmPrincipal &principal, QWidget *parent)
+    : QWidget(parent), m_principal(principal), m_dados(principal.dados()), m_service(m_dados.Conexao),
+      m_cabecalhos(std::make_unique<RegisterDataset>(m_dados.Conexao, cabecalhos()))
+{
+    setObjectName(QStringLiteral("frmPedidos"));
+    setWindowTitle(kCaption);
+    trata([this] {
+        m_mascaraPreco = m_dados.MascaraDecimais();
+        m_mostraEmpresa = m_dados.QuantidadeEmpresas() > 1;
+        m_dados.abre(m_dados.qrPesqProdutos);
+        m_dados.abre(m_dados.qrPesqPessoas);
+        m_dados.abre(m_dados.qrPesqSetores);
+        if (m_mostraEmpresa)
+            m_dados.abre(m_dados.qrPesqEmpresa);
+    });
+    if (m_mascaraPreco.isEmpty())
+        m_mascaraPreco = kQuantidade;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(buildToolbar());
+    layout->addWidget(buildHeaderPanel());
+    layout->addWidget(buildItemPanel(), 1);
+    setKeys();
+
+    connect(m_cabecalhos.get(), &RegisterDataset::scrolled, this, [this] {
+        mostraCabecalho();
+        aplicaEstado();
+    });
+    connect(m_cabecalhos.get(), &RegisterDataset::stateChanged, this, [this] { aplicaEstado(); });
+    trata([this] { m_cabecalhos->open(); });
+    m_txtQtde->clear();
+    m_txtPreco->clear();
+    aplicaEstado();
+}
+
+TfrmPedidos::~TfrmPedidos() = default;
+
+QToolBar *TfrmPedidos::buildToolbar()
+{
+    using C = RegisterCommand;
+    const QList<Command> commands{
+        {C::Novo, "btNovo", QStringLiteral("&Incluir"), QStyle::SP_FileIcon},
+        {C::Alterar, "btAltera", QStringLiteral("&Alterar"), QStyle::SP_FileDialogDetailedView},
+        {C::Excluir, "btExclui", QStringLiteral("&Excluir"), QStyle::SP_TrashIcon},
+        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar"), QStyle::SP_FileDialogContentsView},
+        {C::Imprimir, "btImprimir", QStringLiteral("&Impimir"), QStyle::SP_DriveFDIcon},
+        {C::Gravar, "btGrava", QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton},
+        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton},
+        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro"), QStyle::SP_MediaSkipBackward},
+        {C::Anterior, "btAnterior", QStringLiteral("An&terior"), QStyle::SP_MediaSeekBackward},
+        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   "), QStyle::SP_MediaSkipForward},
+        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo"), QStyle::SP_MediaSeekForward},
+        {C::Sair, "btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton},
+    };
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(16, 16));
+    for (const Command &c : commands) {
+        QAction *action = toolbar->addAction(style()->standardIcon(c.icon), c.caption);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setToolTip(QString(c.caption).remove(QLatin1Char('&')).trimmed());
+        // The button carries the same name, so a test can click it like a user.
+        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
+        m_commands.insert(c.command, action);
+        connect(action, &QAction::triggered, this, [this, command = c.command] {
+            switch (command) {
+            case C::Novo:
+                btNovoClick();
+                break;
+            case C::Alterar:
+                btAlteraClick();
+                break;
+            case C::Excluir:
+                btExcluiClick();
+                break;
+            case C::Procurar:
+                btPesquisaClick();
+                break;
+            case C::Imprimir:
+            case C::Visualizar:
+                btImprimirClick();
+                break;
+            case C::Gravar:
+                btGravaClick();
+                break;
+            case C::Cancelar:
+                btCancelaClick();
+                break;
+            case C::Primeiro:
+                m_cabecalhos->first();
+                break;
+            case C::Anterior:
+                m_cabecalhos->prior();
+                break;
+            case C::Proximo:
+                m_cabecalhos->next();
+                break;
+            case C::Ultimo:
+                m_cabecalhos->last();
+                break;
+            case C::Sair:
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                    sub->close();
+                else
+                    close();
+                break;
+            }
+        });
+    }
+    return toolbar;
+}
+
+QWidget *TfrmPedidos::buildHeaderPanel()
+{
+    m_plPrinc = new QWidget(this);
+    m_plPrinc->setObjectName(QStringLiteral("plPrinc"));
+    auto *grid = new QGridLayout(m_plPrinc);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+    auto label = [this](const QString &text) { return new QLabel(text, m_plPrinc); };
+
+    m_txtData = new QDateEdit(m_plPrinc);
+    m_txtData->setObjectName(QStringLiteral("txtData"));
+    m_txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_txtData->setCalendarPopup(true);
+    m_txtData->setMinimumDate(kSemData);
+    m_txtData->setSpecialValueText(QStringLiteral(" "));
+    m_txtHora = new QTimeEdit(m_plPrinc);
+    m_txtHora->setObjectName(QStringLiteral("txtHora"));
+    m_txtHora->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    grid->addWidget(label(QStringLiteral("Data")), 0, 0);
+    grid->addWidget(m_txtData, 1, 0);
+    grid->addWidget(label(QStringLiteral("Hora")), 0, 1);
+    grid->addWidget(m_txtHora, 1, 1);
+
+    m_rgTipo = new QGroupBox(m_plPrinc);
+    m_rgTipo->setObjectName(QStringLiteral("rgTipo"));
+    auto *tipos = new QGridLayout(m_rgTipo);
+    tipos->setContentsMargins(4, 2, 4, 2);
+    tipos->setVerticalSpacing(0);
+    m_tipos = new QButtonGroup(this);
+    const QList<std::pair<const char *, QString>> options{{"rbEntrada", QStringLiteral("Entrada")},
+                                                          {"rbDevolucao", QStringLiteral("Devol.")},
+                                                          {"rbSaida", QStringLiteral("Saída")},
+                                                          {"rbOrcamento", QStringLiteral("Orçam.")}};
+    for (int i = 0; i < options.size(); ++i) {
+        auto *option = new QRadioButton(options.at(i).second, m_rgTipo);
+        option->setObjectName(QString::fromLatin1(options.at(i).first));
+        m_tipos->addButton(option, i);
+        // Two columns, filled top to bottom.
+        tipos->addWidget(option, i % 2, i / 2);
+    }
+    connect(m_tipos, &QButtonGroup::idClicked, this, [this] { rgTipoClick(); });
+    grid->addWidget(m_rgTipo, 0, 2, 2, 1);
+
+    m_label2 = label(QStringLiteral("Cliente ( F2 - Pesquisa )"));
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_lcbCliente =
+        new LookupCombo(m_dados.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), m_plPrinc);
+    m_lcbCliente->setObjectName(QStringLiteral("lcbCliente"));
+    m_lcbCliente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lcbCliente->setMinimumContentsLength(24);
+    grid->addWidget(m_label2, 0, 3);
+    grid->addWidget(m_lcbCliente, 1, 3);
+
+    m_label10 = label(QStringLiteral("Requisição"));
+    m_label10->setObjectName(QStringLiteral("Label10"));
+    m_txtDocumento = new QLineEdit(m_plPrinc);
+    m_txtDocumento->setObjectName(QStringLiteral("txtDocumento"));
+    m_txtDocumento->setMaxLength(20);
+    grid->addWidget(m_label10, 0, 4);
+    grid->addWidget(m_txtDocumento, 1, 4);
+
+    m_lbEmpresa = label(QStringLiteral("Empresa ( F2 - Pesquisa )"));
+    m_lbEmpresa->setObjectName(QStringLiteral("lbEmpresa"));
+    m_lcbEmpresa =
+        new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), m_plPrinc);
+    m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
+    m_lcbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lcbEmpresa->setMinimumContentsLength(24);
+    grid->addWidget(m_lbEmpresa, 2, 3, 1, 2);
+    grid->addWidget(m_lcbEmpresa, 3, 3, 1, 2);
+    // With one company every movement takes it without asking.
+    m_lbEmpresa->setVisible(m_mostraEmpresa);
+    m_lcbEmpresa->setVisible(m_mostraEmpresa);
+    grid->setColumnStretch(3, 1);
+    return m_plPrinc;
+}
+
+QWidget *TfrmPedidos::buildItemPanel()
+{
+    m_plItems = new QWidget(this);
+    m_plItems->setObjectName(QStringLiteral("plItems"));
+    auto *layout = new QVBoxLayout(m_plItems);
+    layout->setContentsMargins(4, 0, 4, 4);
+    layout->setSpacing(2);
+
+    m_lvItems = new QTableWidget(0, 7, m_plItems);
+    m_lvItems->setObjectName(QStringLiteral("lvItems"));
+    m_lvItems->setHorizontalHeaderLabels({QStringLiteral("Refer."), QStringLiteral("Descrição"),
+                                          QStringLiteral("Quant."), QStringLiteral("Und."), QStringLiteral("Preço Un."),
+                                          QStringLiteral("Setor"), QStringLiteral("Total")});
+    const QList<int> widths{62, 230, 60, 45, 69, 82, 75};
+    for (int i = 0; i < widths.size(); ++i)
+        m_lvItems->setColumnWidth(i, widths.at(i));
+    m_lvItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvItems->setShowGrid(true);
+    m_lvItems->verticalHeader()->hide();
+    m_lvItems->verticalHeader()->setDefaultSectionSize(m_lvItems->fontMetrics().height() + 6);
+    m_lvItems->setMinimumHeight(140);
+    connect(m_lvItems, &QTableWidget::cellDoubleClicked, this, [this](int row) { lvItemsDblClick(row); });
+    layout->addWidget(m_lvItems, 1);
+
+    auto *fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
+    auto add = [this, fields](int column, const QString &text, QWidget *control) {
+        fields->addWidget(new QLabel(text, m_plItems), 0, column);
+        fields->addWidget(control, 1, column);
+    };
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(m_plItems);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    m_txtCodBarra = edit("txtCodBarra");
+    m_lcbProduto =
+        new LookupCombo(m_dados.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), m_plItems);
+    m_lcbProduto->setObjectName(QStringLiteral("lcbProduto"));
+    m_lcbProduto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lcbProduto->setMinimumContentsLength(24);
+    m_txtQtde = edit("txtQtde");
+    m_txtQtde->setAlignment(Qt::AlignRight);
+    m_txtUnd = edit("txtUnd");
+    m_txtUnd->setReadOnly(true);
+    m_txtUnd->setFocusPolicy(Qt::NoFocus);
+    m_txtPreco = edit("txtPreco");
+    m_txtPreco->setAlignment(Qt::AlignRight);
+    m_lcbSetor = new LookupCombo(m_dados.qrPesqSetores, QStringLiteral("Setor_ID"), QStringLiteral("Nome"), m_plItems);
+    m_lcbSetor->setObjectName(QStringLiteral("lcbSetor"));
+    m_lcbSetor->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lcbSetor->setMinimumContentsLength(10);
+    add(0, QStringLiteral("Referência"), m_txtCodBarra);
+    add(1, QStringLiteral("Descrição ( F2 - Pesquisa )"), m_lcbProduto);
+    add(2, QStringLiteral("Quant."), m_txtQtde);
+    add(3, QStringLiteral("Und."), m_txtUnd);
+    add(4, QStringLiteral("Preço Unt."), m_txtPreco);
+    add(5, QStringLiteral("Setor"), m_lcbSetor);
+    m_txtCodBarra->setMaximumWidth(110);
+    m_txtQtde->setMaximumWidth(80);
+    m_txtUnd->setMaximumWidth(50);
+    m_txtPreco->setMaximumWidth(90);
+    fields->setColumnStretch(1, 3);
+    fields->setColumnStretch(5, 1);
+    layout->addLayout(fields);
+
+    auto *totals = new QHBoxLayout;
+    totals->addStretch();
+    m_totalItens = new QLabel(m_plItems);
+    m_totalItens->setObjectName(QStringLiteral("TOTALItens"));
+    m_total = new QLabel(m_plItems);
+    m_total->setObjectName(QStringLiteral("TOTAL"));
+    totals->addWidget(m_totalItens);
+    totals->addSpacing(24);
+    totals->addWidget(m_total);
+    layout->addLayout(totals);
+
+    connect(m_lcbProduto, &LookupCombo::keyChanged, this, [this] { lcbProdutoChange(); });
+    connect(m_txtCodBarra, &QLineEdit::textEdited, this, &TfrmPedidos::txtCodBarraChange);
+    return m_plItems;
+}
+
+void TfrmPedidos::navega(QWidget *field, QWidget *previous, QWidget *next)
+{
+    if (next)
+        KeyHandler::on(field, Qt::Key_Return, [next] { next->setFocus(Qt::TabFocusReason); });
+    if (previous)
+        KeyHandler::on(field, Qt::Key_Up, [previous] { previous->setFocus(Qt::BacktabFocusReason); });
+}
+
+void TfrmPedidos::abreAoEntrar(QComboBox *combo)
+{
+    m_dropOnFocus << combo;
+    combo->installEventFilter(this);
+}
+
+void TfrmPedidos::setKeys()
+{
+    // Header: date, time, type, party, document, company; Enter in the last field shown saves.
+    QWidget *primeiroTipo = m_tipos->button(0);
+    // The Up arrow keeps stepping the date and the time.
+    navega(m_txtData, nullptr, m_txtHora);
+    KeyHandler::on(m_txtHora, Qt::Key_Return, [this] {
+        QAbstractButton *checked = m_tipos->checkedButton();
+        (checked ? checked : m_tipos->button(0))->setFocus(Qt::TabFocusReason);
+    });
+    for (QAbstractButton *option : m_tipos->buttons())
+        KeyHandler::on(option, Qt::Key_Return, [this] { m_lcbCliente->setFocus(Qt::TabFocusReason); });
+    navega(m_lcbCliente, nullptr, m_txtDocumento);
+    KeyHandler::on(m_lcbCliente, Qt::Key_Up, [this] {
+        QAbstractButton *checked = m_tipos->checkedButton();
+        (checked ? checked : m_tipos->button(0))->setFocus(Qt::BacktabFocusReason);
+    });
+    navega(m_txtDocumento, m_lcbCliente, nullptr);
+    KeyHandler::on(m_txtDocumento, Qt::Key_Return, [this] {
+        if (m_mostraEmpresa)
+            m_lcbEmpresa->setFocus(Qt::TabFocusReason);
+        else
+            btGravaClick();
+    });
+    navega(m_lcbEmpresa, m_txtDocumento, nullptr);
+    KeyHandler::on(m_lcbEmpresa, Qt::Key_Return, [this] { btGravaClick(); });
+    setTabOrder(m_txtData, m_txtHora);
+    setTabOrder(m_txtHora, primeiroTipo);
+    setTabOrder(primeiroTipo, m_lcbCliente);
+    setTabOrder(m_lcbCliente, m_txtDocumento);
+    setTabOrder(m_txtDocumento, m_lcbEmpresa);
+
+    // Items: a barcode reader types the reference and Enter, which goes on to the quantity.
+    KeyHandler::on(m_txtCodBarra, Qt::Key_Return, [this] { txtCodBarraEnter(); });
+    navega(m_txtCodBarra, m_lvItems, nullptr);
+    navega(m_lcbProduto, m_txtCodBarra, m_txtQtde);
+    navega(m_txtQtde, m_lcbProduto, m_txtPreco);
+    navega(m_txtPreco, m_txtQtde, nullptr);
+    KeyHandler::on(m_txtPreco, Qt::Key_Return, [this] {
+        // A quote has no sector: its price is the last field.
+        if (tipo() == QLatin1String("O"))
+            GravaItem();
+        else
+            m_lcbSetor->setFocus(Qt::TabFocusReason);
+    });
+    navega(m_lcbSetor, m_txtPreco, nullptr);
+    KeyHandler::on(m_lcbSetor, Qt::Key_Return, [this] { GravaItem(); });
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_txtCodBarra), static_cast<QWidget *>(m_lcbProduto),
+          static_cast<QWidget *>(m_txtQtde), static_cast<QWidget *>(m_txtPreco), static_cast<QWidget *>(m_lcbSetor)})
+        KeyHandler::on(field, Qt::Key_Escape, [this] {
+            limpaItem();
+            m_txtCodBarra->setFocus();
+        });
+    KeyHandler::on(m_lvItems, Qt::Key_Delete, [this] { lvItemsDelete(); });
+    setTabOrder(m_lvItems, m_txtCodBarra);
+    setTabOrder(m_txtCodBarra, m_lcbProduto);
+    setTabOrder(m_lcbProduto, m_txtQtde);
+    setTabOrder(m_txtQtde, m_txtPreco);
+    setTabOrder(m_txtPreco, m_lcbSetor);
+
+    // Lookups: F2 opens the matching search, Delete clears the choice.
+    for (QWidget *w : {static_cast<QWidget *>(m_lcbCliente), static_cast<QWidget *>(m_lcbCliente->view())})
+        KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaPessoa(); });
+    for (QWidget *w : {static_cast<QWidget *>(m_lcbEmpresa), static_cast<QWidget *>(m_lcbEmpresa->view())})
+        KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaEmpresa(); });
+    for (QWidget *w : {static_cast<QWidget *>(m_lcbProduto), static_cast<QWidget *>(m_lcbProduto->view()),
+                       static_cast<QWidget *>(m_txtCodBarra)})
+        KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaProduto(); });
+    KeyHandler::on(m_lcbCliente, Qt::Key_Delete, [this] { m_lcbCliente->clearChoice(); });
+    KeyHandler::on(m_lcbEmpresa, Qt::Key_Delete, [this] { m_lcbEmpresa->clearChoice(); });
+    KeyHandler::on(m_lcbProduto, Qt::Key_Delete, [this] {
+        m_lcbProduto->clearChoice();
+        m_txtCodBarra->clear();
+    });
+    KeyHandler::on(m_lcbSetor, Qt::Key_Delete, [this] { m_lcbSetor->clearChoice(); });
+
+    abreAoEntrar(m_lcbCliente);
+    abreAoEntrar(m_lcbEmpresa);
+    abreAoEntrar(m_lcbProduto);
+    m_txtCodBarra->installEventFilter(this);
+}
+
+bool TfrmPedidos::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == m_lcbProduto || watched == m_txtCodBarra)) {
+        // Leaving the product (or its reference) for another field of this window, not for its own
+        // list, another window or a message box.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *now = QApplication::focusWidget();
+        const bool inside = now && isAncestorOf(now) && now != m_lcbProduto && now != m_txtCodBarra;
+        if (inside && reason != Qt::PopupFocusReason)
+            sugerePrecoEntrada();
+    }
+    if (event->type() == QEvent::FocusIn && m_dropOnFocus.contains(watched)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto *combo = static_cast<QComboBox *>(watched);
+            QTimer::singleShot(0, combo, [combo] {
+                if (combo->hasFocus() && combo->isEnabled())
+                    combo->showPopup();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmPedidos::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Opens at the top left of the main window's client area.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // The command buttons take no focus, so a click leaves it in the field.
+        sub->setFocusPolicy(Qt::NoFocus);
+        sub->resize(sizeHint() + (sub->size() - size()));
+        sub->move(0, 0);
+    }
+}
+
+bool TfrmPedidos::trata(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+        return false;
+    }
+}
+
+int TfrmPedidos::movimento() const
+{
+    return chave(m_cabecalhos->key());
+}
+
+void TfrmPedidos::aplicaEstado()
+{
+    const DatasetState state = m_incluir ? DatasetState::Insert : m_alterar ? DatasetState::Edit : DatasetState::Browse;
+    const RegisterSituation situation{state, m_cabecalhos->rowCount(), m_cabecalhos->atFirst(), m_cabecalhos->atLast()};
+    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
+        it.value()->setEnabled(RegisterCommandRule::enabled(it.key(), situation));
+    const bool editing = RegisterCommandRule::panelEnabled(situation);
+    m_plPrinc->setEnabled(editing);
+    m_plItems->setEnabled(!editing);
+}
+
+QString TfrmPedidos::tipo() const
+{
+    const int id = m_tipos->checkedId();
+    return id >= 0 && id < kTipos.size() ? kTipos.at(id) : QString();
+}
+
+void TfrmPedidos::setTipo(const QString &codigo)
+{
+    const int id = kTipos.indexOf(codigo);
+    if (QAbstractButton *option = m_tipos->button(id < 0 ? 0 : id))
+        option->setChecked(true);
+    mostraTipo();
+}
+
+void TfrmPedidos::mostraTipo()
+{
+    const QString t = tipo();
+    if (t == QLatin1String("E")) {
+        m_label2->setText(QStringLiteral("Fornecedor"));
+        m_label10->setText(QStringLiteral("Nota Fiscal"));
+    } else if (t == QLatin1String("D") || t == QLatin1String("S")) {
+        m_label2->setText(QStringLiteral("Cliente"));
+        m_label10->setText(QStringLiteral("Requisição"));
+    }
+    // A quote keeps the labels of the type before it.
+    m_lcbSetor->setEnabled(t != QLatin1String("O"));
+}
+
+void TfrmPedidos::rgTipoClick()
+{
+    mostraTipo();
+    // Suppliers and clients differ: a new type asks for its party again.
+    if (m_incluir || m_alterar)
+        m_lcbCliente->clearChoice();
+}
+
+void TfrmPedidos::mostraCabecalho()
+{
+    const int id = movimento();
+    if (id != m_mostrado)
+        limpaItem();
+    m_mostrado = id;
+    std::optional<MovementHeader> header;
+    if (id > 0)
+        trata([&] { header = m_service.cabecalho(id); });
+    if (header) {
+        m_txtData->setDate(header->data.isValid() ? header->data : kSemData);
+        m_txtHora->setTime(header->hora.isValid() ? header->hora : QTime(0, 0));
+        setTipo(header->tipo);
+        m_lcbCliente->setKey(header->pessoaId);
+        m_lcbEmpresa->setKey(header->empresaId);
+        m_txtDocumento->setText(header->documento);
+    } else {
+        m_txtData->setDate(kSemData);
+        m_txtHora->setTime(QTime(0, 0));
+        setTipo(QStringLiteral("E"));
+        m_lcbCliente->clearChoice();
+        m_lcbEmpresa->clearChoice();
+        m_txtDocumento->clear();
+    }
+    CarregaItens();
+}
+
+void TfrmPedidos::CarregaItens()
+{
+    m_lvItems->clearContents();
+    m_lvItems->setRowCount(0);
+    QList<OrderItem> itens;
+    const int id = movimento();
+    if (id > 0 && !m_incluir)
+        trata([&] { itens = OrderItems(m_dados.Conexao).itens(id); });
+    m_lvItems->setRowCount(int(itens.size()));
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    for (int row = 0; row < itens.size(); ++row) {
+        const OrderItem &item = itens.at(row);
+        const QList<std::pair<QString, bool>> cells{
+            {item.referencia, false},
+            {item.descricao, false},
+            {DisplayFormat::formatNumber(item.quantidade, kQuantidade), true},
+            {item.unidade, false},
+            {item.preco.isNull() ? QString() : DisplayFormat::formatNumber(item.preco.toDouble(), m_mascaraPreco),
+             true},
+            {item.setor, false},
+            {DisplayFormat::formatNumber(item.total.toDouble(), kDinheiro), true}};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *cell = new QTableWidgetItem(cells.at(column).first);
+            if (cells.at(column).second)
+                cell->setTextAlignment(right);
+            // Each row knows its line's product.
+            cell->setData(Qt::UserRole, item.produtoId);
+            m_lvItems->setItem(row, column, cell);
+        }
+        if (m_emEdicao == item.produtoId)
+            m_lvItems->selectRow(row);
+    }
+    m_totalItens->setText(QStringLiteral("Total Itens : ") +
+                          DisplayFormat::formatNumber(OrderItems::totalItens(itens), kQuantidade));
+    m_total->setText(QStringLiteral("Total : ") + DisplayFormat::formatNumber(OrderItems::total(itens), kQuantidade));
+}
+
+void TfrmPedidos::btNovoClick()
+{
+    if (m_incluir || m_alterar)
+        return;
+    limpaItem();
+    m_incluir = true;
+    aplicaEstado();
+    CarregaItens();
+    setTipo(QStringLiteral("E"));
+    m_lcbCliente->clearChoice();
+    m_txtDocumento->clear();
+    m_lcbEmpresa->clearChoice();
+    const QDateTime agora = QDateTime::currentDateTime();
+    m_txtData->setDate(agora.date());
+    m_txtHora->setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    m_txtData->setFocus();
+}
+
+void TfrmPedidos::btAlteraClick()
+{
+    if (m_incluir || m_alterar || m_cabecalhos->isEmpty())
+        return;
+    limpaItem();
+    m_alterar = true;
+    aplicaEstado();
+    m_txtData->setFocus();
+}
+
+void TfrmPedidos::btCancelaClick()
+{
+    m_incluir = false;
+    m_alterar = false;
+    aplicaEstado();
+    mostraCabecalho();
+}
+
+void TfrmPedidos::btGravaClick()
+{
+    if (!m_incluir && !m_alterar)
+        return;
+    DialogService &dialogs = DialogService::instance();
+    // A movement of any type names its party, also an entry whose label reads "Fornecedor".
+    if (chave(m_lcbCliente->key()) <= 0) {
+        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira o cliente."));
+        m_lcbCliente->setFocus();
+        return;
+    }
+    if (m_mostraEmpresa && chave(m_lcbEmpresa->key()) <= 0) {
+        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a empresa."));
+        m_lcbEmpresa->setFocus();
+        return;
+    }
+    MovementHeader header;
+    header.id = m_incluir ? 0 : movimento();
+    header.empresaId = StockLedger::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
+    header.data = m_txtData->date() == kSemData ? QDate() : m_txtData->date();
+    header.hora = m_txtHora->time();
+    header.tipo = tipo();
+    header.pessoaId = m_lcbCliente->key();
+    header.documento = m_txtDocumento->text();
+    header.usuario = StockLedger::MontaUsuario(nomeUsuario());
+    int id = header.id;
+    const bool saved = trata([&] {
+        if (m_incluir)
+            id = m_service.cria(header);
+        else
+            m_service.alteraCabecalho(header);
+    });
+    if (!saved)
+        return;
+    const bool novo = m_incluir;
+    m_incluir = false;
+    m_alterar = false;
+    trata([&] { m_cabecalhos->refresh(id); });
+    aplicaEstado();
+    // Lines are added next.
+    if (novo)
+        m_txtCodBarra->setFocus();
+}
+
+void TfrmPedidos::btExcluiClick()
+{
+    const int id = movimento();
+    if (m_incluir || m_alterar || id <= 0)
+        return;
+    if (!DialogService::instance().question(QStringLiteral("Exclusão de Itens"),
+                                            QStringLiteral("Deseja excluir todos os itens?"), false))
+        return;
+    if (trata([&] { m_service.exclui(id); }))
+        trata([this] { m_cabecalhos->refresh(); });
+}
+
+void TfrmPedidos::btPesquisaClick()
+{
+    // The movement search is not part of this version yet.
+    DialogService::instance().information(kCaption,
+                                          QStringLiteral("Esta função ainda não está disponível nesta versão."));
+}
+
+void TfrmPedidos::btImprimirClick()
+{
+    const int id = movimento();
+    if (id <= 0)
+        return;
+    const QVariant empresa = m_mostraEmpresa ? m_lcbEmpresa->key() : QVariant();
+    trata([&] { reports::MovementPrintouts::pedido(m_dados, id, empresa); });
+}
+
+void TfrmPedidos::lcbProdutoChange()
+{
+    const QVariant key = m_lcbProduto->key();
+    // A re-read product list puts the same choice back: nothing was chosen.
+    if (key == m_produto)
+        return;
+    m_produto = key;
+    m_precoPara = QVariant();
+    if (!m_lcbProduto->hasChoice()) {
+        m_txtUnd->clear();
+        return;
+    }
+    const QString referencia = m_lcbProduto->value(QStringLiteral("Referencia")).toString();
+    if (m_txtCodBarra->text() != referencia)
+        m_txtCodBarra->setText(referencia);
+    m_txtUnd->setText(m_lcbProduto->value(QStringLiteral("Unidade")).toString());
+    const QString t = tipo();
+    if (t == QLatin1String("D") || t == QLatin1String("S") || t == QLatin1String("O"))
+        setPreco(m_lcbProduto->value(QStringLiteral("PrecoVenda")).toDouble());
+}
+
+void TfrmPedidos::sugerePrecoEntrada()
+{
+    const QString t = tipo();
+    if (!m_lcbProduto->hasChoice() || (t != QLatin1String("E") && t != QLatin1String("D")))
+        return;
+    const QVariant produto = m_lcbProduto->key();
+    if (produto == m_precoPara)
+        return;
+    std::optional<Money> preco;
+    trata([&] {
+        const std::optional<MovementHeader> header = m_service.cabecalho(movimento());
+        preco =
+            StockLedger(m_dados.Conexao).UltimoPrecoEntrada(produto.toInt(), header ? header->empresaId : QVariant());
+    });
+    if (!preco)
+        return;
+    m_precoPara = produto;
+    setPreco(preco->toDouble());
+}
+
+void TfrmPedidos::setPreco(double preco)
+{
+    m_txtPreco->setText(DisplayFormat::formatNumber(preco, m_mascaraPreco));
+}
+
+void TfrmPedidos::txtCodBarraChange(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_lcbProduto->clearChoice();
+        return;
+    }
+    // The product whose reference is exactly the text, letter case included; none keeps the choice.
+    const QSqlQueryModel *list = m_dados.qrPesqProdutos;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->record(row).value(QStringLiteral("Referencia")).toString() == text) {
+            m_lcbProduto->setCurrentIndex(row);
+            return;
+        }
+    }
+}
+
+void TfrmPedidos::txtCodBarraEnter()
+{
+    if (m_lcbProduto->hasChoice() && !m_txtCodBarra->text().isEmpty())
+        m_txtQtde->setFocus(Qt::TabFocusReason);
+    else
+        m_lcbProduto->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmPedidos::GravaItem()
+{
+    if (m_incluir || m_alterar)
+        return;
+    DialogService &dialogs = DialogService::instance();
+    const double quantidade = numero(m_txtQtde);
+    if (quantidade == 0) {
+        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a quantidade."));
+        m_txtQtde->setFocus();
+        return;
+    }
+    if (!m_lcbProduto->hasChoice()) {
+        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira um produto."));
+        m_lcbProduto->setFocus();
+        return;
+    }
+    const int id = movimento();
+    const int produto = m_lcbProduto->key().toInt();
+    if (tipo() == QLatin1String("S")) {
+        // The stock the exit may draw on leaves out this movement's own line of the product, which
+        // the new one replaces.
+        double emEstoque = 0;
+        if (!trata([&] { emEstoque = OrderItems(m_dados.Conexao).saldoSemALinha(id, produto); }))
+            return;
+        if (!MovementQuestions::ConfereSaldo(emEstoque, quantidade, m_txtQtde->text())) {
+            m_txtQtde->setFocus();
+            return;
+        }
+    }
+    MovementLine line;
+    line.produtoId = produto;
+    line.quantidade = quantidade;
+    line.preco = numero(m_txtPreco);
+    line.setorId = m_lcbSetor->key();
+    std::optional<int> substitui;
+    if (m_emEdicao && *m_emEdicao != produto)
+        substitui = m_emEdicao;
+    if (!trata([&] { m_service.gravaItem(id, line, substitui); }))
+        return;
+    limpaItem();
+    CarregaItens();
+    m_txtCodBarra->setFocus();
+}
+
+void TfrmPedidos::lvItemsDblClick(int row)
+{
+    QTableWidgetItem *cell = m_lvItems->item(row, 0);
+    if (!cell)
+        return;
+    const int produto = cell->data(Qt::UserRole).toInt();
+    std::optional<MovementLine> line;
+    trata([&] {
+        for (const MovementLine &l : m_service.itens(movimento())) {
+            if (l.produtoId == produto)
+                line = l;
+        }
+    });
+    if (!line)
+        return;
+    // The line stays stored until it is written back: only the fields take it.
+    limpaItem();
+    m_emEdicao = produto;
+    m_lcbProduto->setKey(produto);
+    m_txtQtde->setText(DisplayFormat::formatNumber(line->quantidade, kQuantidade));
+    setPreco(line->preco.toDouble());
+    m_precoPara = m_lcbProduto->key();
+    m_lcbSetor->setKey(line->setorId);
+    m_lvItems->selectRow(row);
+    m_txtCodBarra->setFocus();
+}
+
+void TfrmPedidos::lvItemsDelete()
+{
+    QTableWidgetItem *cell = m_lvItems->item(m_lvItems->currentRow(), 0);
+    if (!cell)
+        return;
+    const int produto = cell->data(Qt::UserRole).toInt();
+    if (!DialogService::instance().question(QStringLiteral("Exclusão de Item"),
+                                            QStringLiteral("Deseja excluir este item?"), false))
+        return;
+    if (!trata([&] { m_service.excluiItem(movimento(), produto, false); }))
+        return;
+    if (m_emEdicao == produto)
+        limpaItem();
+    CarregaItens();
+}
+
+void TfrmPedidos::limpaItem()
+{
+    m_emEdicao.reset();
+    m_txtCodBarra->clear();
+    m_lcbProduto->clearChoice();
+    m_txtQtde->clear();
+    m_txtUnd->clear();
+    m_txtPreco->clear();
+    m_lcbSetor->clearChoice();
+    m_precoPara = QVariant();
+    m_lvItems->clearSelection();
+}
+
+QVariant TfrmPedidos::escolheEm(const QString &windowClass, const std::function<QWidget *()> &create)
+{
+    m_principal.MostraForm(windowClass, create, true);
+    const QString chosen = m_principal.RetornoPesq;
+    return chosen.isEmpty() ? QVariant() : QVariant(chosen.toLongLong());
+}
+
+void TfrmPedidos::pesquisaPessoa()
+{
+    const bool fornecedor = tipo() == QLatin1String("E");
+    QVariant chosen;
+    trata([&] {
+        chosen = escolheEm(QStringLiteral("TfrmPesqPessoas"), [this, fornecedor] {
+            auto *search = new TfrmPesqPessoas(m_principal);
+            // Suppliers for entries, clients otherwise; the operator cannot widen the search.
+            auto *cliente = search->findChild<QCheckBox *>(QStringLiteral("chkCliente"));
+            auto *outro = search->findChild<QCheckBox *>(QStringLiteral("chkFornecedor"));
+            if (cliente && outro) {
+                cliente->setChecked(!fornecedor);
+                outro->setChecked(fornecedor);
+                cliente->parentWidget()->setEnabled(false);
+            }
+            search->pesquisa();
+            return search;
+        });
+    });
+    if (chosen.isValid())
+        m_lcbCliente->setKey(chosen);
+}
+
+void TfrmPedidos::pesquisaEmpresa()
+{
+    QVariant chosen;
+    trata([&] { chosen = escolheEm(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_principal); }); });
+    if (chosen.isValid())
+        m_lcbEmpresa->setKey(chosen);
+}
+
+void TfrmPedidos::pesquisaProduto()
+{
+    QVariant chosen;
+    trata(
+        [&] { chosen = escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_principal); }); });
+    if (chosen.isValid())
+        m_lcbProduto->setKey(chosen);
+}
+
+QString TfrmPedidos::nomeUsuario() const
+{
+    // The status pane reads "Usuário: <name>".
+    const QString prefix = QStringLiteral("Usuário: ");
+    const QString status = m_principal.statusText();
+    return status.startsWith(prefix) ? status.mid(prefix.size()) : status;
+}
+
+} // namespace armavelo

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "movements/MovementService.h"
+#include "registers/RegisterCommandRule.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimeEdit;
+class QToolBar;
+
+namespace armavelo {
+
+class LookupCombo;
+class RegisterDataset;
+class TDados;
+class TfrmPrincipal;
+
+// "Movimentação de Produtos" with any number of lines: entries, returns, exits and quotes. The
+// operator saves a header first, then stores, replaces and removes its lines one at a time; each
+// line is written at once through MovementService, which recomputes the stock of its product.
+// A line opened for editing (double click) stays stored until it is written back, so neither
+// closing the window nor moving to another movement midway loses it.
+class TfrmPedidos : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmPedidos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    ~TfrmPedidos() override;
+
+    // The number of the movement shown, 0 when there is none.
+    int movimento() const;
+    // A new header is being entered / the shown header is being edited.
+    bool incluindo() const { return m_incluir; }
+    bool alterando() const { return m_alterar; }
+    // The product of the line loaded into the item fields for editing.
+    std::optional<int> itemEmEdicao() const { return m_emEdicao; }
+
+public Q_SLOTS:
+    void btNovoClick();
+    void btAlteraClick();
+    void btExcluiClick();
+    void btPesquisaClick();
+    void btImprimirClick();
+    void btGravaClick();
+    void btCancelaClick();
+    // Stores the line in the item fields for the movement shown.
+    void GravaItem();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolBar *buildToolbar();
+    QWidget *buildHeaderPanel();
+    QWidget *buildItemPanel();
+    void setKeys();
+    // Enter moves on to `next`, the Up arrow back to `previous` (either may be null).
+    void navega(QWidget *field, QWidget *previous, QWidget *next);
+    void abreAoEntrar(QComboBox *combo);
+
+    void aplicaEstado();
+    void mostraCabecalho();
+    void CarregaItens();
+    void rgTipoClick();
+    void mostraTipo();
+    QString tipo() const;
+    void setTipo(const QString &codigo);
+
+    void lcbProdutoChange();
+    void sugerePrecoEntrada();
+    void txtCodBarraChange(const QString &text);
+    void txtCodBarraEnter();
+    void lvItemsDblClick(int row);
+    void lvItemsDelete();
+    void limpaItem();
+    void setPreco(double preco);
+
+    void pesquisaPessoa();
+    void pesquisaEmpresa();
+    void pesquisaProduto();
+    QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+
+    QString nomeUsuario() const;
+    bool trata(const std::function<void()> &action);
+
+    TfrmPrincipal &m_principal;
+    TDados &m_dados;
+    MovementService m_service;
+    std::unique_ptr<RegisterDataset> m_cabecalhos;
+    QHash<RegisterCommand, QAction *> m_commands;
+    QString m_mascaraPreco;
+    bool m_mostraEmpresa = false;
+    bool m_incluir = false;
+    bool m_alterar = false;
+    bool m_placed = false;
+
+    QWidget *m_plPrinc = nullptr;
+    QDateEdit *m_txtData = nullptr;
+    QTimeEdit *m_txtHora = nullptr;
+    QGroupBox *m_rgTipo = nullptr;
+    QButtonGroup *m_tipos = nullptr;
+    QLabel *m_label2 = nullptr;
+    LookupCombo *m_lcbCliente = nullptr;
+    QLabel *m_label10 = nullptr;
+    QLineEdit *m_txtDocumento = nullptr;
+    QLabel *m_lbEmpresa = nullptr;
+    LookupCombo *m_lcbEmpresa = nullptr;
+
+    QWidget *m_plItems = nullptr;
+    QTableWidget *m_lvItems = nullptr;
+    QLineEdit *m_txtCodBarra = nullptr;
+    LookupCombo *m_lcbProduto = nullptr;
+    QLineEdit *m_txtQtde = nullptr;
+    QLineEdit *m_txtUnd = nullptr;
+    QLineEdit *m_txtPreco = nullptr;
+    LookupCombo *m_lcbSetor = nullptr;
+    QLabel *m_totalItens = nullptr;
+    QLabel *m_total = nullptr;
+
+    int m_mostrado = 0;
+    std::optional<int> m_emEdicao;
+    // The product the item fields last followed, so that a re-read list does not count as a choice.
+    QVariant m_produto;
+    // The product whose price was last suggested or loaded: leaving the field again keeps a price
+    // the operator typed since.
+    QVariant m_precoPara;
+    QList<QObject *> m_dropOnFocus;
+};
+
+} // namespace armavelo
