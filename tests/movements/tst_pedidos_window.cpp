@@ -3,7 +3,7 @@
 #include "app/DialogService.h"
 #include "app/ui/LookupCombo.h"
 #include "movements/MovementService.h"
-#include "movements/ui/OrderMenu.h"
+#include "movements/ui/MovementMenu.h"
 #include "movements/ui/TfrmPedidos.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 
@@ -27,7 +27,7 @@ namespace {
 class PedidosFixture : public WindowFixture
 {
 public:
-    PedidosFixture() { OrderMenu::install(principal()); }
+    PedidosFixture() { MovementMenu::install(principal()); }
 };
 
 const QDate kOntem = QDate::currentDate().addDays(-1);

@@ -6,19 +6,46 @@
 namespace armavelo {
 
 LookupCombo::LookupCombo(QSqlQueryModel *list, const QString &keyColumn, const QString &displayColumn, QWidget *parent)
-    : QComboBox(parent), m_list(list), m_keyColumn(keyColumn)
+    : QComboBox(parent), m_keyColumn(keyColumn), m_displayColumn(displayColumn)
 {
-    setModel(list);
-    setModelColumn(qMax(0, list->record().indexOf(displayColumn)));
-    setProperty("displayColumn", displayColumn);
-    setCurrentIndex(-1);
-    // A re-read list resets the model: put the column and the choice back.
-    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keptKey = key(); });
-    connect(list, &QAbstractItemModel::modelReset, this, [this] {
-        setModelColumn(qMax(0, m_list->record().indexOf(property("displayColumn").toString())));
-        setKey(m_keptKey);
+    setList(list);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_restoring)
+            Q_EMIT keyChanged(key());
     });
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT keyChanged(key()); });
+}
+
+void LookupCombo::setList(QSqlQueryModel *list)
+{
+    if (list == m_list)
+        return;
+    const QVariant before = m_list ? key() : QVariant();
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_restoring = true;
+    setModel(list);
+    setModelColumn(qMax(0, list->record().indexOf(m_displayColumn)));
+    setCurrentIndex(-1);
+    m_restoring = false;
+    if (!before.isNull())
+        Q_EMIT keyChanged(QVariant());
+    // A re-read list resets the model: put the column and the choice back; only a choice that
+    // is gone is a change.
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keptKey = key();
+        m_restoring = true;
+    });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        // The reset model holds only the first batch of rows; the kept key may lie further on.
+        while (m_list->canFetchMore())
+            m_list->fetchMore();
+        setModelColumn(qMax(0, m_list->record().indexOf(m_displayColumn)));
+        setKey(m_keptKey);
+        m_restoring = false;
+        if (key() != m_keptKey)
+            Q_EMIT keyChanged(key());
+    });
 }
 
 QVariant LookupCombo::key() const

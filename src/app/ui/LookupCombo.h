@@ -22,14 +22,21 @@ public:
     void clearChoice() { setCurrentIndex(-1); }
     bool hasChoice() const { return currentIndex() >= 0; }
     QVariant value(const QString &column) const;
+    // Shows another shared list (a movement's party is a supplier or a client by its type); the
+    // choice is cleared when the list changes.
+    void setList(QSqlQueryModel *list);
+    QSqlQueryModel *list() const { return m_list; }
 
 Q_SIGNALS:
+    // The chosen key changed (a re-read list that keeps the choice changes nothing).
     void keyChanged(const QVariant &key);
 
 private:
-    QSqlQueryModel *m_list;
+    QSqlQueryModel *m_list = nullptr;
     QString m_keyColumn;
+    QString m_displayColumn;
     QVariant m_keptKey;
+    bool m_restoring = false;
 };
 
 } // namespace armavelo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "MovementService.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+namespace armavelo {
+
+class StockLedger;
+
+// A movement of one product as the single-product window holds it when it is saved: the checks
+// a save goes through, in their order, and the header and line it writes.
+class SingleMovementEntry
+{
+public:
+    // Where the cursor goes after a refusal.
+    enum class Campo { Nenhum, Quantidade, Preco };
+
+    // One finding of the checks: a refusal ends the save; a confirmation goes on only when the
+    // operator says Yes; a shortage is the stock question of an exit (MovementQuestions).
+    struct Check
+    {
+        enum class Kind { Refuse, Confirm, Shortage };
+        Kind kind = Kind::Refuse;
+        QString text;
+        Campo campo = Campo::Nenhum;
+    };
+
+    QString tipo; // "E", "D" or "S"; empty while no type is chosen
+    QDate data;
+    QTime hora;
+    QString documento;
+    bool escolheEmpresa = false; // the company chooser is shown
+    QVariant empresaId;          // the movement's company (StockLedger::empresaMovimento)
+    QVariant produtoId;          // null: no product chosen
+    double quantidade = 0;       // as typed
+    QString quantidadeDigitada;
+    double estoque = 0; // the product's balance in the shared product list
+    double preco = 0;
+    QVariant setorId;  // null: none chosen
+    QVariant pessoaId; // null: none chosen
+
+    // The findings in the order the save meets them, up to the first refusal; empty when the
+    // movement may be saved. Only the duplicate-requisition test reads the database.
+    QList<Check> verifica(const StockLedger &ledger) const;
+
+    // The quantity stored: rounded to two decimals, as the field shows it.
+    double quantidadeGravada() const;
+    // The header saved with `usuario` as its stamp (StockLedger::MontaUsuario); `id` is 0 for a
+    // new movement.
+    MovementHeader cabecalho(int id, const QString &usuario) const;
+    // The line saved: without a sector it stores sector 0.
+    MovementLine item() const;
+};
+
+} // namespace armavelo

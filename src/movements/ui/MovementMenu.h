@@ -1,0 +1,15 @@
+#pragma once
+
+namespace armavelo {
+
+class TfrmPrincipal;
+
+// Attaches the movement windows to their entries of the main menu (the main window's company
+// guard runs first).
+class MovementMenu
+{
+public:
+    static void install(TfrmPrincipal &principal);
+};
+
+} // namespace armavelo

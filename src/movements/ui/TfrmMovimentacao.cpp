@@ -1,0 +1,875 @@
+#include "TfrmMovimentacao.h"
+
+#include "MovementQuestions.h"
+#include "app/DialogService.h"
+#include "app/TDados.h"
+#include "app/ui/KeyHandler.h"
+#include "app/ui/LookupCombo.h"
+#include "movements/MovementService.h"
+#include "movements/OrderItems.h"
+#include "movements/StockLedger.h"
+#include "registers/FieldFormat.h"
+#include "registers/ui/TfrmPesqEmp.h"
+#include "registers/ui/TfrmPesqPessoas.h"
+#include "registers/ui/TfrmPesqProd.h"
+#include "reports/ui/MovementPrintouts.h"
+#include "shell/ui/TfrmPrincipal.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace armavelo {
+
+namespace {
+
+const QString kAtencao = QStringLiteral("Atenção");
+// The date field shows nothing at its minimum, the empty date of the stored layout.
+const QDate kSemData(1899, 12, 30);
+// The type options in their order, with the code each one stores.
+const char *const kTipos[] = {"E", "D", "S"};
+
+struct Command
+{
+    RegisterCommand command;
+    const char *name;
+    const char *caption;
+    QStyle::StandardPixmap icon;
+};
+
+using C = RegisterCommand;
+const Command kCommands[] = {
+    {C::Novo, "btNovo", "&Incluir", QStyle::SP_FileIcon},
+    {C::Alterar, "btAltera", "&Alterar", QStyle::SP_FileDialogDetailedView},
+    {C::Excluir, "btExclui", "&Excluir", QStyle::SP_TrashIcon},
+    {C::Procurar, "btPesquisa", "P&rocurar", QStyle::SP_FileDialogContentsView},
+    {C::Imprimir, "btnImprimir", "&Imprimir", QStyle::SP_DriveFDIcon},
+    {C::Gravar, "btGrava", "&Gravar", QStyle::SP_DialogSaveButton},
+    {C::Cancelar, "btCancela", "&Cancelar", QStyle::SP_DialogCancelButton},
+    {C::Primeiro, "btPrimeiro", "Pri&meiro", QStyle::SP_MediaSkipBackward},
+    {C::Anterior, "btAnterior", "An&terior", QStyle::SP_MediaSeekBackward},
+    {C::Ultimo, "btUltimo", " Ú&ltimo   ", QStyle::SP_MediaSkipForward},
+    {C::Proximo, "btProximo", "Pró&ximo", QStyle::SP_MediaSeekForward},
+    {C::Sair, "btFechar", "&Fechar", QStyle::SP_DialogCloseButton},
+};
+
+QLineEdit *numberEdit(const char *name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAlignment(Qt::AlignRight);
+    // One decimal separator, either the comma or the point; no grouping.
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}([,.]\\d{0,6})?")), edit));
+    return edit;
+}
+
+} // namespace
+
+TfrmMovimentacao::TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent)
+    : QWidget(parent), m_principal(principal),
+      m_movimentacao(std::make_unique<MovementLineBrowser>(principal.dados().Conexao))
+{
+    setObjectName(QStringLiteral("frmMovimentacao"));
+    setWindowTitle(QStringLiteral("Movimentação de Produtos"));
+    trata([this] {
+        m_escolheEmpresa = StockLedger(dados().Conexao).mostraEmpresa();
+        dados().abre(dados().qryEmpresa);
+        dados().abre(dados().qrConfig);
+    });
+    m_casasPreco = FieldFormat::decimalsOf(dados().MascaraDecimais());
+
+    auto *body = new QVBoxLayout(this);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(buildToolbar());
+    body->addWidget(buildFields());
+    auto *stamp = new QHBoxLayout;
+    stamp->setContentsMargins(8, 2, 8, 2);
+    stamp->addWidget(new QLabel(QStringLiteral("Criado por / Última Alteração"), this));
+    m_usuario = new QLabel(this);
+    m_usuario->setObjectName(QStringLiteral("DBText1"));
+    stamp->addWidget(m_usuario, 1);
+    body->addLayout(stamp);
+    body->addStretch();
+    setupKeys();
+
+    recarrega();
+    m_movimentacao->last();
+    mostra();
+}
+
+TfrmMovimentacao::~TfrmMovimentacao() = default;
+
+TDados &TfrmMovimentacao::dados() const
+{
+    return m_principal.dados();
+}
+
+QWidget *TfrmMovimentacao::buildToolbar()
+{
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(16, 16));
+    for (const Command &c : kCommands) {
+        const QString caption = QString::fromUtf8(c.caption);
+        QAction *action = toolbar->addAction(style()->standardIcon(c.icon), caption);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setToolTip(QString(caption).remove(QLatin1Char('&')).trimmed());
+        // The button carries the same name, so a test clicks it as a user does.
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+        button->setObjectName(QString::fromLatin1(c.name));
+        m_commands.insert(c.command, action);
+        connect(action, &QAction::triggered, this, [this, command = c.command] {
+            switch (command) {
+            case C::Novo:
+                btNovoClick();
+                break;
+            case C::Alterar:
+                btAlteraClick();
+                break;
+            case C::Excluir:
+                btExcluiClick();
+                break;
+            case C::Procurar:
+                btPesquisaClick();
+                break;
+            case C::Imprimir:
+                imprimeProtocolo(false);
+                break;
+            case C::Gravar:
+                btGravaClick();
+                break;
+            case C::Cancelar:
+                btCancelaClick();
+                break;
+            case C::Primeiro:
+                m_movimentacao->first();
+                mostra();
+                break;
+            case C::Anterior:
+                m_movimentacao->prior();
+                mostra();
+                break;
+            case C::Proximo:
+                m_movimentacao->next();
+                mostra();
+                break;
+            case C::Ultimo:
+                m_movimentacao->last();
+                mostra();
+                break;
+            case C::Sair:
+                fecha();
+                break;
+            case C::Visualizar:
+                break;
+            }
+        });
+        if (c.command == C::Imprimir) {
+            // The preview sits in the print button's drop-down.
+            auto *menu = new QMenu(button);
+            QAction *preview = menu->addAction(QStringLiteral("Visualizar"));
+            preview->setObjectName(QStringLiteral("Visualizar1"));
+            connect(preview, &QAction::triggered, this, [this] { imprimeProtocolo(true); });
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            m_commands.insert(C::Visualizar, preview);
+        }
+    }
+    return toolbar;
+}
+
+LookupCombo *TfrmMovimentacao::lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,
+                                      const QString &displayField)
+{
+    trata([&] { dados().abre(list); });
+    auto *combo = new LookupCombo(list, keyField, displayField, parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setMaxVisibleItems(16);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+    return combo;
+}
+
+QWidget *TfrmMovimentacao::buildFields()
+{
+    m_painel = new QWidget(this);
+    m_painel->setObjectName(QStringLiteral("pnlCampos"));
+    auto *grid = new QGridLayout(m_painel);
+    grid->setContentsMargins(4, 0, 4, 0);
+    grid->setVerticalSpacing(2);
+    const auto label = [this](const QString &text, QWidget *parent = nullptr) {
+        auto *l = new QLabel(text, parent ? parent : m_painel);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    TDados &d = dados();
+
+    m_data = new QDateEdit(m_painel);
+    m_data->setObjectName(QStringLiteral("txtData"));
+    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_data->setMinimumDate(kSemData);
+    m_data->setSpecialValueText(QStringLiteral(" "));
+    m_data->setCalendarPopup(true);
+    m_hora = new QTimeEdit(m_painel);
+    m_hora->setObjectName(QStringLiteral("txtHora"));
+    m_hora->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_rgTipo = new QGroupBox(QStringLiteral("Tipo de Movimentação"), m_painel);
+    m_rgTipo->setObjectName(QStringLiteral("rgTipo"));
+    m_tipos = new QButtonGroup(this);
+    auto *tipos = new QHBoxLayout(m_rgTipo);
+    tipos->setContentsMargins(6, 0, 6, 0);
+    const std::pair<const char *, const char *> options[] = {
+        {"rbEntrada", "&Entrada"}, {"rbDevolucao", "&Devolução Saída"}, {"rbSaida", "&Saída"}};
+    for (int id = 0; id < 3; ++id) {
+        auto *option = new QRadioButton(QString::fromUtf8(options[id].second), m_rgTipo);
+        option->setObjectName(QString::fromLatin1(options[id].first));
+        option->installEventFilter(this);
+        m_tipos->addButton(option, id);
+        tipos->addWidget(option);
+    }
+    connect(m_tipos, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            tipoMudou(QString::fromLatin1(kTipos[id]));
+    });
+    grid->addWidget(label(QStringLiteral("Data")), 0, 0);
+    grid->addWidget(m_data, 0, 1);
+    grid->addWidget(label(QStringLiteral("Hora")), 0, 2);
+    grid->addWidget(m_hora, 0, 3);
+    grid->addWidget(m_rgTipo, 0, 4, 1, 4);
+
+    m_lblDocumento = label(QStringLiteral("Nota Fiscal / Requisição"));
+    m_lblDocumento->setObjectName(QStringLiteral("Label13"));
+    m_documento = new QLineEdit(m_painel);
+    m_documento->setObjectName(QStringLiteral("txtDocumento"));
+    m_documento->setMaxLength(20);
+    grid->addWidget(m_lblDocumento, 1, 0);
+    grid->addWidget(m_documento, 1, 1, 1, 3);
+
+    // The company is chosen only when there is more than one.
+    m_pnlEmpresa = new QWidget(m_painel);
+    m_pnlEmpresa->setObjectName(QStringLiteral("pnlEmpresa"));
+    auto *empresa = new QHBoxLayout(m_pnlEmpresa);
+    empresa->setContentsMargins(0, 0, 0, 0);
+    if (m_escolheEmpresa) {
+        m_empresa = lookup(m_pnlEmpresa, "lcbEmpresa", d.qrPesqEmpresa, QStringLiteral("Empresa_ID"),
+                           QStringLiteral("RazaoSocial"));
+        empresa->addWidget(label(QStringLiteral("Empresa ( F2 - Pesquisa )"), m_pnlEmpresa));
+        empresa->addWidget(m_empresa, 1);
+    }
+    m_pnlEmpresa->setVisible(m_escolheEmpresa);
+    grid->addWidget(m_pnlEmpresa, 2, 0, 1, 8);
+
+    m_codBarra = new QLineEdit(m_painel);
+    m_codBarra->setObjectName(QStringLiteral("txtCodBarra"));
+    m_produto =
+        lookup(m_painel, "lcbProduto", d.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"));
+    grid->addWidget(label(QStringLiteral("Referência")), 3, 0);
+    grid->addWidget(m_codBarra, 3, 1);
+    grid->addWidget(label(QStringLiteral("Descrição ( F2 - Pesquisa )")), 3, 2);
+    grid->addWidget(m_produto, 3, 3, 1, 5);
+
+    m_qtde = numberEdit("txtQtde", m_painel);
+    m_und = new QLineEdit(m_painel);
+    m_und->setObjectName(QStringLiteral("txtUnd"));
+    m_und->setReadOnly(true);
+    m_und->setFocusPolicy(Qt::ClickFocus);
+    m_preco = numberEdit("txtPreco", m_painel);
+    m_setor = lookup(m_painel, "lcbSetor", d.qrPesqSetores, QStringLiteral("Setor_ID"), QStringLiteral("Nome"));
+    grid->addWidget(label(QStringLiteral("Quant.")), 4, 0);
+    grid->addWidget(m_qtde, 4, 1);
+    grid->addWidget(label(QStringLiteral("Und.")), 4, 2);
+    grid->addWidget(m_und, 4, 3);
+    grid->addWidget(label(QStringLiteral("Preço Unit.")), 4, 4);
+    grid->addWidget(m_preco, 4, 5);
+    grid->addWidget(label(QStringLiteral("Setor")), 4, 6);
+    grid->addWidget(m_setor, 4, 7);
+
+    m_lblParticipante = label(QStringLiteral("Cli./Forn."));
+    m_lblParticipante->setObjectName(QStringLiteral("Label2"));
+    m_partic = new QLineEdit(m_painel);
+    m_partic->setObjectName(QStringLiteral("txtPartic"));
+    m_partic->setAlignment(Qt::AlignRight);
+    m_partic->setReadOnly(true);
+    // Both party lists are at hand: the type says which one the lookup shows.
+    trata([&] { d.abre(d.qrPesqFornecedores); });
+    m_participante =
+        lookup(m_painel, "lcbPartic", d.qrPesqClientes, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"));
+    grid->addWidget(m_lblParticipante, 5, 0);
+    grid->addWidget(m_partic, 5, 1);
+    grid->addWidget(label(QStringLiteral("Descrição ( F2 - Pesquisa )")), 5, 2);
+    grid->addWidget(m_participante, 5, 3, 1, 5);
+    // The descriptions take the width that is left.
+    grid->setColumnStretch(7, 1);
+
+    connect(m_codBarra, &QLineEdit::textEdited, this, &TfrmMovimentacao::referenciaDigitada);
+    connect(m_produto, &LookupCombo::keyChanged, this, &TfrmMovimentacao::produtoEscolhido);
+    connect(m_participante, &LookupCombo::keyChanged, this, &TfrmMovimentacao::participanteEscolhido);
+    for (QObject *field : {static_cast<QObject *>(m_produto), static_cast<QObject *>(m_codBarra)})
+        field->installEventFilter(this);
+    m_aoSair.insert(m_produto, [this] { saiDoProduto(); });
+    m_aoSair.insert(m_codBarra, [this] { saiDaReferencia(); });
+    for (QComboBox *combo : {static_cast<QComboBox *>(m_produto), static_cast<QComboBox *>(m_participante),
+                             static_cast<QComboBox *>(m_empresa)}) {
+        if (!combo)
+            continue;
+        m_abreAoEntrar << combo;
+        combo->installEventFilter(this);
+    }
+    return m_painel;
+}
+
+void TfrmMovimentacao::setupKeys()
+{
+    // The fields in their order; the type group stands for the option that takes the focus.
+    QList<QWidget *> ordem{m_data, m_hora, m_rgTipo, m_documento};
+    if (m_empresa)
+        ordem << m_empresa;
+    ordem << m_codBarra << m_produto << m_qtde << m_preco << m_setor << m_partic << m_participante;
+
+    QList<QWidget *> chain{m_data, m_hora};
+    for (QAbstractButton *option : m_tipos->buttons())
+        chain << option;
+    for (int i = 3; i < ordem.size(); ++i) {
+        chain << ordem.at(i);
+        if (ordem.at(i) == m_qtde)
+            chain << m_und;
+    }
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+
+    for (int i = 0; i < ordem.size(); ++i) {
+        QWidget *field = ordem.at(i);
+        QWidget *next = i + 1 < ordem.size() ? ordem.at(i + 1) : nullptr;
+        QWidget *previous = i > 0 ? ordem.at(i - 1) : nullptr;
+        QList<QWidget *> targets{field};
+        if (field == m_rgTipo) {
+            targets.clear();
+            for (QAbstractButton *option : m_tipos->buttons())
+                targets << option;
+        }
+        for (QWidget *target : targets) {
+            if (field == m_codBarra) {
+                // A barcode reader types the reference and Enter: on to the quantity.
+                KeyHandler::on(target, Qt::Key_Return, [this] {
+                    vaiPara(m_codBarra->text().isEmpty() ? static_cast<QWidget *>(m_produto) : m_qtde);
+                });
+            } else if (field == m_participante) {
+                KeyHandler::on(target, Qt::Key_Return, [this] { btGravaClick(); });
+            } else {
+                KeyHandler::on(target, Qt::Key_Return, [this, next] { vaiPara(next); });
+            }
+            // The date and time edits step their values with the arrows, the options move among
+            // themselves.
+            if (previous && field != m_data && field != m_hora && field != m_rgTipo)
+                KeyHandler::on(target, Qt::Key_Up, [this, previous] { vaiPara(previous); });
+        }
+    }
+    KeyHandler::on(m_und, Qt::Key_Return, [this] { vaiPara(m_preco); });
+    KeyHandler::on(m_und, Qt::Key_Up, [this] { vaiPara(m_qtde); });
+
+    for (QWidget *w : {static_cast<QWidget *>(m_codBarra), static_cast<QWidget *>(m_produto),
+                       static_cast<QWidget *>(m_produto->view())})
+        KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaProduto(); });
+    if (m_empresa) {
+        for (QWidget *w : {static_cast<QWidget *>(m_empresa), static_cast<QWidget *>(m_empresa->view())})
+            KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaEmpresa(); });
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_participante), static_cast<QWidget *>(m_participante->view())})
+        KeyHandler::on(w, Qt::Key_F2, [this] { pesquisaParticipante(); });
+    KeyHandler::on(m_participante, Qt::Key_Delete, [this] { m_participante->clearChoice(); });
+}
+
+void TfrmMovimentacao::vaiPara(QWidget *field)
+{
+    if (!field)
+        return;
+    if (field == m_rgTipo) {
+        QAbstractButton *option = m_tipos->checkedButton();
+        field = option ? option : m_tipos->button(0);
+    }
+    field->setFocus(Qt::TabFocusReason);
+}
+
+bool TfrmMovimentacao::trata(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+        return false;
+    }
+}
+
+void TfrmMovimentacao::recarrega()
+{
+    trata([this] { m_movimentacao->reload(); });
+}
+
+void TfrmMovimentacao::mostra()
+{
+    preencheCampos();
+    aplicaRegra();
+}
+
+void TfrmMovimentacao::aplicaRegra()
+{
+    const DatasetState state =
+        m_incluir ? DatasetState::Insert : (m_alterar ? DatasetState::Edit : DatasetState::Browse);
+    const RegisterSituation situation{state, m_movimentacao->count(), m_movimentacao->atFirst(),
+                                      m_movimentacao->atLast()};
+    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it) {
+        // Searching needs no row shown.
+        const bool enabled =
+            it.key() == C::Procurar ? state == DatasetState::Browse : RegisterCommandRule::enabled(it.key(), situation);
+        it.value()->setEnabled(enabled);
+    }
+    m_painel->setEnabled(editando());
+}
+
+bool TfrmMovimentacao::localiza(int movimento, int produto)
+{
+    if (editando() || !m_movimentacao->locate(movimento, produto))
+        return false;
+    mostra();
+    return true;
+}
+
+QString TfrmMovimentacao::tipo() const
+{
+    const int id = m_tipos->checkedId();
+    return id < 0 ? QString() : QString::fromLatin1(kTipos[id]);
+}
+
+void TfrmMovimentacao::setTipo(const QString &tipo)
+{
+    for (int id = 0; id < 3; ++id) {
+        if (tipo == QLatin1String(kTipos[id])) {
+            m_tipos->button(id)->setChecked(true);
+            return;
+        }
+    }
+    // No option chosen: an exclusive group only lets go of its choice while it is not exclusive.
+    m_tipos->setExclusive(false);
+    for (QAbstractButton *option : m_tipos->buttons())
+        option->setChecked(false);
+    m_tipos->setExclusive(true);
+}
+
+void TfrmMovimentacao::tipoMudou(const QString &tipo)
+{
+    TDados &d = dados();
+    const bool entrada = tipo == QLatin1String("E");
+    m_lblParticipante->setText(entrada ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"));
+    m_lblDocumento->setText(entrada ? QStringLiteral("Nota Fiscal") : QStringLiteral("Requisição"));
+    m_participante->setList(entrada ? d.qrPesqFornecedores : d.qrPesqClientes);
+    // The party chosen belongs to the former type.
+    if (editando())
+        m_participante->clearChoice();
+}
+
+void TfrmMovimentacao::tipoRecebeFoco()
+{
+    // A new movement starts as an entry when its type group is entered; a type already chosen
+    // stays, so that passing through the group does not turn an exit into an entry.
+    if (editando() && tipo().isEmpty())
+        setTipo(QStringLiteral("E"));
+}
+
+void TfrmMovimentacao::preencheCampos()
+{
+    const MovementLineBrowser::Row *row = m_movimentacao->current();
+    limpaCampos();
+    if (!row) {
+        m_data->setDate(kSemData);
+        m_hora->setTime(QTime(0, 0));
+        m_usuario->clear();
+        return;
+    }
+    const MovementHeader &h = row->header;
+    const MovementLine &l = row->line;
+    m_data->setDate(h.data.isValid() ? h.data : kSemData);
+    m_hora->setTime(h.hora.isValid() ? h.hora : QTime(0, 0));
+    setTipo(h.tipo);
+    m_documento->setText(h.documento);
+    if (m_empresa)
+        m_empresa->setKey(h.empresaId);
+    m_produto->setKey(l.produtoId);
+    m_codBarra->setText(m_produto->value(QStringLiteral("Referencia")).toString());
+    m_qtde->setText(FieldFormat::fixed(l.quantidade, 2));
+    m_und->setText(m_produto->value(QStringLiteral("Unidade")).toString());
+    mostraPreco(l.preco);
+    m_setor->setKey(l.setorId);
+    m_participante->setKey(h.pessoaId);
+    m_usuario->setText(h.usuario);
+}
+
+void TfrmMovimentacao::limpaCampos()
+{
+    setTipo(QString());
+    m_documento->clear();
+    if (m_empresa)
+        m_empresa->clearChoice();
+    m_produto->clearChoice();
+    m_codBarra->clear();
+    m_qtde->clear();
+    m_und->clear();
+    m_preco->clear();
+    m_setor->clearChoice();
+    m_participante->clearChoice();
+    m_partic->clear();
+}
+
+void TfrmMovimentacao::mostraPreco(const QVariant &preco)
+{
+    m_preco->setText(FieldFormat::fixed(preco, m_casasPreco));
+}
+
+double TfrmMovimentacao::numero(const QLineEdit *edit) const
+{
+    const QVariant value = FieldFormat::parseNumber(edit->text(), false);
+    return value.typeId() == QMetaType::Double ? value.toDouble() : 0.0;
+}
+
+QVariant TfrmMovimentacao::empresa() const
+{
+    return StockLedger::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
+                                         dados().qryEmpresa);
+}
+
+QString TfrmMovimentacao::nomeUsuario() const
+{
+    // The status pane reads "Usuário: <name>".
+    static const QString label = QStringLiteral("Usuário: ");
+    const QString text = m_principal.statusText();
+    return text.startsWith(label) ? text.mid(label.size()) : text;
+}
+
+void TfrmMovimentacao::produtoEscolhido()
+{
+    const QString referencia = m_produto->value(QStringLiteral("Referencia")).toString();
+    if (m_codBarra->text() != referencia)
+        m_codBarra->setText(referencia);
+    if (editando() && m_produto->hasChoice() && tipo() == QLatin1String("S"))
+        mostraPreco(m_produto->value(QStringLiteral("PrecoVenda")));
+}
+
+void TfrmMovimentacao::saiDoProduto()
+{
+    const QString t = tipo();
+    if (!m_produto->hasChoice() || (t != QLatin1String("E") && t != QLatin1String("D")))
+        return;
+    const Money preco = StockLedger(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
+    mostraPreco(preco.toDouble());
+}
+
+void TfrmMovimentacao::saiDaReferencia()
+{
+    if (m_codBarra->text().isEmpty() || !m_produto->hasChoice())
+        return;
+    produtoEscolhido();
+    saiDoProduto();
+}
+
+void TfrmMovimentacao::referenciaDigitada(const QString &text)
+{
+    if (!editando())
+        return;
+    if (text.isEmpty()) {
+        m_produto->clearChoice();
+        return;
+    }
+    // The exact reference, letter case included; while nothing matches the product stays.
+    const QSqlQueryModel *produtos = dados().qrPesqProdutos;
+    for (int row = 0; row < produtos->rowCount(); ++row) {
+        const QSqlRecord r = produtos->record(row);
+        if (r.value(QStringLiteral("Referencia")).toString() == text) {
+            m_produto->setKey(r.value(QStringLiteral("Produto_ID")));
+            return;
+        }
+    }
+}
+
+void TfrmMovimentacao::participanteEscolhido()
+{
+    const QVariant key = m_participante->key();
+    m_partic->setText(key.isNull() ? QString() : QString::number(key.toLongLong()));
+}
+
+void TfrmMovimentacao::pesquisaProduto()
+{
+    if (!editando())
+        return;
+    m_produto->hidePopup();
+    m_principal.MostraForm(
+        QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_principal); }, true);
+    if (!m_principal.RetornoPesq.isEmpty())
+        m_produto->setKey(m_principal.RetornoPesq.toLongLong());
+}
+
+void TfrmMovimentacao::pesquisaEmpresa()
+{
+    if (!editando() || !m_empresa)
+        return;
+    m_empresa->hidePopup();
+    m_principal.MostraForm(
+        QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_principal); }, true);
+    if (!m_principal.RetornoPesq.isEmpty())
+        m_empresa->setKey(m_principal.RetornoPesq.toLongLong());
+}
+
+void TfrmMovimentacao::pesquisaParticipante()
+{
+    if (!editando())
+        return;
+    m_participante->hidePopup();
+    const QString t = tipo();
+    m_principal.MostraForm(
+        QStringLiteral("TfrmPesqPessoas"),
+        [this, t] {
+            auto *search = new TfrmPesqPessoas(m_principal);
+            auto *cliente = search->findChild<QCheckBox *>(QStringLiteral("chkCliente"));
+            auto *fornecedor = search->findChild<QCheckBox *>(QStringLiteral("chkFornecedor"));
+            // The type of the movement says whom to look for; a return may look for either.
+            cliente->parentWidget()->setEnabled(false);
+            if (t == QLatin1String("E") || t == QLatin1String("S")) {
+                fornecedor->setChecked(t == QLatin1String("E"));
+                cliente->setChecked(t == QLatin1String("S"));
+            }
+            search->pesquisa();
+            return search;
+        },
+        true);
+    if (!m_principal.RetornoPesq.isEmpty())
+        m_participante->setKey(m_principal.RetornoPesq.toLongLong());
+}
+
+void TfrmMovimentacao::btNovoClick()
+{
+    if (editando())
+        return;
+    m_incluir = true;
+    m_anterior.reset();
+    aplicaRegra();
+    limpaCampos();
+    m_data->setDate(QDate::currentDate());
+    m_hora->setTime(QTime::currentTime());
+    m_data->setFocus();
+}
+
+void TfrmMovimentacao::btAlteraClick()
+{
+    const MovementLineBrowser::Row *row = m_movimentacao->current();
+    if (editando() || !row)
+        return;
+    m_alterar = true;
+    m_anterior = *row;
+    aplicaRegra();
+    m_data->setFocus();
+}
+
+void TfrmMovimentacao::btCancelaClick()
+{
+    if (!editando())
+        return;
+    m_incluir = false;
+    m_alterar = false;
+    m_anterior.reset();
+    mostra();
+}
+
+SingleMovementEntry TfrmMovimentacao::campos() const
+{
+    SingleMovementEntry e;
+    e.tipo = tipo();
+    e.data = m_data->date() == kSemData ? QDate() : m_data->date();
+    e.hora = m_hora->time();
+    e.documento = m_documento->text();
+    e.escolheEmpresa = m_escolheEmpresa;
+    e.empresaId = empresa();
+    e.produtoId = m_produto->key();
+    e.quantidade = numero(m_qtde);
+    e.quantidadeDigitada = m_qtde->text();
+    // The stock as stored now (every saved movement recomputes it), without what the edited
+    // movement's own line of the product already adds or takes.
+    const int produto = e.produtoId.toInt();
+    e.estoque =
+        produto > 0 ? OrderItems(dados().Conexao).saldoSemALinha(m_anterior ? m_anterior->header.id : 0, produto) : 0.0;
+    e.preco = numero(m_preco);
+    e.setorId = m_setor->key();
+    e.pessoaId = m_participante->key();
+    return e;
+}
+
+void TfrmMovimentacao::btGravaClick()
+{
+    if (!editando())
+        return;
+    SingleMovementEntry entry = campos();
+    QList<SingleMovementEntry::Check> checks;
+    if (!trata([&] { checks = entry.verifica(StockLedger(dados().Conexao)); }))
+        return;
+    DialogService &dialogs = DialogService::instance();
+    for (const SingleMovementEntry::Check &check : checks) {
+        switch (check.kind) {
+        case SingleMovementEntry::Check::Kind::Refuse:
+            dialogs.information(kAtencao, check.text);
+            if (check.campo == SingleMovementEntry::Campo::Preco)
+                m_preco->setFocus();
+            else if (check.campo == SingleMovementEntry::Campo::Quantidade)
+                m_qtde->setFocus();
+            return;
+        case SingleMovementEntry::Check::Kind::Confirm:
+            if (!dialogs.question(kAtencao, check.text, true, MessageIcon::Warning))
+                return;
+            break;
+        case SingleMovementEntry::Check::Kind::Shortage:
+            if (!MovementQuestions::ConfereSaldo(entry.estoque, entry.quantidadeGravada(), entry.quantidadeDigitada)) {
+                m_qtde->setText(FieldFormat::fixed(0.0, 2));
+                m_qtde->setFocus();
+                return;
+            }
+            break;
+        }
+    }
+
+    // An edit keeps the movement's company when none is at hand.
+    if (m_anterior && entry.empresaId.isNull())
+        entry.empresaId = m_anterior->header.empresaId;
+    const MovementHeader header =
+        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, StockLedger::MontaUsuario(nomeUsuario()));
+    int movimento = header.id;
+    MovementService service(dados().Conexao);
+    const bool saved = trata([&] {
+        if (m_incluir)
+            movimento = service.cria(header, {entry.item()});
+        else
+            service.alteraMovimento(header, m_anterior->line.produtoId, entry.item());
+    });
+    if (!saved)
+        return;
+    m_incluir = false;
+    m_alterar = false;
+    m_anterior.reset();
+    recarrega();
+    m_movimentacao->locate(movimento);
+    mostra();
+}
+
+void TfrmMovimentacao::btExcluiClick()
+{
+    const MovementLineBrowser::Row *row = m_movimentacao->current();
+    if (editando() || !row)
+        return;
+    if (!DialogService::instance().question(QStringLiteral("Exclusão de Movimentação"),
+                                            QStringLiteral("Confirma exclusão desta Movimentação?"), false))
+        return;
+    const int movimento = row->header.id;
+    const int produto = row->line.produtoId;
+    if (!trata([&] { MovementService(dados().Conexao).excluiItem(movimento, produto, true); }))
+        return;
+    recarrega();
+    m_movimentacao->last();
+    mostra();
+}
+
+void TfrmMovimentacao::btPesquisaClick()
+{
+    DialogService::instance().information(windowTitle(),
+                                          QStringLiteral("Esta função ainda não está disponível nesta versão."));
+}
+
+void TfrmMovimentacao::imprimeProtocolo(bool preview)
+{
+    if (editando() || !m_movimentacao->current())
+        return;
+    reports::ProtocolReport::Dados valores;
+    valores.tipo = tipo();
+    valores.data = m_data->date();
+    valores.pessoaId = m_participante->key().toInt();
+    valores.pessoaNome = m_participante->currentText();
+    valores.documento = m_documento->text();
+    valores.referencia = m_codBarra->text();
+    valores.descricao = m_produto->currentText();
+    valores.quantidade = numero(m_qtde);
+    valores.preco = numero(m_preco);
+    trata([&] { reports::MovementPrintouts::protocolo(dados(), valores, preview); });
+}
+
+void TfrmMovimentacao::fecha()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TfrmMovimentacao::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_posicionada)
+        return;
+    m_posicionada = true;
+    // Opens at the top left of the main window's client area, one row taller with the company.
+    const QSize wanted(sizeHint().width(), m_escolheEmpresa ? 260 : 224);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        // A click on a command must leave the focus in the field, as the command buttons take none.
+        sub->setFocusPolicy(Qt::NoFocus);
+        sub->resize(wanted + (sub->size() - size()));
+        sub->move(0, 0);
+    } else {
+        resize(wanted);
+    }
+}
+
+bool TfrmMovimentacao::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && m_aoSair.contains(watched)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Only a move to another control of this window leaves the field: another window, a
+        // message box or a drop-down list taking the focus does not.
+        QWidget *now = QApplication::focusWidget();
+        const bool inside = now && now != watched && isAncestorOf(now);
+        if (inside && reason != Qt::PopupFocusReason && editando())
+            trata(m_aoSair.value(watched));
+    } else if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (m_abreAoEntrar.contains(watched)) {
+                auto *combo = static_cast<QComboBox *>(watched);
+                QTimer::singleShot(0, combo, [combo] {
+                    if (combo->hasFocus() && combo->isEnabled())
+                        combo->showPopup();
+                });
+            } else if (m_tipos->buttons().contains(qobject_cast<QAbstractButton *>(watched))) {
+                tipoRecebeFoco();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace armavelo

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "movements/MovementLineBrowser.h"
+#include "movements/SingleMovementEntry.h"
+#include "registers/RegisterCommandRule.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSqlQueryModel;
+class QTimeEdit;
+
+namespace armavelo {
+
+class LookupCombo;
+class TDados;
+class TfrmPrincipal;
+
+// "Movimentação de Produtos": entries, returns and exits of one product at a time. It browses the
+// ledger line by line (quotes left out), enters or edits a movement of one line, deletes the
+// line shown and prints its protocol. Every change is written through MovementService, which
+// also recomputes the stock of the products concerned.
+class TfrmMovimentacao : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    ~TfrmMovimentacao() override;
+
+    bool incluindo() const { return m_incluir; }
+    bool alterando() const { return m_alterar; }
+    bool editando() const { return m_incluir || m_alterar; }
+    // The browsing query (qrMovimentacao) and its row shown.
+    const MovementLineBrowser &movimentacao() const { return *m_movimentacao; }
+    // Shows the line of `produto` in movement `movimento` (what the movement search hands back).
+    bool localiza(int movimento, int produto);
+    // "E", "D" or "S" as chosen; empty while no type is chosen.
+    QString tipo() const;
+
+public Q_SLOTS:
+    void btNovoClick();
+    void btAlteraClick();
+    void btExcluiClick();
+    void btPesquisaClick();
+    void btGravaClick();
+    void btCancelaClick();
+    // The protocol of the line shown, on the printer or in the preview.
+    void imprimeProtocolo(bool preview);
+    void fecha();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TDados &dados() const;
+    QWidget *buildToolbar();
+    QWidget *buildFields();
+    void setupKeys();
+    LookupCombo *lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,
+                        const QString &displayField);
+
+    void mostra();
+    void aplicaRegra();
+    void preencheCampos();
+    void limpaCampos();
+    void recarrega();
+    bool trata(const std::function<void()> &action);
+
+    void setTipo(const QString &tipo);
+    void tipoMudou(const QString &tipo);
+    void tipoRecebeFoco();
+    void produtoEscolhido();
+    void saiDoProduto();
+    void saiDaReferencia();
+    void referenciaDigitada(const QString &text);
+    void participanteEscolhido();
+    void pesquisaProduto();
+    void pesquisaEmpresa();
+    void pesquisaParticipante();
+
+    SingleMovementEntry campos() const;
+    QVariant empresa() const;
+    QString nomeUsuario() const;
+    double numero(const QLineEdit *edit) const;
+    void mostraPreco(const QVariant &preco);
+    void vaiPara(QWidget *field);
+
+    TfrmPrincipal &m_principal;
+    std::unique_ptr<MovementLineBrowser> m_movimentacao;
+    QHash<RegisterCommand, QAction *> m_commands;
+    bool m_incluir = false;
+    bool m_alterar = false;
+    // The row being edited, as it was stored.
+    std::optional<MovementLineBrowser::Row> m_anterior;
+    bool m_escolheEmpresa = false;
+    int m_casasPreco = 2;
+
+    QWidget *m_painel = nullptr;
+    QDateEdit *m_data = nullptr;
+    QTimeEdit *m_hora = nullptr;
+    QGroupBox *m_rgTipo = nullptr;
+    QButtonGroup *m_tipos = nullptr;
+    QLabel *m_lblDocumento = nullptr;
+    QLineEdit *m_documento = nullptr;
+    QWidget *m_pnlEmpresa = nullptr;
+    LookupCombo *m_empresa = nullptr;
+    QLineEdit *m_codBarra = nullptr;
+    LookupCombo *m_produto = nullptr;
+    QLineEdit *m_qtde = nullptr;
+    QLineEdit *m_und = nullptr;
+    QLineEdit *m_preco = nullptr;
+    LookupCombo *m_setor = nullptr;
+    QLabel *m_lblParticipante = nullptr;
+    QLineEdit *m_partic = nullptr;
+    LookupCombo *m_participante = nullptr;
+    QLabel *m_usuario = nullptr;
+
+    QHash<QObject *, std::function<void()>> m_aoSair;
+    QList<QObject *> m_abreAoEntrar;
+    bool m_posicionada = false;
+};
+
+} // namespace armavelo
