@@ -37,7 +37,7 @@ bool Database::open(const QString &file, QString *error, bool create)
         db.setDatabaseName(file);
         if (!db.open()) {
             if (error)
-                *error = db.lastError().text();
+                *error = m_dialect->errorText(db.lastError());
         } else if (m_dialect->configureConnection(db, error) && m_dialect->upgradeStorage(db, error)) {
             m_file = file;
             return true;

@@ -6,17 +6,32 @@ namespace armavelo {
 
 // Makes a new, empty database file with the current layout and its reference data: the states,
 // the municipalities (5583 is "Não informado"), one row each of Configuracoes, Versao and
-// Controle, and the first user. There is no built-in user.
+// Controle, and the first user. There is no built-in user. Also the one place that knows what the
+// database file is called, where it is looked for and what makes a file a database of the program.
 class DatabaseCreator
 {
 public:
     static QString databaseFileName() { return QStringLiteral("Dados.mdb"); }
-    // Whether `folder` holds a database file.
+    // Whether `folder` holds the database: Dados.mdb, or a lone file of that name in another case
+    // (see adoptLegacyName).
     static bool existsIn(const QString &folder);
     // "Dados" beside the program: where a database is looked for when no file names one.
     static QString defaultFolder();
 
-    // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet.
+    // The program's database is Dados.mdb. A folder holding instead one file of that name in
+    // another case ("dados.mdb", as backups of the earlier edition restore it) has it renamed to
+    // Dados.mdb, once, after rolling back a journal a crashed writer left beside it; `notice` then
+    // says so (and stays empty otherwise). False, with `error` set, when the folder holds several
+    // such files or the rename fails.
+    static bool adoptLegacyName(const QString &folder, QString *notice, QString *error);
+
+    // Whether `file` is an intact database of the program: it opens, passes the engine's
+    // integrity check and has its Versao row. `error` (Portuguese) names the file as `shownName`.
+    static bool verify(const QString &file, const QString &shownName, QString *error);
+
+    // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet. The file is
+    // built in a scratch folder of its own and moved into place when complete; a journal or a
+    // half-made Dados.mdb.novo found in `folder` is reported, never used or removed.
     // `passwordHash` is the stored form of the first user's password.
     static bool create(const QString &folder, const QString &userName, const QString &passwordHash, QString *error);
 };

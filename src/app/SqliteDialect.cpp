@@ -79,7 +79,7 @@ bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
         QSqlQuery q(db);
         if (!q.exec(pragma)) {
             if (error)
-                *error = q.lastError().text();
+                *error = errorText(q.lastError());
             return false;
         }
     }
@@ -295,11 +295,45 @@ bool SqliteDialect::upgradeStorage(QSqlDatabase &db, QString *error) const
 
 QString SqliteDialect::errorText(const QSqlError &error) const
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return QStringLiteral("O banco de dados está sendo usado por outra estação. Aguarde e tente novamente.\r(%1)")
-            .arg(error.text());
-    return error.text();
+    return describeError(error.nativeErrorCode().toInt(), error.text());
+}
+
+QString SqliteDialect::describeError(int resultCode, const QString &engineText)
+{
+    QString text;
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("O banco de dados está sendo usado por outra estação. Aguarde e tente novamente.");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("O banco de dados não pode ser alterado: o arquivo ou a sua pasta está protegido contra "
+                              "gravação.");
+        break;
+    case SQLITE_PERM:
+        text = QStringLiteral("Sem permissão de acesso ao banco de dados.");
+        break;
+    case SQLITE_CANTOPEN:
+        text =
+            QStringLiteral("Não foi possível abrir o banco de dados: verifique se o arquivo existe e se há permissão "
+                           "para lê-lo e gravá-lo.");
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("O arquivo não é um banco de dados do Armavelo ou está danificado.");
+        break;
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("O banco de dados está danificado.");
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("Não há espaço livre no disco para gravar o banco de dados.");
+        break;
+    case SQLITE_IOERR:
+        text = QStringLiteral("Erro de leitura ou gravação no disco do banco de dados.");
+        break;
+    default:
+        return engineText;
+    }
+    return engineText.isEmpty() ? text : text + QStringLiteral("\r(%1)").arg(engineText.trimmed());
 }
 
 bool SqliteDialect::integrityCheck(QSqlDatabase &db, QString *error) const

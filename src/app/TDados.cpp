@@ -149,6 +149,15 @@ QString TDados::localizaBanco(StartupUi &ui)
         CaminhoBanco.clear();
         return QString();
     }
+    QString notice;
+    QString error;
+    if (!DatabaseCreator::adoptLegacyName(CaminhoBanco, &notice, &error)) {
+        DialogService::instance().error(QStringLiteral("Erro"), error);
+        CaminhoBanco.clear();
+        return QString();
+    }
+    if (!notice.isEmpty())
+        DialogService::instance().information(QStringLiteral("Aviso"), notice);
     return CaminhoBanco;
 }
 

@@ -54,6 +54,18 @@ std::optional<QString> unknownOption(const QStringList &args)
     return std::nullopt;
 }
 
+// A container's own text (its title) shown on the terminal: control characters in it would act on
+// the terminal instead of being shown.
+QString printable(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
 void showProgress(const QString &fileName, int percent)
 {
     if (percent >= 100)
@@ -67,7 +79,11 @@ void showProgress(const QString &fileName, int percent)
 void attachToConsole(TBackupFile &file, const QString &container, bool writing)
 {
     file.setOnProgress([](TBackupFile &, const QString &name, int percent, bool &) { showProgress(name, percent); });
-    file.setOnError([](TBackupFile &, int, const QString &text) { Console::err(QStringLiteral("Erro: ") + text); });
+    file.setOnError([](TBackupFile &sender, int, const QString &text) {
+        Console::err(QStringLiteral("Erro: ") + text);
+        if (!sender.lastErrorDetail().isEmpty())
+            Console::err(sender.lastErrorDetail());
+    });
     file.setOnNeedDisk([container, writing](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(container, disk);
         if (writing) {
@@ -147,8 +163,8 @@ int listContainer(QStringList args)
         Console::err(QStringLiteral("Erro: ") + e.text());
         return 1;
     }
-    Console::out(
-        QStringLiteral("Título: %1").arg(contents.title.isEmpty() ? QStringLiteral("(sem título)") : contents.title));
+    Console::out(QStringLiteral("Título: %1")
+                     .arg(contents.title.isEmpty() ? QStringLiteral("(sem título)") : printable(contents.title)));
     Console::out(
         QStringLiteral("Arquivos: %1   Tamanho total: %2 bytes").arg(contents.filesTotal).arg(contents.sizeTotal));
     Console::out(QStringLiteral("%1  %2  %3  %4")
@@ -248,7 +264,10 @@ int runDatabaseCommand(QStringList args, bool restoring)
         return usageError(usage, QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."));
     DatabaseBackup backup;
     backup.setOnProgress(showProgress);
-    if (!(restoring ? backup.restore(folder, *database) : backup.backup(*database, folder))) {
+    const bool ok = restoring ? backup.restore(folder, *database) : backup.backup(*database, folder);
+    if (!backup.notice().isEmpty())
+        Console::err(QStringLiteral("Aviso: ") + backup.notice());
+    if (!ok) {
         Console::err(QStringLiteral("Erro: ") + backup.errorString());
         return 1;
     }

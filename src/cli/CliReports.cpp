@@ -34,8 +34,22 @@ int relatorio(const QStringList &arguments)
     const QString output = Console::takeOption(args, QStringLiteral("--saida"), QString(), &hasOutput);
     bool hasCompany = false;
     const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
-    const QString order = Console::takeOption(args, QStringLiteral("--ordem"));
-    const QString selection = Console::takeOption(args, QStringLiteral("--selecao"), QStringLiteral("todos"));
+    bool hasOrder = false;
+    const QString order = Console::takeOption(args, QStringLiteral("--ordem"), QString(), &hasOrder);
+    bool hasSelection = false;
+    const QString selection =
+        Console::takeOption(args, QStringLiteral("--selecao"), QStringLiteral("todos"), &hasSelection);
+    for (const QString &arg : std::as_const(args)) {
+        if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--banco"))
+            return fail(QStringLiteral("Opção desconhecida: %1\nUso: armavelo-cli %2").arg(arg, usage), 2);
+    }
+    // Options that a report does not take are refused rather than silently ignored.
+    const QString report = args.value(0);
+    const bool names = report == QLatin1String("grupos") || report == QLatin1String("setores");
+    if (hasSelection && (report == QLatin1String("produtos") || names))
+        return fail(QStringLiteral("--selecao não se aplica ao relatório %1.").arg(report), 2);
+    if (hasOrder && names)
+        return fail(QStringLiteral("--ordem não se aplica ao relatório %1.").arg(report), 2);
     const std::optional<QString> folder = takeDatabaseFolder(args);
     if (args.size() != 1 || !hasOutput || output.isEmpty())
         return fail(QStringLiteral("Uso: armavelo-cli ") + usage, 2);
@@ -53,9 +67,18 @@ int relatorio(const QStringList &arguments)
     dados.CaminhoBanco = *folder;
     QString error;
     if (!dados.abreConexao(&error))
-        return fail(QStringLiteral("Erro ao abrir o banco de dados: ") + error);
-    if (hasCompany)
+        return fail(error);
+    if (hasCompany) {
+        try {
+            if (dados.Conexao
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE Empresa_ID = :ID"), {{"ID", companyId}})
+                    .toInt() == 0)
+                return fail(QStringLiteral("Empresa %1 não encontrada.").arg(companyId));
+        } catch (const DatabaseError &e) {
+            return fail(QStringLiteral("Erro no banco de dados: ") + e.message());
+        }
         dados.filtroEmpresa = companyId;
+    }
 
     const QString name = args.first();
     std::optional<ReportDocument> document;

@@ -12,12 +12,21 @@ namespace armavelo::cli {
 
 namespace {
 bool g_progressShown = false;
+
+// Messages of the core break lines with carriage returns, as message boxes want them; a terminal
+// would write the next line over the previous one.
+QByteArray terminalLines(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines.toUtf8();
 }
+} // namespace
 
 void Console::out(const QString &text)
 {
     endProgress();
-    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs(terminalLines(text).constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
@@ -25,7 +34,7 @@ void Console::out(const QString &text)
 void Console::err(const QString &text)
 {
     endProgress();
-    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputs(terminalLines(text).constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }

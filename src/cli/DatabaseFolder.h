@@ -9,6 +9,8 @@ namespace armavelo::cli {
 
 // The folder of Dados.mdb for a command: "--banco PASTA" when given, else the one the program
 // itself would use (its configuration file, the system-wide file, "Dados" beside the program).
+// A lone file of the database's name in another case there is renamed to Dados.mdb, with a
+// notice on standard error.
 std::optional<QString> takeDatabaseFolder(QStringList &args);
 
 } // namespace armavelo::cli

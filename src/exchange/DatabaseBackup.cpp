@@ -1,18 +1,17 @@
 #include "DatabaseBackup.h"
 
 #include "BackupFileException.h"
-#include "ReplacementFile.h"
 #include "RestorePath.h"
 #include "SqliteCopy.h"
 #include "TBackupFile.h"
 #include "VolumeFileName.h"
+#include "app/DatabaseCreator.h"
+#include "app/ReplacementFile.h"
+#include "app/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace armavelo {
 
@@ -27,6 +26,13 @@ QString fileIn(const QString &folder, const QString &name)
     return RestorePath::matchExistingCase(QDir(folder).absolutePath(), {name});
 }
 
+// TBackupFile's error text, followed by its particulars when it has some.
+QString describe(const TBackupFile &file, const QString &text)
+{
+    const QString detail = file.lastErrorDetail();
+    return detail.isEmpty() ? text : text + QStringLiteral("\r") + detail;
+}
+
 } // namespace
 
 bool DatabaseBackup::fail(const QString &text)
@@ -35,66 +41,83 @@ bool DatabaseBackup::fail(const QString &text)
     return false;
 }
 
+// The program's name for the file, taken by a lone file of another spelling.
+bool DatabaseBackup::locateDatabase(const QString &databaseFolder)
+{
+    m_databasePath = QDir(databaseFolder).absoluteFilePath(databaseName);
+    QString error;
+    return DatabaseCreator::adoptLegacyName(databaseFolder, &m_notice, &error) || fail(error);
+}
+
 bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destinationFolder)
 {
     m_error.clear();
-    m_databasePath = fileIn(databaseFolder, databaseName);
+    m_notice.clear();
     m_containerPath = QDir(destinationFolder).absoluteFilePath(containerName);
+    if (!locateDatabase(databaseFolder))
+        return false;
     const QFileInfo database(m_databasePath);
     if (!database.isFile())
-        return fail(QStringLiteral("Banco de dados não encontrado: %1").arg(m_databasePath));
+        return fail(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(m_databasePath)));
     if (!QDir().mkpath(destinationFolder))
-        return fail(QStringLiteral("Não foi possível criar a pasta %1").arg(destinationFolder));
+        return fail(
+            QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(destinationFolder)));
 
-    QTemporaryDir snapshotFolder(QDir::tempPath() + QStringLiteral("/armavelo-copia-XXXXXX"));
-    if (!snapshotFolder.isValid())
-        return fail(QStringLiteral("Não foi possível criar a pasta temporária para a cópia do banco"));
+    ScratchFolder scratch(destinationFolder);
+    if (!scratch.isValid())
+        return fail(scratch.errorString());
     // Stored as the database file of the container, in lower case like every stored name.
-    const QString snapshot = snapshotFolder.filePath(databaseName.toLower());
-    QString sqlError;
-    if (!SqliteCopy::copy(m_databasePath, snapshot, &sqlError))
-        return fail(QStringLiteral("Não foi possível copiar o banco de dados: %1").arg(sqlError));
+    const QString snapshot = scratch.filePath(databaseName.toLower());
+    QString problem;
+    if (!SqliteCopy::copy(m_databasePath, snapshot, &problem))
+        return fail(problem);
+    if (!DatabaseCreator::verify(snapshot, QDir::toNativeSeparators(m_databasePath), &problem))
+        return fail(problem + QStringLiteral("\rO backup anterior foi mantido."));
     QFile stamp(snapshot);
     if (stamp.open(QIODevice::ReadWrite)) // the container keeps the database's own date
         stamp.setFileTime(database.lastModified(), QFileDevice::FileModificationTime);
     stamp.close();
 
-    ReplacementFile container(m_containerPath);
+    ReplacementFile container(m_containerPath, &scratch);
     if (!container.open())
-        return fail(QStringLiteral("Impossível gravar no arquivo %1").arg(m_containerPath));
+        return fail(container.errorString());
     TBackupFile packer;
     packer.setCompressionLevel(clMax);
     packer.setOutputStream(&container.device());
     QString packError;
-    packer.setOnError([&](TBackupFile &, int, const QString &text) { packError = text; });
+    packer.setOnError([&](TBackupFile &sender, int, const QString &text) { packError = describe(sender, text); });
     if (m_onProgress)
         packer.setOnProgress(
             [this](TBackupFile &, const QString &name, int percent, bool &) { m_onProgress(name, percent); });
-    if (!packer.backup({snapshot}, TBackupFile::streamName))
-        return fail(QStringLiteral("%1: %2").arg(packError, m_containerPath));
-    if (!container.commit(m_containerPath))
-        return fail(QStringLiteral("Impossível gravar no arquivo %1").arg(m_containerPath));
+    if (!packer.backup({snapshot}, TBackupFile::streamName)) {
+        const QString written = container.errorString();
+        return fail(written.isEmpty() ? QStringLiteral("%1: %2").arg(packError, m_containerPath) : written);
+    }
+    if (!container.commit())
+        return fail(container.errorString());
     return true;
 }
 
 bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
 {
     m_error.clear();
+    m_notice.clear();
     m_containerPath = fileIn(sourceFolder, containerName);
-    m_databasePath = fileIn(databaseFolder, databaseName);
     if (!QFileInfo(m_containerPath).isFile())
-        return fail(QStringLiteral("Arquivo não encontrado: %1").arg(m_containerPath));
+        return fail(QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(m_containerPath)));
     if (!QDir().mkpath(databaseFolder))
-        return fail(QStringLiteral("Não foi possível criar a pasta %1").arg(databaseFolder));
+        return fail(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(databaseFolder)));
+    if (!locateDatabase(databaseFolder))
+        return false;
 
-    // Unpacked beside the database, so the fallback replacement is a rename on one file system.
-    QTemporaryDir unpackFolder(QDir(databaseFolder).absoluteFilePath(QStringLiteral(".armavelo-restauracao-XXXXXX")));
-    if (!unpackFolder.isValid())
-        return fail(QStringLiteral("Não foi possível criar a pasta temporária em %1").arg(databaseFolder));
+    // Unpacked beside the database, where the next run finds it if this one is killed.
+    ScratchFolder scratch(databaseFolder);
+    if (!scratch.isValid())
+        return fail(scratch.errorString());
     TBackupFile unpacker;
     unpacker.setRestoreMode(rmAll);
     QString unpackError;
-    unpacker.setOnError([&](TBackupFile &, int, const QString &text) { unpackError = text; });
+    unpacker.setOnError([&](TBackupFile &sender, int, const QString &text) { unpackError = describe(sender, text); });
     unpacker.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(m_containerPath, disk);
         if (!QFileInfo(volume).isFile()) {
@@ -106,30 +129,24 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databas
         unpacker.setOnProgress(
             [this](TBackupFile &, const QString &name, int percent, bool &) { m_onProgress(name, percent); });
     try {
-        if (!unpacker.restaurar(m_containerPath, unpackFolder.path()))
+        if (!unpacker.restaurar(m_containerPath, scratch.path()))
             return fail(unpackError.isEmpty() ? QStringLiteral("Restauração interrompida") : unpackError);
     } catch (const BackupFileException &e) {
         return fail(QStringLiteral("%1: %2").arg(e.text(), m_containerPath));
     }
 
-    const QString restored = fileIn(unpackFolder.path(), databaseName);
+    const QString restored = fileIn(scratch.path(), databaseName);
     if (!QFileInfo(restored).isFile())
         return fail(QStringLiteral("O backup %1 não contém o banco de dados %2").arg(m_containerPath, databaseName));
-    QString sqlError;
-    if (!SqliteCopy::passesQuickCheck(restored, &sqlError))
-        return fail(QStringLiteral("O banco de dados do backup está danificado: %1").arg(sqlError));
-    if (QFileInfo(m_databasePath).isFile() && SqliteCopy::isDatabase(m_databasePath, nullptr)) {
-        if (!SqliteCopy::copy(restored, m_databasePath, &sqlError))
-            return fail(QStringLiteral("Não foi possível restaurar o banco de dados: %1").arg(sqlError));
-        return true;
-    }
-    return replaceDatabase(restored);
-}
-
-bool DatabaseBackup::replaceDatabase(const QString &restored)
-{
-    if (std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(m_databasePath).constData()) != 0)
-        return fail(QStringLiteral("Não foi possível substituir %1").arg(m_databasePath));
+    QString problem;
+    if (!DatabaseCreator::verify(restored, QStringLiteral("do backup"), &problem))
+        return fail(problem + QStringLiteral("\rO banco de dados atual foi mantido."));
+    if (!SqliteCopy::restoreInto(restored, m_databasePath, &problem))
+        return fail(problem);
+    // The restored database takes the date the container keeps, as a restored file would.
+    QFile live(m_databasePath);
+    if (live.open(QIODevice::ReadWrite))
+        live.setFileTime(QFileInfo(restored).lastModified(), QFileDevice::FileModificationTime);
     return true;
 }
 

@@ -7,13 +7,18 @@
 namespace armavelo {
 
 // Backs up the database file into "Armavelo.bkp" and brings it back, safely while the program
-// has the database open (for instance from a scheduled job).
+// has the database open (for instance from a scheduled job) and after a crash.
 //
-// The backup packs a snapshot taken with SQLite's online backup, never the live file, so it
-// holds one consistent state. The restore unpacks and checks the database first, then copies it
-// into the live file through SQLite as well: the program's open connection sees the restored
-// data, and a journal left beside the old file cannot be replayed onto the new one. Only when
-// the live file is missing or is no database at all is it replaced by a rename.
+// The backup packs a snapshot taken with SQLite's online backup, never the live file, so it holds
+// one consistent state (a journal a crashed writer left is rolled back first). The restore unpacks
+// the container and copies its database into the live file through SQLite as well, inside the live
+// file's own write lock: the program's open connection sees the restored data, a journal beside
+// the old file is rolled back before and cannot be replayed onto the new one, and when another
+// workstation holds the file the restore refuses instead of replacing it under its feet. Neither
+// replaces anything with a file that is not an intact database of the program.
+//
+// Temporary copies live in a scratch folder beside the container (backup) or the database
+// (restore), where the next run removes what a killed one left.
 class DatabaseBackup
 {
 public:
@@ -31,15 +36,18 @@ public:
 
     // Portuguese, for the user, after a failed run.
     QString errorString() const { return m_error; }
+    // Portuguese, something the user should know after a run (the database file renamed).
+    QString notice() const { return m_notice; }
     QString containerPath() const { return m_containerPath; }
     QString databasePath() const { return m_databasePath; }
 
 private:
     bool fail(const QString &text);
-    bool replaceDatabase(const QString &restored);
+    bool locateDatabase(const QString &databaseFolder);
 
     ProgressHandler m_onProgress;
     QString m_error;
+    QString m_notice;
     QString m_containerPath;
     QString m_databasePath;
 };

@@ -1,8 +1,11 @@
 #include "RestorePath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace armavelo {
 
@@ -66,6 +69,29 @@ QString RestorePath::matchExistingCase(const QString &base, const QStringList &p
         path = next;
     }
     return path;
+}
+
+RestorePath::FolderCheck RestorePath::checkFolders(const QString &root, const QString &outputName)
+{
+    QString path = root;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!outputName.startsWith(path + QLatin1Char('/')))
+        return FolderCheck::Link;
+    const QStringList folders = outputName.mid(path.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < folders.size(); ++i) {
+        path += QLatin1Char('/') + folders.at(i);
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return FolderCheck::Usable; // missing from here on: made as real folders
+        if (S_ISLNK(info.st_mode))
+            return FolderCheck::Link;
+        if (!S_ISDIR(info.st_mode))
+            return FolderCheck::File;
+    }
+    return FolderCheck::Usable;
 }
 
 } // namespace armavelo

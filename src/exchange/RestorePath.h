@@ -24,6 +24,12 @@ public:
     // `base` followed by `parts`, each part spelled as an existing entry that matches it
     // regardless of case, or as given when there is none.
     static QString matchExistingCase(const QString &base, const QStringList &parts);
+
+    enum class FolderCheck { Usable, Link, File };
+    // Looks at the folders of `outputName` below `root` that exist already: each must be a folder of
+    // its own, not a link (which could lead out of `root`) nor a file (which leaves no room for the
+    // folder). Links are never followed; `root` itself is the caller's choice and is not looked at.
+    static FolderCheck checkFolders(const QString &root, const QString &outputName);
 };
 
 } // namespace armavelo

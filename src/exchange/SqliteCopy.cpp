@@ -1,17 +1,16 @@
 #include "SqliteCopy.h"
 
+#include "app/SqliteDialect.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <memory>
-#include <optional>
 #include <sqlite3.h>
 
 namespace armavelo {
 
 namespace {
-
-constexpr int busyTimeoutMs = 10000;
-constexpr int busyRetries = 3;
 
 struct ConnectionCloser
 {
@@ -19,82 +18,100 @@ struct ConnectionCloser
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
-Connection openDatabase(const QString &path, int flags, QString *error)
+QString engineText(sqlite3 *db, int rc)
+{
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+// Read-write even for the source: rolling back a crashed writer's journal needs it. A file that the
+// system lets us only read is opened read-only by the engine by itself.
+Connection openDatabase(const QString &path, bool create, int *rc, QString *error)
 {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    *rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     Connection connection(db);
-    if (rc != SQLITE_OK) {
+    if (*rc != SQLITE_OK) {
         if (error)
-            *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            *error = SqliteDialect::describeError(*rc, engineText(db, *rc));
         return nullptr;
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, SqliteDialect::busyTimeoutMs);
     return connection;
 }
 
-// The first column of the first row of `sql` run on the database at `path`, read only.
-std::optional<QString> firstRow(const QString &path, const char *sql, QString *error)
+// All pages in one step, so the copy is one state of the source, written in one transaction of
+// the destination. Returns SQLite's result code.
+int copyPages(sqlite3 *source, sqlite3 *target, QString *engineMessage)
 {
-    Connection db = openDatabase(path, SQLITE_OPEN_READONLY, error);
-    if (!db)
-        return std::nullopt;
-    sqlite3_stmt *statement = nullptr;
-    std::optional<QString> result;
-    if (sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    else if (error)
-        *error = QString::fromUtf8(sqlite3_errmsg(db.get()));
-    sqlite3_finalize(statement);
-    return result;
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) {
+        *engineMessage = engineText(target, SQLITE_ERROR);
+        return sqlite3_extended_errcode(target);
+    }
+    const int rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    const int result = rc != SQLITE_DONE ? rc : finished;
+    if (result != SQLITE_OK && result != SQLITE_DONE)
+        *engineMessage = QString::fromUtf8(sqlite3_errstr(result));
+    return result == SQLITE_DONE ? SQLITE_OK : result;
+}
+
+bool isBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
 } // namespace
 
 bool SqliteCopy::copy(const QString &from, const QString &to, QString *error)
 {
-    Connection source = openDatabase(from, SQLITE_OPEN_READONLY, error);
+    int rc = SQLITE_OK;
+    Connection source = openDatabase(from, false, &rc, error);
     if (!source)
         return false;
-    Connection target = openDatabase(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    Connection target = openDatabase(to, true, &rc, error);
     if (!target)
         return false;
-    sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-    if (!backup) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(target.get()));
-        return false;
-    }
-    // All pages in one step, so the copy is one consistent state of the source. The busy
-    // timeouts wait for locks; a writer holding on longer than that gets a few more tries.
+    QString message;
+    rc = copyPages(source.get(), target.get(), &message);
+    if (rc != SQLITE_OK && error)
+        *error = SqliteDialect::describeError(rc, message);
+    return rc == SQLITE_OK;
+}
+
+bool SqliteCopy::restoreInto(const QString &from, const QString &to, QString *error)
+{
     int rc = SQLITE_OK;
-    for (int attempt = 0; attempt < busyRetries; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(100);
-    }
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
+    Connection source = openDatabase(from, false, &rc, error);
+    if (!source)
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connection target = openDatabase(to, true, &rc, error);
+        if (!target)
+            return false;
+        QString message;
+        rc = copyPages(source.get(), target.get(), &message);
+        if (rc == SQLITE_OK)
+            return true;
+        if ((rc & 0xff) == SQLITE_NOTADB && attempt == 0) {
+            // Not a database (a file of something else, or bytes that never were one): nobody can
+            // be using it as one. Emptied, it is an empty database the copy then fills.
+            target.reset();
+            QFile file(to);
+            if (file.open(QIODevice::ReadWrite) && file.resize(0) && file.flush())
+                continue;
+        }
+        if (error) {
+            *error = isBusy(rc) ? QStringLiteral("O banco de dados está em uso por outra estação: feche o Armavelo nas "
+                                                 "outras estações e tente novamente. Nada foi restaurado.\r(%1)")
+                                      .arg(message)
+                                : SqliteDialect::describeError(rc, message);
+        }
         return false;
     }
-    return true;
-}
-
-bool SqliteCopy::isDatabase(const QString &path, QString *error)
-{
-    return firstRow(path, "SELECT count(*) FROM sqlite_master", error).has_value();
-}
-
-bool SqliteCopy::passesQuickCheck(const QString &path, QString *error)
-{
-    const std::optional<QString> result = firstRow(path, "PRAGMA quick_check", error);
-    if (result && *result != QLatin1String("ok") && error)
-        *error = *result;
-    return result == QLatin1String("ok");
+    return false;
 }
 
 } // namespace armavelo

@@ -4,19 +4,23 @@
 
 namespace armavelo {
 
-// Copies SQLite databases through SQLite's online backup, which reads the source under a
-// shared lock and writes the destination under the destination's own locks: the copy is a
-// consistent state of the source even while the program writes to it, and a destination that
-// the program has open sees the new contents on its next read.
+// Copies SQLite databases through SQLite's online backup, page by page under the engine's own
+// locks, never by copying or renaming the files themselves.
 class SqliteCopy
 {
 public:
-    // Copies `from` into `to` (created when missing). On failure `error` gets SQLite's message.
+    // Copies the database `from` into the new file `to`: one consistent state of `from`, even while
+    // another process writes to it. A journal that a crashed writer left beside `from` is rolled
+    // back first, so the copy never holds half a transaction. `error` gets a Portuguese text.
     static bool copy(const QString &from, const QString &to, QString *error);
-    // True when `path` opens as a SQLite database whose schema can be read.
-    static bool isDatabase(const QString &path, QString *error);
-    // True when `path` is a SQLite database that passes SQLite's quick integrity check.
-    static bool passesQuickCheck(const QString &path, QString *error);
+
+    // Copies `from` over the live database `to` (created when missing) in one transaction holding
+    // the write lock of `to`: a journal left beside `to` by a crashed writer is rolled back before,
+    // a connection that another process has open sees the new contents on its next read, and a
+    // failure or a kill midway leaves `to` as it was. When the lock cannot be had within the busy
+    // timeout nothing is written and `error` says the database is in use. A `to` that is no SQLite
+    // database at all (not even a damaged one) is emptied and written anew.
+    static bool restoreInto(const QString &from, const QString &to, QString *error);
 };
 
 } // namespace armavelo

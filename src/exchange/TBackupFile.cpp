@@ -5,23 +5,27 @@
 #include "ChunkCodec.h"
 #include "DosDateTime.h"
 #include "FileListBuilder.h"
-#include "ReplacementFile.h"
 #include "RestorePath.h"
 #include "VolumeFileName.h"
 #include "VolumeReader.h"
 #include "VolumeWriter.h"
 #include "app/DialogService.h"
+#include "app/ReplacementFile.h"
+#include "app/ScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace armavelo {
 
@@ -60,12 +64,17 @@ int percentOf(qint64 part, qint64 whole)
     return int(std::clamp(percent, 0.0, 100.0));
 }
 
-// Fills `buffer` with up to one chunk; returns the bytes read, -1 on a read error.
-qint64 readChunk(QFile &file, char *buffer)
+// A restored file that cannot be created or written: code 1, in words that say so.
+const QString writeFailureText = QStringLiteral("Impossível gravar o arquivo");
+
+// Fills `buffer` with up to one chunk, at most `limit` bytes; returns the bytes read, -1 on a read
+// error.
+qint64 readChunk(QFile &file, char *buffer, qint64 limit)
 {
+    const qint64 wanted = std::min<qint64>(TBackupFile::chunkSize, limit);
     qint64 done = 0;
-    while (done < TBackupFile::chunkSize) {
-        const qint64 n = file.read(buffer + done, TBackupFile::chunkSize - done);
+    while (done < wanted) {
+        const qint64 n = file.read(buffer + done, wanted - done);
         if (n < 0)
             return -1;
         if (n == 0)
@@ -73,6 +82,26 @@ qint64 readChunk(QFile &file, char *buffer)
         done += n;
     }
     return done;
+}
+
+// Control characters (C0, DEL, C1, NUL among them) would reach file names and terminals as they are.
+bool isValidName(const QString &name)
+{
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// `name` with its control characters written as \\xNN, for messages.
+QString printable(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            out +=
+                QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 bool readName(VolumeReader &reader, QByteArray &name)
@@ -88,13 +117,47 @@ bool readName(VolumeReader &reader, QByteArray &name)
 
 const QString TBackupFile::streamName = QStringLiteral(":STREAM");
 
-// One file being read back: restored into `output`, listed into `entry`, or skipped.
+// One file being read back: restored into `output`, listed into `entry`, or skipped (its chunks
+// still read, for its size and to check them).
 struct TBackupFile::FileJob
 {
+    QString storedName;
     QString outName;
     quint32 date = 0;
     std::unique_ptr<ReplacementFile> output;
     BackupEntry *entry = nullptr;
+    bool shortChunk = false; // the last chunk held less than a whole chunk: it must be the file's last
+};
+
+// A reading run: what it has found so far, and the restored files waiting for the end of the
+// container before they take their names.
+struct TBackupFile::ReadRun
+{
+    QString folder; // the target folder with a final '/', or empty
+    int volume = 1;
+    int files = 0;     // file records, the file list entry left out
+    quint64 bytes = 0; // bytes of every record's data, the file list entry included
+    std::map<QString, std::unique_ptr<ScratchFolder>> scratch; // by folder
+    std::vector<std::pair<std::unique_ptr<ReplacementFile>, QString>> restored;
+    QHash<QString, quint32> restoredDates; // names restored by this run, with their stored dates
+
+    // The run's scratch folder for `outName`: one in the target folder for all of a restore into a
+    // folder, else one in each folder restored into.
+    ScratchFolder *scratchFor(const QString &outName, QString *error)
+    {
+        const QString key =
+            !folder.isEmpty() && outName.startsWith(folder) ? folder : QFileInfo(outName).absolutePath();
+        auto &slot = scratch[key];
+        if (!slot) {
+            QDir().mkpath(key);
+            slot = std::make_unique<ScratchFolder>(key);
+        }
+        if (slot->isValid())
+            return slot.get();
+        *error = slot->errorString();
+        scratch.erase(key);
+        return nullptr;
+    }
 };
 
 TBackupFile::TBackupFile() = default;
@@ -119,6 +182,10 @@ QString TBackupFile::errorText(int code)
         return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
     case PathOutsideTarget:
         return QStringLiteral("Nome de arquivo fora da pasta de destino");
+    case InvalidName:
+        return QStringLiteral("Nome de arquivo inválido no backup");
+    case SetMismatch:
+        return QStringLiteral("Volume trocado ou de outro backup");
     default:
         return {};
     }
@@ -138,10 +205,13 @@ int TBackupFile::compressionRate() const
     return 100 - percentOf(m_compressedTotal, m_sizeTotal);
 }
 
-void TBackupFile::setError(int code)
+void TBackupFile::setError(int code, const QString &detail, const QString &text)
 {
-    if (m_lastErr == NoError)
+    if (m_lastErr == NoError) {
         m_lastErr = code;
+        m_lastErrText = text.isEmpty() ? errorText(code) : text;
+        m_lastErrDetail = detail;
+    }
     m_continue = false;
 }
 
@@ -161,11 +231,10 @@ void TBackupFile::reportLastError()
 {
     if (m_lastErr == NoError)
         return;
-    const QString text = errorText(m_lastErr);
     if (m_onError)
-        m_onError(*this, m_lastErr, text);
+        m_onError(*this, m_lastErr, m_lastErrText);
     else
-        DialogService::instance().error(QStringLiteral("Erro"), text);
+        DialogService::instance().error(QStringLiteral("Erro"), m_lastErrText);
 }
 
 void TBackupFile::askForDisk(int number)
@@ -191,6 +260,8 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
     if (m_busy)
         return false;
     m_lastErr = NoError;
+    m_lastErrText.clear();
+    m_lastErrDetail.clear();
     m_busy = true;
     m_filesProcessed = 0;
     m_progressSize = 0;
@@ -202,13 +273,17 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
     m_continue = true;
     reportProgress(QString(), 0);
 
+    // Each file is stored with the size summed here, so the header declares exactly what follows.
+    QHash<QString, qint64> sizes;
     qint64 sizeTotal = 0;
     for (const ListedFile &file : std::as_const(m_fileList)) {
         const QFileInfo info(file.path);
-        if (info.isFile())
+        if (info.isFile()) {
+            sizes.insert(file.path, info.size());
             sizeTotal += info.size();
+        }
     }
-    const qsizetype listedFiles = m_fileList.size();
+    const qsizetype listedFiles = sizes.size();
 
     std::unique_ptr<QTemporaryFile> listFile;
     if (m_saveFileID) {
@@ -219,6 +294,7 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
             setError(TempFileError);
         } else {
             m_fileList.prepend({listFile->fileName(), fileListName});
+            sizes.insert(listFile->fileName(), text.size());
             sizeTotal += text.size();
         }
     }
@@ -237,7 +313,9 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
             for (const ListedFile &file : std::as_const(m_fileList)) {
                 if (!m_continue)
                     break;
-                storeFile(file, *writer, codec, volume);
+                // A file that was not there when the sizes were summed is not in the header.
+                if (sizes.contains(file.path))
+                    storeFile(file, sizes.value(file.path), *writer, codec, volume);
             }
             if (m_continue) {
                 whole = writer->writeInt32(0);
@@ -245,8 +323,10 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
                     setError(WriteError);
             }
         }
-        if (!writer->closeVolume())
+        if (!writer->closeVolume() || (whole && m_lastErr == NoError && !writer->commitVolumes()))
             setError(WriteError);
+        if (m_lastErr == WriteError && m_lastErrDetail.isEmpty())
+            m_lastErrDetail = writer->errorString();
     }
 
     listFile.reset();
@@ -279,15 +359,15 @@ bool TBackupFile::writeHeader(VolumeWriter &writer)
            writer.writeInt32(sizeTotal) && writer.writeInt32(m_filesTotal);
 }
 
-void TBackupFile::storeFile(const ListedFile &file, VolumeWriter &writer, ChunkCodec &codec, int &volume)
+void TBackupFile::storeFile(const ListedFile &file, qint64 size, VolumeWriter &writer, ChunkCodec &codec, int &volume)
 {
     const QFileInfo info(file.path);
-    if (!info.isFile())
-        return; // vanished since the list was made
     m_currentFile = file.path;
     QFile input(file.path);
-    if (!input.open(QIODevice::ReadOnly)) {
-        setError(ReadError);
+    // Vanished or unreadable since the sizes were summed: the header would not match the container.
+    if (!info.isFile() || !input.open(QIODevice::ReadOnly)) {
+        setError(ReadError, QStringLiteral("Não foi possível ler o arquivo %1 (%2).")
+                                .arg(QDir::toNativeSeparators(file.path), input.errorString()));
         return;
     }
     const QByteArray name = AnsiCodec::encode(file.storedName);
@@ -299,17 +379,19 @@ void TBackupFile::storeFile(const ListedFile &file, VolumeWriter &writer, ChunkC
     m_compressedTotal += 4;
 
     const bool spanning = m_maxSize != 0 && writer.isFile();
-    while (m_continue) {
-        const qint64 size = readChunk(input, codec.input());
-        if (size < 0) {
-            setError(ReadError);
+    // The file as it was when listed: what it grew by since is left for the next backup.
+    qint64 left = size;
+    while (m_continue && left > 0) {
+        const qint64 read = readChunk(input, codec.input(), left);
+        if (read <= 0) {
+            setError(ReadError, QStringLiteral("Não foi possível ler o arquivo %1 (%2).")
+                                    .arg(QDir::toNativeSeparators(file.path),
+                                         read < 0 ? input.errorString() : QStringLiteral("o arquivo diminuiu")));
             return;
         }
-        if (size == 0)
-            break;
         if (spanning && writer.volumeBytes() >= m_maxSize - volumeReserve && !startNextVolume(writer, volume))
             return;
-        const int count = codec.pack(int(size));
+        const int count = codec.pack(int(read));
         if (count == 0) {
             setError(CompressionError);
             return;
@@ -319,8 +401,9 @@ void TBackupFile::storeFile(const ListedFile &file, VolumeWriter &writer, ChunkC
             setError(WriteError);
             return;
         }
+        left -= read;
         m_compressedTotal += qAbs(count) + 4;
-        m_progressSize += size;
+        m_progressSize += read;
         reportProgress(file.path, percentOf(m_progressSize, m_sizeTotal));
     }
     if (!m_continue)
@@ -379,6 +462,8 @@ bool TBackupFile::listar(const QString &source, BackupContents &contents)
 bool TBackupFile::readContainer(const QString &source, const QString &targetPath, BackupContents *listing)
 {
     m_lastErr = NoError;
+    m_lastErrText.clear();
+    m_lastErrDetail.clear();
     m_filesProcessed = 0;
     m_progressSize = 0;
     m_continue = true;
@@ -386,10 +471,12 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
         source == streamName ? std::make_unique<VolumeReader>(m_inputStream) : std::make_unique<VolumeReader>(source);
     const bool opened = reader->open();
     m_busy = true;
-    // Also on the exceptions a damaged container raises.
+    m_read = std::make_unique<ReadRun>();
+    // Also on the exceptions a damaged container raises; restored files not committed are removed.
     const auto release = qScopeGuard([&] {
         reader->closeVolume();
         m_currentFile.clear();
+        m_read.reset();
         m_busy = false;
     });
 
@@ -401,21 +488,24 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
         listing->sizeTotal = m_sizeTotal;
         listing->filesTotal = m_filesTotal;
     }
-    QString folder = targetPath;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    m_read->folder = targetPath;
+    if (!m_read->folder.isEmpty() && !m_read->folder.endsWith(QLatin1Char('/')))
+        m_read->folder += QLatin1Char('/');
 
     ChunkCodec codec;
     QByteArray name;
     bool nameRead = false;
+    bool endReached = false;
     while (m_continue) {
         if (!nameRead && !readName(*reader, name)) {
             setError(InvalidContainer);
             break;
         }
         nameRead = false;
-        if (name.isEmpty())
-            break; // end mark
+        if (name.isEmpty()) {
+            endReached = true; // end mark
+            break;
+        }
 
         FileJob job;
         if (name.startsWith(nextDiskTag)) {
@@ -423,13 +513,18 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
             if (!switchVolume(*reader, name))
                 break;
         } else {
+            job.storedName = AnsiCodec::decode(name);
+            if (!isValidName(job.storedName)) {
+                setError(InvalidName, printable(job.storedName));
+                break;
+            }
             qint32 date = 0;
             if (!reader->readInt32(date)) {
                 setError(InvalidContainer);
                 break;
             }
             job.date = quint32(date);
-            if (!prepareJob(job, AnsiCodec::decode(name), folder, listing))
+            if (!prepareJob(job, job.storedName, m_read->folder, listing))
                 break;
         }
         // The file's data, possibly continued on further volumes; it is complete once a
@@ -451,9 +546,12 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
             break;
         finishJob(job);
     }
+    if (endReached && m_continue && m_lastErr == NoError && agreesWithHeader() && !listing)
+        commitRestored();
 
     reader->closeVolume();
     m_currentFile.clear();
+    m_read.reset();
     reportProgress(QString(), 100);
     m_busy = false;
     reportLastError();
@@ -478,6 +576,8 @@ bool TBackupFile::readHeader(VolumeReader &reader, QString &title)
 
 bool TBackupFile::prepareJob(FileJob &job, const QString &storedName, const QString &folder, BackupContents *listing)
 {
+    if (storedName != fileListName)
+        ++m_read->files;
     if (listing) {
         listing->entries.append({storedName, job.date, 0, 0});
         job.entry = &listing->entries.last();
@@ -487,12 +587,17 @@ bool TBackupFile::prepareJob(FileJob &job, const QString &storedName, const QStr
         return true; // never restored
     QString outName = RestorePath::outputName(storedName, folder, m_restoreFullPath);
     if (outName.isEmpty()) {
-        setError(PathOutsideTarget);
+        setError(PathOutsideTarget, printable(storedName));
         return false;
     }
     const QFileInfo existing(outName);
-    const bool exists = existing.exists();
-    const bool older = exists && DosDateTime::pack(existing.lastModified()) < job.date;
+    // A file restored earlier in this run counts as there, though it takes its name only at the end.
+    const auto restored = m_read->restoredDates.constFind(outName);
+    const bool exists = existing.exists() || restored != m_read->restoredDates.cend();
+    const quint32 existingDate = restored != m_read->restoredDates.cend() ? *restored
+                                 : exists                                 ? DosDateTime::pack(existing.lastModified())
+                                                                          : 0;
+    const bool older = exists && existingDate < job.date;
     bool doRestore = false;
     switch (m_restoreMode) {
     case rmAll:
@@ -516,14 +621,43 @@ bool TBackupFile::prepareJob(FileJob &job, const QString &storedName, const QStr
         m_onRestoreFile(*this, outName, qint32(job.date), doRestore);
     if (!doRestore)
         return true;
+    // Only the folders below the target are looked at: a name the handler moved elsewhere is the
+    // owner's choice.
+    if (!folder.isEmpty() && outName.startsWith(folder)) {
+        switch (RestorePath::checkFolders(folder, outName)) {
+        case RestorePath::FolderCheck::Usable:
+            break;
+        case RestorePath::FolderCheck::Link:
+            setError(PathOutsideTarget,
+                     QStringLiteral("%1: uma das pastas é um link, que poderia levar para fora da pasta de destino.")
+                         .arg(printable(storedName)));
+            return false;
+        case RestorePath::FolderCheck::File:
+            setError(ReadError,
+                     QStringLiteral("Não foi possível criar a pasta de %1: existe um arquivo com o nome de uma das "
+                                    "pastas.")
+                         .arg(QDir::toNativeSeparators(outName)),
+                     writeFailureText);
+            return false;
+        }
+    }
     const QString dir = QFileInfo(outName).absolutePath();
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
-        return true; // no folder to restore into: the file is skipped
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
+        setError(ReadError, QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(dir)),
+                 writeFailureText);
+        return false;
+    }
+    QString scratchError;
+    ScratchFolder *scratch = m_read->scratchFor(outName, &scratchError);
+    if (!scratch) {
+        setError(ReadError, scratchError, writeFailureText);
+        return false;
+    }
     job.outName = outName;
-    job.output = std::make_unique<ReplacementFile>(outName);
+    job.output = std::make_unique<ReplacementFile>(outName, scratch);
     if (!job.output->open()) {
+        setError(ReadError, job.output->errorString(), writeFailureText);
         job.output.reset();
-        setError(ReadError);
         return false;
     }
     return true;
@@ -553,14 +687,13 @@ bool TBackupFile::transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJo
         }
         if (count == 0)
             return true; // chunk end
-        const int size = qAbs(count);
-        if (!job.output && !job.entry) {
-            if (!reader.skip(size)) {
-                setError(InvalidContainer);
-                return false;
-            }
-            continue;
+        if (job.shortChunk) {
+            // The writer fills every chunk but a file's last: data follows a chunk out of place.
+            setError(SetMismatch,
+                     QStringLiteral("Bloco incompleto no meio do arquivo %1.").arg(printable(job.storedName)));
+            return false;
         }
+        const int size = qAbs(count);
         if (!reader.read(codec.input(), size)) {
             setError(InvalidContainer);
             return false;
@@ -575,13 +708,17 @@ bool TBackupFile::transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJo
             }
             data = codec.output();
         }
+        job.shortChunk = length < chunkSize;
+        m_read->bytes += quint64(length);
         if (job.entry) {
             job.entry->size += length;
             job.entry->storedSize += size + 4;
             continue;
         }
+        if (!job.output)
+            continue; // skipped: read for its size only
         if (job.output->device().write(data, length) != length) {
-            setError(ReadError);
+            setError(ReadError, job.output->errorString(), writeFailureText);
             return false;
         }
         m_progressSize += length;
@@ -594,9 +731,18 @@ bool TBackupFile::switchVolume(VolumeReader &reader, const QByteArray &record)
     const QByteArray digits = record.mid(nextDiskTag.size());
     const bool wellFormed =
         digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const int number = wellFormed ? digits.toInt() : 0;
-    if (number < 2) {
+    if (!wellFormed) {
         setError(InvalidContainer);
+        return false;
+    }
+    // Only the next volume: one naming itself or an earlier one would be read forever, one further
+    // on leaves data out.
+    const int number = digits.toInt();
+    if (number != m_read->volume + 1) {
+        setError(SetMismatch, QStringLiteral("O volume %1 indica o volume %2 como o seguinte; o seguinte seria o %3.")
+                                  .arg(m_read->volume)
+                                  .arg(number)
+                                  .arg(m_read->volume + 1));
         return false;
     }
     if (!reader.isFile()) {
@@ -614,6 +760,7 @@ bool TBackupFile::switchVolume(VolumeReader &reader, const QByteArray &record)
         setError(ReadError);
         return false;
     }
+    m_read->volume = number;
     return true;
 }
 
@@ -625,8 +772,36 @@ void TBackupFile::finishJob(FileJob &job)
     QString finalName = job.outName;
     if (m_onFileRestored)
         m_onFileRestored(*this, finalName, job.output->device());
-    if (!job.output->commit(finalName, DosDateTime::unpack(job.date)))
-        setError(ReadError);
+    if (!job.output->finish(DosDateTime::unpack(job.date))) {
+        setError(ReadError, job.output->errorString(), writeFailureText);
+        return;
+    }
+    m_read->restoredDates.insert(finalName, job.date);
+    m_read->restored.emplace_back(std::move(job.output), finalName);
+}
+
+bool TBackupFile::agreesWithHeader()
+{
+    // Both totals wrap at 32 bits, as the header keeps them.
+    if (m_read->files == m_filesTotal && quint32(m_read->bytes) == quint32(m_sizeTotal))
+        return true;
+    setError(SetMismatch, QStringLiteral("O cabeçalho declara %1 arquivo(s) com %2 bytes; o backup contém %3 "
+                                         "arquivo(s) com %4 bytes.")
+                              .arg(m_filesTotal)
+                              .arg(m_sizeTotal)
+                              .arg(m_read->files)
+                              .arg(m_read->bytes));
+    return false;
+}
+
+void TBackupFile::commitRestored()
+{
+    for (auto &[file, finalName] : m_read->restored) {
+        if (!file->commit(finalName)) {
+            setError(ReadError, file->errorString(), writeFailureText);
+            return;
+        }
+    }
 }
 
 } // namespace armavelo

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace armavelo {
 
@@ -49,12 +50,23 @@ struct BackupContents
 // flag is kept as a property so callers written for the attribute still work).
 //
 // Errors are reported by code at the end of a run, through onError or else an error box of the
-// dialog service; an unreadable header (code 3) and a missing data mark of a file being skipped
-// (code 5) throw BackupFileException instead. Restoring differs from a plain overwrite in three
-// ways: each file is written under a temporary name in its folder and renamed over the old one
-// only when whole; names that would leave the target folder are refused (code 8); and chunks
-// whose count exceeds a chunk, that do not inflate or inflate beyond a chunk end the run as a
-// damaged container (codes 5 and 6) instead of overrunning anything.
+// dialog service, with the particulars (which file, which volume, why) in lastErrorDetail(); an
+// unreadable header (code 3) and a missing data mark of a file being skipped (code 5) throw
+// BackupFileException instead.
+//
+// Written and read files are guarded beyond a plain copy:
+// - a container written to files (and every restored file) goes to a temporary name beside its
+//   target and takes its name only once whole; restored files take theirs only once the whole
+//   container has been read and agrees with its header, so a run that fails or stops anywhere
+//   leaves the earlier files as they were;
+// - what a container carries is checked, since it has no identifier of its backup set: the next
+//   volume must be the one numbered after the current, every chunk but a file's last must hold a
+//   whole chunk, and the files and bytes read must be those the header declares (code 10);
+// - stored names that would leave the target folder, directly or through a link already inside it,
+//   are refused (code 8), as are names holding control characters (code 9); a file standing where
+//   a folder of a stored name should be is an error (code 1), not a file silently left out;
+// - chunks whose count exceeds a chunk, that do not inflate or inflate beyond a chunk end the run as
+//   a damaged container (codes 5 and 6) instead of overrunning anything.
 class TBackupFile
 {
 public:
@@ -68,6 +80,8 @@ public:
         CompressionError = 6,  // zlib failed, or a chunk does not inflate within a chunk
         TempFileError = 7,     // the file list entry cannot be written
         PathOutsideTarget = 8, // a stored name would be restored outside the target folder
+        InvalidName = 9,       // a stored name holds control characters
+        SetMismatch = 10,      // volumes out of order or of another backup, contents unlike the header
     };
 
     using ProgressHandler =
@@ -138,18 +152,21 @@ public:
     qint64 sizeTotal() const { return m_sizeTotal; }
     int filesProcessed() const { return m_filesProcessed; }
     int lastError() const { return m_lastErr; }
+    // Portuguese particulars of the last error (the file, the volume, the reason), or empty.
+    QString lastErrorDetail() const { return m_lastErrDetail; }
 
 private:
     struct FileJob;
+    struct ReadRun;
 
-    void setError(int code);
+    void setError(int code, const QString &detail = {}, const QString &text = {});
     void reportProgress(const QString &fileName, int percent);
     void reportLastError();
     void askForDisk(int number);
 
     QByteArray fileListText() const;
     bool writeHeader(VolumeWriter &writer);
-    void storeFile(const ListedFile &file, VolumeWriter &writer, ChunkCodec &codec, int &volume);
+    void storeFile(const ListedFile &file, qint64 size, VolumeWriter &writer, ChunkCodec &codec, int &volume);
     bool startNextVolume(VolumeWriter &writer, int &volume);
 
     bool readContainer(const QString &source, const QString &targetPath, BackupContents *listing);
@@ -159,6 +176,8 @@ private:
     bool transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJob &job);
     bool switchVolume(VolumeReader &reader, const QByteArray &record);
     void finishJob(FileJob &job);
+    bool agreesWithHeader();
+    void commitRestored();
 
     QString m_backupTitle;
     TBackupMode m_backupMode = bmAll;
@@ -186,6 +205,9 @@ private:
     int m_filesTotal = 0;
     int m_filesProcessed = 0;
     int m_lastErr = NoError;
+    QString m_lastErrText;
+    QString m_lastErrDetail;
+    std::unique_ptr<ReadRun> m_read;
     bool m_busy = false;
     bool m_continue = false;
 };

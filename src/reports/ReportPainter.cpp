@@ -2,7 +2,8 @@
 
 #include "ReportDocument.h"
 
-#include <QFile>
+#include "app/ReplacementFile.h"
+
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -101,29 +102,34 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
 
 bool ReportPainter::writePdf(const ReportDocument &document, const QString &path, QString *error)
 {
-    // Opened here so that an unwritable path is an error of ours rather than a painter warning.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString());
+    // Written beside the target and renamed over it only when whole: the painter does not report
+    // write errors, the file does.
+    ReplacementFile file(path);
+    auto fail = [&] {
+        if (error) {
+            *error = file.errorString();
+            if (error->isEmpty())
+                *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
+        }
         return false;
-    }
-    QPdfWriter writer(&file);
+    };
+    if (!file.open())
+        return fail();
+    QPdfWriter writer(&file.device());
     writer.setTitle(document.documentName());
     writer.setCreator(QStringLiteral("Armavelo"));
     writer.setPageLayout(a4Layout(document.orientation()));
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
-        return false;
-    }
+    if (!painter.begin(&writer))
+        return fail();
     for (int i = 0; i < document.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
         paintPage(painter, document.page(i));
     }
-    return painter.end();
+    if (!painter.end() || !file.commit())
+        return fail();
+    return true;
 }
 
 bool ReportPainter::print(const ReportDocument &document, QPrinter &printer)

@@ -103,6 +103,23 @@ private Q_SLOTS:
         QCOMPARE(dados.CaminhoBanco, m_temp->folder());
     }
 
+    // A folder holding only "dados.mdb", as an old backup restores it: the file takes the program's
+    // name once, and the user is told.
+    void lowerCaseDatabaseTakesTheName()
+    {
+        QVERIFY(QFile::rename(m_temp->file(), m_temp->folder() + QStringLiteral("/dados.mdb")));
+        ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
+        TDados dados(m_temp->configPath());
+        test::ScriptedStartupUi ui;
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(ui.locationAsked, 0);
+        QCOMPARE(QDir(m_temp->folder()).entryList(QDir::Files), QStringList{QStringLiteral("Dados.mdb")});
+        const ShownDialog box = DialogService::instance().shown().value(0);
+        QCOMPARE(box.caption, QStringLiteral("Aviso"));
+        QVERIFY2(box.text.contains(QStringLiteral("dados.mdb foi renomeado para Dados.mdb")), qPrintable(box.text));
+        QCOMPARE(DialogService::instance().shown().size(), 1);
+    }
+
     void cancelledLocationEndsTheProgram()
     {
         TDados dados(m_temp->configPath());

@@ -1,9 +1,14 @@
+#include "ContainerBytes.h"
+#include "SampleDatabase.h"
+#include "SqliteShell.h"
 #include "TestSupport.h"
 
 #include "app/ConfigFile.h"
 #include "app/TDados.h"
 #include "security/LoginService.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +100,54 @@ private Q_SLOTS:
             {QStringLiteral("criar-banco"), temp.folder(), QStringLiteral("--usuario"), QStringLiteral("x")}, "abc\n");
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(QStringLiteral("Já existe")));
+    }
+
+    void staleFilesAreReported_data()
+    {
+        QTest::addColumn<QString>("stale");   // the file found in the folder
+        QTest::addColumn<QString>("message"); // what the refusal names
+        QTest::newRow("journal of a crashed writer") << "Dados.mdb-journal"
+                                                     << "Dados.mdb-journal";
+        QTest::newRow("half-made database") << "Dados.mdb.novo"
+                                            << "Dados.mdb.novo";
+        QTest::newRow("database in lower case") << "dados.mdb"
+                                                << "Já existe";
+    }
+    // A journal left by a crashed writer would be rolled into the new file the first time it is
+    // opened, and a half-made database may be someone's; both are reported and left as they are.
+    // A lone lower-case database takes the program's name instead of getting a second one beside it.
+    void staleFilesAreReported()
+    {
+        QFETCH(QString, stale);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Dados"));
+        QVERIFY(QDir().mkpath(folder));
+        if (stale.endsWith(QLatin1String("-journal"))) {
+            const QString other = dir.filePath(QStringLiteral("outro.mdb"));
+            {
+                test::SampleDatabase db(other);
+                QVERIFY(db.addProducts(3000));
+            }
+            QVERIFY(test::SqliteShell::leaveHotJournal(
+                other, QStringLiteral("UPDATE Produtos SET Descricao = Descricao || hex(randomblob(300))")));
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), folder + QLatin1Char('/') + stale));
+        } else {
+            QVERIFY(test::writeFile(folder + QLatin1Char('/') + stale, test::randomBytes(8192)));
+        }
+        const QByteArray before = test::readFile(folder + QLatin1Char('/') + stale);
+        const Run r =
+            cli({QStringLiteral("criar-banco"), folder, QStringLiteral("--usuario"), QStringLiteral("ana")}, "abc\n");
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        if (stale == QLatin1String("dados.mdb")) {
+            QVERIFY2(r.err.contains(QStringLiteral("dados.mdb foi renomeado para Dados.mdb")), qPrintable(r.err));
+            QCOMPARE(test::entriesOf(folder), QStringList{QStringLiteral("Dados.mdb")});
+            QCOMPARE(test::readFile(folder + QStringLiteral("/Dados.mdb")), before);
+        } else {
+            QCOMPARE(test::entriesOf(folder), QStringList{stale});
+            QCOMPARE(test::readFile(folder + QLatin1Char('/') + stale), before);
+        }
     }
 };
 

@@ -13,6 +13,9 @@ SampleDatabase::SampleDatabase(const QString &path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     exec("CREATE TABLE IF NOT EXISTS Produtos (ID INTEGER PRIMARY KEY, Descricao TEXT, Quantidade REAL)");
+    // The row that tells a database of the program from any other SQLite file.
+    exec("CREATE TABLE IF NOT EXISTS Versao (Versao TEXT, DataSite TEXT)");
+    exec("INSERT INTO Versao (Versao) SELECT '5.2.3.0' WHERE NOT EXISTS (SELECT 1 FROM Versao)");
 }
 
 SampleDatabase::~SampleDatabase()

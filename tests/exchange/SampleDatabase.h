@@ -6,7 +6,8 @@
 
 namespace armavelo::test {
 
-// A small SQLite database shaped like the program's, for backup tests.
+// A small SQLite database shaped like the program's (products and the version row), for backup
+// tests.
 class SampleDatabase
 {
 public:

@@ -2,6 +2,7 @@
 // safety rules (temporary file, names leaving the target folder, names differing in case).
 
 #include "ContainerBytes.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
@@ -77,6 +78,15 @@ private slots:
     void missingSourceReportsNothing();
     void restoreFromStream();
     void progressReports();
+    void linksAndFilesInTheWay_data();
+    void linksAndFilesInTheWay();
+    void namesWithControlCharacters_data();
+    void namesWithControlCharacters();
+    void chunkSequenceMustContinue_data();
+    void chunkSequenceMustContinue();
+    void sizeDeclaredByTheHeader_data();
+    void sizeDeclaredByTheHeader();
+    void fullDiskWhileRestoring();
 };
 
 void TestBackupFileRestore::roundTrip_data()
@@ -555,6 +565,218 @@ void TestBackupFileRestore::progressReports()
     QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
     QCOMPARE(percents, (QList<int>{25, 50, 75, 100, 100}));
     QCOMPARE(names.last(), QString());
+}
+
+void TestBackupFileRestore::linksAndFilesInTheWay_data()
+{
+    QTest::addColumn<QString>("link"); // a link inside the target folder to a folder outside it
+    QTest::addColumn<QString>("file"); // a file inside the target folder
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("error");
+    QTest::newRow("link as the first folder") << "sub" << QString() << QByteArray("c:\\sub\\x.txt") << 8;
+    QTest::newRow("link deeper down") << "a/b" << QString() << QByteArray("c:\\a\\b\\c\\x.txt") << 8;
+    QTest::newRow("link spelled in another case") << "Sub" << QString() << QByteArray("c:\\sub\\x.txt") << 8;
+    QTest::newRow("file where a folder should be") << QString() << "sub" << QByteArray("c:\\sub\\x.txt") << 1;
+    QTest::newRow("file deeper down") << QString() << "a/b" << QByteArray("c:\\a\\b\\c\\x.txt") << 1;
+}
+
+// With the full path kept, the folders of a stored name are followed inside the target only: a
+// link that leads elsewhere is refused, and a file standing where a folder should be is an error,
+// never a file silently left out.
+void TestBackupFileRestore::linksAndFilesInTheWay()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, stored);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("destino"));
+    const QString outside = dir.filePath(QStringLiteral("fora"));
+    QVERIFY(QDir().mkpath(out) && QDir().mkpath(outside));
+    const QString inTheWay = out + QLatin1Char('/') + (link.isEmpty() ? file : link);
+    QVERIFY(QDir().mkpath(QFileInfo(inTheWay).absolutePath()));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(outside, inTheWay));
+    else
+        QVERIFY(writeFile(inTheWay, oldContent));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes().raw(oneFileContainer(stored, "conteudo")).writeTo(container));
+
+    TBackupFile restore;
+    restore.setRestoreFullPath(true);
+    ErrorLog log;
+    log.attach(restore);
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(log.codes, QList<int>{error});
+    QCOMPARE(restore.filesProcessed(), 0);
+    QCOMPARE(entriesOf(outside), QStringList());
+    if (file.isEmpty())
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System).size(), 1);
+    else
+        QCOMPARE(readFile(inTheWay), oldContent);
+}
+
+void TestBackupFileRestore::namesWithControlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("terminal escape") << QByteArray("c:\\dados\\\x1b[2J\x1b]0;x\x07.txt");
+    QTest::newRow("NUL") << QByteArray("c:\\dados\\a\0b.txt", 16);
+    QTest::newRow("line break") << QByteArray("c:\\dados\\a\nb.txt");
+    QTest::newRow("DEL") << QByteArray("c:\\dados\\a\x7f.txt");
+    QTest::newRow("C1 control") << QByteArray("c:\\dados\\a\x81.txt");
+}
+
+// A name holding control characters would reach file names and the terminal as it is.
+void TestBackupFileRestore::namesWithControlCharacters()
+{
+    QFETCH(QByteArray, stored);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes().raw(oneFileContainer(stored, "conteudo")).writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("destino"));
+    QVERIFY(QDir().mkpath(out));
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(log.codes, QList<int>{TBackupFile::InvalidName});
+    QCOMPARE(entriesOf(out), QStringList());
+
+    BackupContents contents;
+    ErrorLog listLog;
+    listLog.attach(restore);
+    QVERIFY(!restore.listar(container, contents));
+    QCOMPARE(listLog.codes, QList<int>{TBackupFile::InvalidName});
+    QVERIFY(contents.entries.isEmpty());
+}
+
+void TestBackupFileRestore::chunkSequenceMustContinue_data()
+{
+    QTest::addColumn<QByteArray>("chunks"); // after the data mark; the file is 20000 bytes
+    const QByteArray data = randomBytes(20000);
+    const QByteArray head = data.left(TBackupFile::chunkSize);
+    const QByteArray tail = data.mid(TBackupFile::chunkSize);
+    QTest::newRow("short chunk before a full one")
+        << ContainerBytes().storedChunk(tail).storedChunk(head).chunkEnd().bytes();
+    QTest::newRow("two short chunks")
+        << ContainerBytes().storedChunk(data.left(10000)).storedChunk(data.mid(10000)).chunkEnd().bytes();
+    const QByteArray text = textBytes(20000); // compressible, so its full chunk fits a zlib chunk
+    QTest::newRow("short zlib chunk before a full one") << ContainerBytes()
+                                                               .zlibChunk(text.mid(TBackupFile::chunkSize), 9)
+                                                               .zlibChunk(text.left(TBackupFile::chunkSize), 9)
+                                                               .chunkEnd()
+                                                               .bytes();
+}
+
+// Every chunk but a file's last holds a whole chunk of data; one that does not is a chunk out of
+// place (a damaged container or volumes of different backups), even if the sizes add up.
+void TestBackupFileRestore::chunkSequenceMustContinue()
+{
+    QFETCH(QByteArray, chunks);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    QVERIFY(ContainerBytes()
+                .header({}, 20000, 1)
+                .fileRecord("c:\\dados\\dados.mdb", storedDos)
+                .dataMark()
+                .raw(chunks)
+                .endMark()
+                .writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(log.codes, QList<int>{TBackupFile::SetMismatch});
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+}
+
+void TestBackupFileRestore::sizeDeclaredByTheHeader_data()
+{
+    QTest::addColumn<qint32>("sizeTotal");
+    QTest::addColumn<qint32>("filesTotal");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("as declared") << qint32(30008) << 2 << true;
+    QTest::newRow("more bytes declared") << qint32(30009) << 2 << false;
+    QTest::newRow("fewer bytes declared") << qint32(30000) << 2 << false;
+    QTest::newRow("more files declared") << qint32(30008) << 3 << false;
+    QTest::newRow("fewer files declared") << qint32(30008) << 1 << false;
+}
+
+// What the header declares (bytes and files) must be what the records hold; otherwise none of the
+// files is committed, the first one (complete in itself) included.
+void TestBackupFileRestore::sizeDeclaredByTheHeader()
+{
+    QFETCH(qint32, sizeTotal);
+    QFETCH(qint32, filesTotal);
+    QFETCH(bool, valid);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    const QByteArray first = randomBytes(30000);
+    QVERIFY(ContainerBytes()
+                .header({}, sizeTotal, filesTotal)
+                .fileRecord("c:\\dados\\a.bin", storedDos)
+                .dataMark()
+                .storedChunk(first.left(TBackupFile::chunkSize))
+                .storedChunk(first.mid(TBackupFile::chunkSize))
+                .chunkEnd()
+                .fileRecord("c:\\dados\\b.txt", storedDos)
+                .dataMark()
+                .zlibChunk("12345678", 9)
+                .chunkEnd()
+                .endMark()
+                .writeTo(container));
+    const QString out = dir.filePath(QStringLiteral("saida"));
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    QCOMPARE(restore.restaurar(container, out), valid);
+    BackupContents contents;
+    QCOMPARE(restore.listar(container, contents), valid);
+    QCOMPARE(contents.entries.size(), 2);
+    if (valid) {
+        QCOMPARE(readFile(out + QStringLiteral("/a.bin")), first);
+        QCOMPARE(readFile(out + QStringLiteral("/b.txt")), QByteArray("12345678"));
+        QVERIFY(log.codes.isEmpty());
+    } else {
+        QCOMPARE(entriesOf(out), QStringList());
+        QCOMPARE(log.codes, (QList<int>{TBackupFile::SetMismatch, TBackupFile::SetMismatch}));
+    }
+}
+
+// Writing a restored file fails when the disk fills up: the error says so (not "cannot read"),
+// and the file it would have replaced stays as it was.
+void TestBackupFileRestore::fullDiskWhileRestoring()
+{
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    const QByteArray data = randomBytes(300000);
+    {
+        const QString source = dir.filePath(QStringLiteral("dados.mdb"));
+        QVERIFY(writeFile(source, data));
+        QVERIFY(TBackupFile().backup({source}, container));
+    }
+    const QString out = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
+    TBackupFile restore;
+    ErrorLog log;
+    log.attach(restore);
+    bool ok = true;
+    {
+        FileSizeLimit limit(100000);
+        QVERIFY(limit.isActive());
+        ok = restore.restaurar(container, out);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(log.codes, QList<int>{TBackupFile::ReadError});
+    QCOMPARE(log.texts, QStringList{QStringLiteral("Impossível gravar o arquivo")});
+    QVERIFY2(restore.lastErrorDetail().contains(QStringLiteral("dados.mdb")), qPrintable(restore.lastErrorDetail()));
+    QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
+    QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
 }
 
 QTEST_GUILESS_MAIN(TestBackupFileRestore)

@@ -60,6 +60,10 @@ private slots:
     void cancelledPrompt_data();
     void cancelledPrompt();
     void missingVolumeAskedAgain();
+    void volumeNumbersIncreaseByOne_data();
+    void volumeNumbersIncreaseByOne();
+    void volumesOfAnotherBackup_data();
+    void volumesOfAnotherBackup();
 };
 
 void TestBackupFileVolumes::volumeNames_data()
@@ -267,6 +271,108 @@ void TestBackupFileVolumes::missingVolumeAskedAgain()
     QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
     QCOMPARE(asks, 2);
     QCOMPARE(readFile(dir.filePath(QStringLiteral("saida/a.bin"))), readFile(path));
+}
+
+void TestBackupFileVolumes::volumeNumbersIncreaseByOne_data()
+{
+    QTest::addColumn<QByteArrayList>("volumes"); // x.bkp, x.002, ...
+    const QByteArray a = randomBytes(TBackupFile::chunkSize, 1);
+    const QByteArray b = randomBytes(TBackupFile::chunkSize, 2);
+    const QByteArray c = randomBytes(100, 3);
+    const quint32 date = DosDateTime::pack(fileDate);
+    auto first = [&](int next) {
+        return ContainerBytes()
+            .header({}, qint32(a.size() + b.size() + c.size()), 1)
+            .fileRecord("c:\\a.bin", date)
+            .dataMark()
+            .storedChunk(a)
+            .chunkEnd()
+            .nextDisk(next)
+            .bytes();
+    };
+    auto middle = [&](int next) {
+        return ContainerBytes().dataMark().storedChunk(b).chunkEnd().nextDisk(next).bytes();
+    };
+    const QByteArray last = ContainerBytes().dataMark().storedChunk(c).chunkEnd().endMark().bytes();
+    QTest::newRow("first names itself") << QByteArrayList{first(1), last};
+    QTest::newRow("second names itself") << QByteArrayList{first(2), middle(2), last};
+    QTest::newRow("third names the second") << QByteArrayList{first(2), middle(3), middle(2)};
+    QTest::newRow("second skips the third") << QByteArrayList{first(2), middle(4), middle(4), last};
+}
+
+// A volume that announces itself or an earlier one would be read again and again; one that skips a
+// number leaves data out. Only the next number in order is followed.
+void TestBackupFileVolumes::volumeNumbersIncreaseByOne()
+{
+    QFETCH(QByteArrayList, volumes);
+    QTemporaryDir dir;
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    for (int v = 0; v < volumes.size(); ++v)
+        QVERIFY(writeFile(v == 0 ? container : volumeFileName(container, v + 1), volumes.at(v)));
+    for (const bool listing : {true, false}) {
+        TBackupFile reader;
+        int asks = 0;
+        reader.setOnNeedDisk([&](TBackupFile &, quint16, bool &continueRun) {
+            if (++asks > 5)
+                continueRun = false; // a reader that loops is stopped here instead of forever
+        });
+        QList<int> errors;
+        reader.setOnError([&](TBackupFile &, int code, const QString &) { errors << code; });
+        const QString out = dir.filePath(QStringLiteral("saida"));
+        BackupContents contents;
+        QVERIFY(!(listing ? reader.listar(container, contents) : reader.restaurar(container, out)));
+        QVERIFY2(asks <= volumes.size(), qPrintable(QString::number(asks)));
+        QCOMPARE(errors, QList<int>{TBackupFile::SetMismatch});
+        QCOMPARE(entriesOf(out), QStringList());
+    }
+}
+
+void TestBackupFileVolumes::volumesOfAnotherBackup_data()
+{
+    QTest::addColumn<int>("chunks");   // of the file backed up, one chunk per volume
+    QTest::addColumn<QString>("swap"); // what replaces the volumes from the second on
+    QTest::newRow("third volume copied as the second") << 3 << "third";
+    QTest::newRow("third volume copied as the second of four") << 4 << "third";
+    QTest::newRow("volumes of another backup") << 3 << "other";
+}
+
+// The format carries no identifier of its backup set; what it does carry (the data declared in the
+// header, the numbering, whole chunks) must agree, or the file is not restored.
+void TestBackupFileVolumes::volumesOfAnotherBackup()
+{
+    QFETCH(int, chunks);
+    QFETCH(QString, swap);
+    QTemporaryDir dir;
+    auto backupOf = [&](const QString &name, const QByteArray &data) {
+        const QString path = dir.filePath(name + QStringLiteral(".bin"));
+        const QString container = dir.filePath(name + QStringLiteral(".bkp"));
+        TBackupFile backup;
+        backup.setMaxSize(TBackupFile::chunkSize + 100 + 1000);
+        backup.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+        return writeFile(path, data, fileDate) && backup.backup({path}, container) ? container : QString();
+    };
+    const QString container = backupOf(QStringLiteral("x"), randomBytes(chunks * TBackupFile::chunkSize, 1));
+    QVERIFY(!container.isEmpty());
+    QCOMPARE(volumeCount(container), chunks);
+    if (swap == QLatin1String("third")) {
+        QVERIFY(QFile::remove(volumeFileName(container, 2)));
+        QVERIFY(QFile::copy(volumeFileName(container, 3), volumeFileName(container, 2)));
+    } else {
+        const QString other = backupOf(QStringLiteral("y"), randomBytes(5 * TBackupFile::chunkSize / 2, 2));
+        QVERIFY(!other.isEmpty());
+        for (int v = 2; v <= 3; ++v) {
+            QVERIFY(QFile::remove(volumeFileName(container, v)));
+            QVERIFY(QFile::copy(volumeFileName(other, v), volumeFileName(container, v)));
+        }
+    }
+    const QString out = dir.filePath(QStringLiteral("saida"));
+    TBackupFile restore;
+    QList<int> errors;
+    restore.setOnError([&](TBackupFile &, int code, const QString &) { errors << code; });
+    restore.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(errors, QList<int>{TBackupFile::SetMismatch});
+    QCOMPARE(entriesOf(out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestBackupFileVolumes)

@@ -3,12 +3,14 @@
 #include "ContainerBytes.h"
 #include "SampleDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace armavelo::test;
 
@@ -21,11 +23,23 @@ struct Run
     QString err;
 };
 
-Run runCli(const QStringList &args, const QString &workingDir = QString())
+// `fileSizeLimitKb`: when not 0, no file the tool writes may grow beyond it (a nearly full disk).
+Run runCli(const QStringList &args, const QString &workingDir = QString(), int fileSizeLimitKb = 0,
+           int timeoutMs = 120000)
 {
     QProcess process;
-    process.setProgram(QStringLiteral(ARMAVELO_CLI));
-    process.setArguments(args);
+    if (fileSizeLimitKb > 0) {
+        // The ignored SIGXFSZ survives the exec, so a write past the limit fails instead of killing.
+        process.setProgram(QStringLiteral("/bin/bash"));
+        process.setArguments(
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimitKb),
+                        QStringLiteral(ARMAVELO_CLI)} +
+            args);
+    } else {
+        process.setProgram(QStringLiteral(ARMAVELO_CLI));
+        process.setArguments(args);
+    }
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
     // The default database comes from the program's configuration: point it at a missing folder.
@@ -42,8 +56,11 @@ Run runCli(const QStringList &args, const QString &workingDir = QString())
     process.setProcessEnvironment(env);
     process.start();
     Run run;
-    if (!process.waitForFinished(120000))
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
         return run;
+    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
@@ -64,6 +81,14 @@ private slots:
     void failures_data();
     void failures();
     void databaseBackupAndRestore();
+    void fileInTheWayIsAnError();
+    void hostileVolumesEndQuickly_data();
+    void hostileVolumesEndQuickly();
+    void fullDiskKeepsTheOldContainer();
+    void lowerCaseDatabaseTakesTheName_data();
+    void lowerCaseDatabaseTakesTheName();
+    void titleShownWithoutControlCharacters();
+    void killedWriteKeepsTheOldContainer();
 };
 
 void TestCliBackup::createListExtract()
@@ -227,6 +252,157 @@ void TestCliBackup::databaseBackupAndRestore()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QStringLiteral("Banco de dados restaurado")), qPrintable(run.out + run.err));
     QCOMPARE(program.productCount(), 200);
+}
+
+// A stored file whose folder is an existing file cannot be restored: that is an error, not success.
+void TestCliBackup::fileInTheWayIsAnError()
+{
+    QTemporaryDir dir;
+    QVERIFY(ContainerBytes()
+                .header({}, 3, 1)
+                .fileRecord("c:\\sub\\a.txt", 0x00210000)
+                .dataMark()
+                .storedChunk("abc")
+                .chunkEnd()
+                .endMark()
+                .writeTo(dir.filePath(QStringLiteral("x.bkp"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("saida"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("saida/sub")), "um arquivo"));
+    const Run run = runCli({"bkp", "extrair", "x.bkp", "saida", "--caminho-completo"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Impossível gravar o arquivo")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("restaurado(s)")));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("saida/sub"))), QByteArray("um arquivo"));
+}
+
+void TestCliBackup::hostileVolumesEndQuickly_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("listar") << QStringList{"bkp", "listar", "Armavelo.bkp"};
+    QTest::newRow("extrair") << QStringList{"bkp", "extrair", "Armavelo.bkp", "saida"};
+    QTest::newRow("restaurar") << QStringList{"restaurar", "--origem", ".", "--banco", "banco"};
+}
+
+// A second volume announcing itself as the next one: refused at once, nothing written.
+void TestCliBackup::hostileVolumesEndQuickly()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QByteArray chunk = randomBytes(16384);
+    QVERIFY(ContainerBytes()
+                .header({}, 3 * 16384, 1)
+                .fileRecord("c:\\dados\\dados.mdb", 0x00210000)
+                .dataMark()
+                .storedChunk(chunk)
+                .chunkEnd()
+                .nextDisk(2)
+                .writeTo(dir.filePath(QStringLiteral("Armavelo.bkp"))));
+    QVERIFY(ContainerBytes().dataMark().storedChunk(chunk).chunkEnd().nextDisk(2).writeTo(
+        dir.filePath(QStringLiteral("Armavelo.002"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("banco"))));
+    const Run run = runCli(args, dir.path(), 0, 20000);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Volume trocado ou de outro backup")), qPrintable(run.err));
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("banco"))), QStringList());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("saida"))) ||
+            entriesOf(dir.filePath(QStringLiteral("saida"))).isEmpty());
+}
+
+// `bkp criar` on a disk that fills up: failure, and the container it was to replace stays whole.
+void TestCliBackup::fullDiskKeepsTheOldContainer()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.bin")), randomBytes(40000)));
+    QCOMPARE(runCli({"bkp", "criar", "x.bkp", "a.bin"}, dir.path()).exitCode, 0);
+    const QByteArray old = readFile(dir.filePath(QStringLiteral("x.bkp")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.bin")), randomBytes(400000, 7)));
+    const Run run = runCli({"bkp", "criar", "x.bkp", "a.bin"}, dir.path(), 100);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Impossível gravar no arquivo")), qPrintable(run.err));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("x.bkp"))), old);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("a.bin"), QStringLiteral("x.bkp")}));
+}
+
+void TestCliBackup::lowerCaseDatabaseTakesTheName_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restaurar") << true;
+}
+
+// A folder holding only "dados.mdb" (as an old backup restores it): the file is renamed to the
+// program's name once, with a message, and used; no second database appears beside it.
+void TestCliBackup::lowerCaseDatabaseTakesTheName()
+{
+    QFETCH(bool, restoring);
+    QTemporaryDir dir;
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(bank));
+    {
+        SampleDatabase db(dir.filePath(QStringLiteral("Dados.mdb")));
+        QVERIFY(db.addProducts(30));
+    }
+    QCOMPARE(runCli({"backup", "--destino", "copia", "--banco", "."}, dir.path()).exitCode, 0);
+    {
+        SampleDatabase db(bank + QStringLiteral("/dados.mdb"));
+        QVERIFY(db.addProducts(restoring ? 5 : 12));
+    }
+    const Run run = restoring ? runCli({"restaurar", "--origem", "copia", "--banco", "banco"}, dir.path())
+                              : runCli({"backup", "--destino", "copia2", "--banco", "banco"}, dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("renomeado para Dados.mdb")), qPrintable(run.err));
+    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), restoring ? 30 : 12);
+    if (!restoring)
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("copia2/Armavelo.bkp"))));
+}
+
+// A title is shown on the terminal, so its control characters must not reach it.
+void TestCliBackup::titleShownWithoutControlCharacters()
+{
+    QTemporaryDir dir;
+    QVERIFY(ContainerBytes()
+                .header("Backup\x1b[2J\x1b]0;x\x07 de ontem", 0, 0)
+                .endMark()
+                .writeTo(dir.filePath(QStringLiteral("x.bkp"))));
+    const Run run = runCli({"bkp", "listar", "x.bkp"}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("Título: Backup?[2J?]0;x? de ontem")), qPrintable(run.out));
+    QVERIFY(!run.out.contains(QChar(0x1b)));
+}
+
+// `bkp criar` killed while it writes over an earlier container: the earlier one is still there and
+// whole (or, when the kill came after the end, the new one is), and the next run clears what the
+// killed one left.
+void TestCliBackup::killedWriteKeepsTheOldContainer()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.bin")), randomBytes(40000)));
+    QCOMPARE(runCli({"bkp", "criar", "x.bkp", "a.bin"}, dir.path()).exitCode, 0);
+    const QByteArray old = readFile(dir.filePath(QStringLiteral("x.bkp")));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.bin")), randomBytes(30000000, 5)));
+
+    QProcess writer;
+    writer.setWorkingDirectory(dir.path());
+    writer.start(QStringLiteral(ARMAVELO_CLI), {"bkp", "criar", "x.bkp", "a.bin", "--nivel", "maximo"});
+    QVERIFY(writer.waitForStarted());
+    // Killed as soon as it has begun to write, wherever that is.
+    const QDeadlineTimer deadline(60000);
+    while (writer.state() == QProcess::Running && !deadline.hasExpired()) {
+        const QStringList now = entriesOf(dir.path());
+        if (now.size() > 2 || readFile(dir.filePath(QStringLiteral("x.bkp"))) != old)
+            break;
+        QThread::msleep(1);
+    }
+    writer.kill();
+    writer.waitForFinished();
+
+    const QByteArray after = readFile(dir.filePath(QStringLiteral("x.bkp")));
+    if (after != old)
+        QCOMPARE(runCli({"bkp", "listar", "x.bkp"}, dir.path()).exitCode, 0);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.bin")), randomBytes(1000, 6)));
+    QCOMPARE(runCli({"bkp", "criar", "y.bkp", "a.bin"}, dir.path()).exitCode, 0);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"a.bin", "x.bkp", "y.bkp"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliBackup)

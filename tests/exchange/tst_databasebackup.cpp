@@ -2,12 +2,15 @@
 
 #include "ContainerBytes.h"
 #include "SampleDatabase.h"
+#include "SqliteShell.h"
 #include "TestSupport.h"
 
+#include "app/SqliteDialect.h"
 #include "exchange/DatabaseBackup.h"
 #include "exchange/TBackupFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +33,40 @@ QString backupOfProducts(const QTemporaryDir &dir, int products)
     return backup.backup(dir.path(), copies) ? copies : QString();
 }
 
+// Every page of the products table rewritten (and grown), so a tiny cache spills them into the file.
+const QString rewriteProducts = QStringLiteral("UPDATE Produtos SET Descricao = Descricao || hex(randomblob(300))");
+
+QString integrityOf(const QString &database)
+{
+    return SqliteShell::query(database, QStringLiteral("PRAGMA integrity_check"));
+}
+
+// Makes `path` a file that is no database of the program: `kind` is "vazio" (zero bytes), "outro"
+// (another program's SQLite database) or "danificado" (the program's, with pages overwritten).
+bool makeUnusableDatabase(const QString &path, const QString &kind)
+{
+    if (kind == QLatin1String("vazio"))
+        return writeFile(path, QByteArray());
+    {
+        SampleDatabase db(path);
+        if (!db.addProducts(3000) || !db.exec("CREATE INDEX ProdutosDescricao ON Produtos (Descricao)"))
+            return false;
+        if (kind == QLatin1String("outro"))
+            return db.exec("DROP TABLE Versao");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 20 * 4096 || !file.seek(12 * 4096 + 8))
+        return false;
+    return file.write(QByteArray(3000, '\xA5')) == 3000;
+}
+
+// Stands for what a run killed midway leaves in a folder: a temporary folder with a copy in it.
+bool leaveInterruptedCopy(const QString &folder)
+{
+    const QString leftover = folder + QStringLiteral("/.armavelo-temp-Ab12Cd");
+    return QDir().mkpath(leftover) && writeFile(leftover + QStringLiteral("/dados.mdb"), randomBytes(70000));
+}
+
 } // namespace
 
 class TestDatabaseBackup : public QObject
@@ -46,6 +83,14 @@ private slots:
     void restoreOverDamagedFile();
     void failures_data();
     void failures();
+    void crashedWriter_data();
+    void crashedWriter();
+    void anotherStationHoldsTheLock_data();
+    void anotherStationHoldsTheLock();
+    void refusesWhatIsNoProgramDatabase_data();
+    void refusesWhatIsNoProgramDatabase();
+    void leftoversOfInterruptedRunsRemoved();
+    void systemTempFolderNotUsed();
 };
 
 void TestDatabaseBackup::backupAndRestore()
@@ -140,8 +185,9 @@ void TestDatabaseBackup::restoreOverDamagedFile()
     QVERIFY(QDir().mkpath(bank));
     QVERIFY(writeFile(bank + QStringLiteral("/dados.MDB"), randomBytes(5000)));
     QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
-    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("dados.MDB")});
-    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/dados.MDB")), 10);
+    // The program's name is Dados.mdb: the lone file of another spelling takes it.
+    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 10);
 }
 
 void TestDatabaseBackup::failures_data()
@@ -163,7 +209,7 @@ void TestDatabaseBackup::failures_data()
                                                     << "não contém o banco de dados";
     QTest::newRow("database in the container is no database") << "restore"
                                                               << ContainerBytes()
-                                                                     .header({}, 3, 1)
+                                                                     .header({}, 3000, 1)
                                                                      .fileRecord("c:\\dados\\dados.mdb", 0x00210000)
                                                                      .dataMark()
                                                                      .storedChunk(randomBytes(3000))
@@ -195,6 +241,184 @@ void TestDatabaseBackup::failures()
     QVERIFY2(backup.errorString().contains(message), qPrintable(backup.errorString()));
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 5);
     QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+}
+
+void TestDatabaseBackup::crashedWriter_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::newRow("restore over it") << true;
+    QTest::newRow("backup of it") << false;
+}
+
+// A writer killed mid-transaction leaves changed pages in Dados.mdb and the hot journal that undoes
+// them. Both runs must see the database as the journal restores it, and leave no journal behind
+// that could later be rolled into another file.
+void TestDatabaseBackup::crashedWriter()
+{
+    QFETCH(bool, restoring);
+    QTemporaryDir dir;
+    const QString bank = dir.filePath(QStringLiteral("Dados"));
+    QVERIFY(QDir().mkpath(bank));
+    const QString database = bank + QStringLiteral("/Dados.mdb");
+    const QString copies = dir.filePath(QStringLiteral("copias"));
+    DatabaseBackup backup;
+    {
+        SampleDatabase db(database);
+        QVERIFY(db.addProducts(300));
+    }
+    if (restoring)
+        QVERIFY2(backup.backup(bank, copies), qPrintable(backup.errorString()));
+    {
+        SampleDatabase db(database);
+        QVERIFY(db.addProducts(2700));
+    }
+    QVERIFY(SqliteShell::leaveHotJournal(database,
+                                         rewriteProducts + QStringLiteral("; DELETE FROM Produtos WHERE ID > 5")));
+
+    if (restoring) {
+        QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
+        QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+        QCOMPARE(integrityOf(database), QStringLiteral("ok"));
+        QCOMPARE(SampleDatabase::productCountOf(database), 300);
+    } else {
+        QVERIFY2(backup.backup(bank, copies), qPrintable(backup.errorString()));
+        const QString other = dir.filePath(QStringLiteral("outro"));
+        QVERIFY2(backup.restore(copies, other), qPrintable(backup.errorString()));
+        QCOMPARE(integrityOf(other + QStringLiteral("/Dados.mdb")), QStringLiteral("ok"));
+        QCOMPARE(SampleDatabase::productCountOf(other + QStringLiteral("/Dados.mdb")), 3000);
+        QCOMPARE(SampleDatabase::productCountOf(database), 3000);
+    }
+}
+
+void TestDatabaseBackup::anotherStationHoldsTheLock_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("restore") << true << "O banco de dados está em uso por outra estação";
+    QTest::newRow("backup") << false << "O banco de dados está sendo usado por outra estação";
+}
+
+// Another process in the middle of a transaction (BEGIN EXCLUSIVE): the run gives up with a
+// Portuguese message, and what that process commits afterwards is kept.
+void TestDatabaseBackup::anotherStationHoldsTheLock()
+{
+    QFETCH(bool, restoring);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 50);
+    QVERIFY(!copies.isEmpty());
+    const QString database = dir.filePath(QStringLiteral("Dados.mdb"));
+    const QByteArray container = readFile(copies + QStringLiteral("/Armavelo.bkp"));
+
+    SqliteShell station(database);
+    QVERIFY(station.start());
+    QVERIFY2(station.run(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO Produtos (ID, Descricao) VALUES (1000, 'x')")),
+             qPrintable(station.errors()));
+    const int timeout = SqliteDialect::busyTimeoutMs;
+    SqliteDialect::busyTimeoutMs = 300;
+    DatabaseBackup backup;
+    const bool ok = restoring ? backup.restore(copies, dir.path()) : backup.backup(dir.path(), copies);
+    SqliteDialect::busyTimeoutMs = timeout;
+    QVERIFY(!ok);
+    QVERIFY2(backup.errorString().startsWith(message), qPrintable(backup.errorString()));
+
+    QVERIFY2(station.run(QStringLiteral("COMMIT")), qPrintable(station.errors()));
+    QVERIFY(station.finish());
+    QCOMPARE(SampleDatabase::productCountOf(database), 51);
+    QCOMPARE(integrityOf(database), QStringLiteral("ok"));
+    QCOMPARE(readFile(copies + QStringLiteral("/Armavelo.bkp")), container);
+}
+
+void TestDatabaseBackup::refusesWhatIsNoProgramDatabase_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    for (const bool restoring : {false, true}) {
+        const char *operation = restoring ? "restore" : "backup";
+        QTest::addRow("%s of an empty file", operation) << restoring << "vazio"
+                                                        << "não é um banco de dados do Armavelo";
+        QTest::addRow("%s of another program's database", operation) << restoring << "outro"
+                                                                     << "não é um banco de dados do Armavelo";
+        QTest::addRow("%s of a damaged database", operation) << restoring << "danificado"
+                                                             << "danificado";
+    }
+}
+
+// Neither an earlier container nor the live database is replaced by something that is not an
+// intact database of the program.
+void TestDatabaseBackup::refusesWhatIsNoProgramDatabase()
+{
+    QFETCH(bool, restoring);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 20); // the last good container, of Dados.mdb
+    QVERIFY(!copies.isEmpty());
+    const QString container = copies + QStringLiteral("/Armavelo.bkp");
+    const QString database = dir.filePath(QStringLiteral("Dados.mdb"));
+    const QString bad = dir.filePath(QStringLiteral("ruim/dados.mdb"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("ruim"))));
+    QVERIFY(makeUnusableDatabase(bad, kind));
+
+    DatabaseBackup backup;
+    if (restoring) {
+        const QString badCopies = dir.filePath(QStringLiteral("ruins"));
+        QVERIFY(QDir().mkpath(badCopies));
+        QVERIFY(TBackupFile().backup({bad}, badCopies + QStringLiteral("/Armavelo.bkp")));
+        const QByteArray live = readFile(database);
+        QVERIFY(!backup.restore(badCopies, dir.path()));
+        QCOMPARE(readFile(database), live);
+    } else {
+        const QByteArray good = readFile(container);
+        QVERIFY(!backup.backup(dir.filePath(QStringLiteral("ruim")), copies));
+        QCOMPARE(readFile(container), good);
+        QCOMPARE(entriesOf(copies), QStringList{QStringLiteral("Armavelo.bkp")});
+    }
+    QVERIFY2(backup.errorString().contains(message), qPrintable(backup.errorString()));
+    QCOMPARE(SampleDatabase::productCountOf(database), 20);
+}
+
+// A run killed midway leaves its temporary copy where the next run looks for it.
+void TestDatabaseBackup::leftoversOfInterruptedRunsRemoved()
+{
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 10);
+    QVERIFY(!copies.isEmpty());
+    QVERIFY(leaveInterruptedCopy(copies));
+    QVERIFY(leaveInterruptedCopy(dir.path()));
+    DatabaseBackup backup;
+    QVERIFY2(backup.backup(dir.path(), copies), qPrintable(backup.errorString()));
+    QCOMPARE(entriesOf(copies), QStringList{QStringLiteral("Armavelo.bkp")});
+    QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+    QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("Dados.mdb"), QStringLiteral("copia")}));
+}
+
+// The copy of the database never goes to the system's temporary folder, where nobody removes it
+// after an interrupted run (and which may lack the room): while the container is being written,
+// that folder stays empty.
+void TestDatabaseBackup::systemTempFolderNotUsed()
+{
+    QTemporaryDir dir;
+    {
+        SampleDatabase db(dir.filePath(QStringLiteral("Dados.mdb")));
+        QVERIFY(db.addProducts(3000));
+    }
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    QStringList seen;
+    DatabaseBackup backup;
+    backup.setOnProgress([&](const QString &, int) { seen += entriesOf(tmp); });
+    const bool ok = backup.backup(dir.path(), dir.filePath(QStringLiteral("copia")));
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    QVERIFY2(ok, qPrintable(backup.errorString()));
+    QCOMPARE(seen, QStringList());
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("copia"))), QStringList{QStringLiteral("Armavelo.bkp")});
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseBackup)

@@ -1,7 +1,10 @@
+#include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 
 #include "reports/ReportDocument.h"
+#include "reports/ZipCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -120,6 +123,10 @@ private slots:
     void pdf_data();
     void pdf();
     void pdfToAPlaceThatCannotBeWritten();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void zipCheck_data();
+    void zipCheck();
     void printer_data();
     void printer();
     void paintsOnAnyDevice();
@@ -177,6 +184,75 @@ void ReportOutputTest::pdfToAPlaceThatCannotBeWritten()
     QString error;
     QVERIFY(!list(3).writePdf(m_dir.filePath(QStringLiteral("sem/pasta/lista.pdf")), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void ReportOutputTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("pdf") << "pdf";
+    QTest::newRow("xlsx") << "xlsx";
+}
+
+// The disk fills up while a report is written: the write reports failure, the file it was to replace
+// keeps its old contents, and no partial file is left in the folder.
+void ReportOutputTest::fullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, extension);
+    const QString folder = m_dir.filePath(QStringLiteral("cheio-") + extension);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/lista.") + extension;
+    const QByteArray old("relatório anterior");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    const ReportDocument document = list(2000);
+    QString error;
+    bool written = true;
+    {
+        armavelo::test::FileSizeLimit limit(12000);
+        QVERIFY(limit.isActive());
+        written =
+            extension == QLatin1String("pdf") ? document.writePdf(path, &error) : document.writeXlsx(path, &error);
+    }
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("lista.") + extension});
+}
+
+void ReportOutputTest::zipCheck_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("as written") << "" << true;
+    QTest::newRow("end cut off") << "cut" << false;
+    QTest::newRow("bytes overwritten inside") << "flip" << false;
+    QTest::newRow("no archive") << "text" << false;
+}
+
+// What the spreadsheet writer left is read back before it replaces anything.
+void ReportOutputTest::zipCheck()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, whole);
+    const QString path = m_dir.filePath(QStringLiteral("zip.xlsx"));
+    QString error;
+    QVERIFY2(list(300).writeXlsx(path, &error), qPrintable(error));
+    QByteArray bytes = readFile(path);
+    if (damage == QLatin1String("cut"))
+        bytes.chop(100);
+    else if (damage == QLatin1String("flip"))
+        bytes.replace(bytes.size() / 3, 200, QByteArray(200, '\0'));
+    else if (damage == QLatin1String("text"))
+        bytes = "não é uma planilha";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    QString problem;
+    QCOMPARE(ZipCheck::isWhole(path, &problem), whole);
+    QCOMPARE(problem.isEmpty(), whole);
 }
 
 void ReportOutputTest::printer_data()

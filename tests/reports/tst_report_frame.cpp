@@ -9,6 +9,8 @@
 #include "reports/ui/TfrmRelatorio.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QTemporaryDir>
@@ -146,6 +148,29 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
         window.GeraRelatorio(u'I');
         QCOMPARE(window.printed, 1);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    // A spreadsheet that cannot be written: one box naming the file and why, and no file left.
+    void exportThatCannotBeWritten()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
+        TestReport window(dados(), options());
+        auto &dialogs = DialogService::instance();
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("arquivo")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString file = dir.filePath(QStringLiteral("arquivo/saida.xlsx")); // its folder is a file
+        dialogs.queueText(file);
+        window.GeraRelatorio(u'A');
+        const ShownDialog box = dialogs.last();
+        QCOMPARE(box.caption, QStringLiteral("Erro"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Não foi possível gravar o arquivo %1").arg(file)),
+                 qPrintable(box.text));
+        QCOMPARE(box.text.count(QStringLiteral("Não foi possível gravar")), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("arquivo")});
         QCOMPARE(dialogs.unanswered(), 0);
     }
 

@@ -72,8 +72,7 @@ bool ReportViewer::exportFile(const ReportDocument &document, const QString &pro
         file += QStringLiteral(".xlsx");
     QString error;
     if (!document.writeXlsx(file, &error)) {
-        dialogs.error(QStringLiteral("Erro"),
-                      QStringLiteral("Não foi possível gravar o arquivo %1.\r%2").arg(file, error));
+        dialogs.error(QStringLiteral("Erro"), error); // names the file and says why
         return false;
     }
     return true;
