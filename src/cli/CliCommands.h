@@ -7,5 +7,6 @@ namespace armavelo::cli {
 QList<CliCommand> databaseCommands(); // CliDatabase.cpp
 QList<CliCommand> backupCommands();   // CliBackup.cpp
 QList<CliCommand> reportCommands();   // CliReports.cpp
+QList<CliCommand> updateCommands();   // CliUpdate.cpp
 
 } // namespace armavelo::cli

@@ -21,6 +21,7 @@ QList<CliCommand> allCommands()
     commands += databaseCommands();
     commands += backupCommands();
     commands += reportCommands();
+    commands += updateCommands();
     return commands;
 }
 
