@@ -62,9 +62,23 @@ void HttpGet::start(const QUrl &url)
             done(false, m_reply->errorString());
         else if (m_status != 200)
             done(false, QStringLiteral("o servidor respondeu %1").arg(m_status));
+        else if (isShort())
+            // A connection closed early is not always reported as an error.
+            done(false, QStringLiteral("a transferência foi interrompida (%1 de %2 bytes)")
+                            .arg(m_data.size())
+                            .arg(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()));
         else
             done(true, QString());
     });
+}
+
+bool HttpGet::isShort() const
+{
+    bool known = false;
+    const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    // A compressed answer announces its compressed size, while the data is already unpacked.
+    const bool compressed = !m_reply->rawHeader("Content-Encoding").isEmpty();
+    return known && !compressed && m_data.size() != announced;
 }
 
 void HttpGet::cancel()

@@ -48,6 +48,8 @@ Q_SIGNALS:
 
 private:
     void done(bool ok, const QString &error);
+    // Fewer (or more) bytes than the server announced.
+    bool isShort() const;
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;

@@ -320,15 +320,24 @@ private slots:
         QString label;
         QString link;
         bool linkVisible = false;
+        bool underlinedOver = false;
         QElapsedTimer clock;
         qint64 clickedAt = -1;
-        whenReady([] { return visibleWindow("frmVerificaInternet") != nullptr; },
+        // The operator clicks while the server holds the request.
+        whenReady([this] { return visibleWindow("frmVerificaInternet") != nullptr && m_server->requestCount() > 0; },
                   [&] {
                       QWidget *w = visibleWindow("frmVerificaInternet");
                       label = w->findChild<QLabel *>(QStringLiteral("Label1"))->text();
                       auto *cancel = w->findChild<QLabel *>(QStringLiteral("lblCancela"));
                       link = cancel->text();
                       linkVisible = cancel->isVisible();
+                      // Underlined only while the mouse is over it.
+                      QEvent enter(QEvent::Enter);
+                      QApplication::sendEvent(cancel, &enter);
+                      underlinedOver = cancel->font().underline();
+                      QEvent leave(QEvent::Leave);
+                      QApplication::sendEvent(cancel, &leave);
+                      underlinedOver = underlinedOver && !cancel->font().underline();
                       QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
                       clickedAt = clock.elapsed();
                       QTest::mouseClick(cancel, Qt::LeftButton);
@@ -342,6 +351,7 @@ private slots:
         QCOMPARE(label, QStringLiteral("Verificando conectividade com o site..."));
         QCOMPARE(link, QStringLiteral("Clique aqui  para cancelar verificação"));
         QVERIFY(linkVisible);
+        QVERIFY(underlinedOver);
         QVERIFY(shown().isEmpty());
         QCOMPARE(dataSite(), kOldDataSite);
         QCOMPARE(m_server->requests(), QStringList{QStringLiteral("HEAD /")});
