@@ -20,6 +20,8 @@ public:
     virtual void showUpgrading() {}
     // The silent update check, when it is due.
     virtual void checkForUpdate(TDados &) {}
+    // True once that check installed and started a new release: this program ends there.
+    virtual bool programReplaced() const { return false; }
     // The login window, modal; true when someone logged in.
     virtual bool login(TDados &dados) = 0;
 };

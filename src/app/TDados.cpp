@@ -204,8 +204,13 @@ StartupResult TDados::DataModuleCreate(StartupUi &ui)
 
         download = Rotinas::LeProxy(m_config);
         // An empty date counts as long past, so the check runs.
-        if (!dataSite.isValid() || QDate::currentDate() >= dataSite)
+        if (!dataSite.isValid() || QDate::currentDate() >= dataSite) {
             ui.checkForUpdate(*this);
+            if (ui.programReplaced()) {
+                ui.closeSplash();
+                return StartupResult::Replaced;
+            }
+        }
 
         VersaoBanco = Rotinas::SoNumerosOuZero(versaoTexto).left(9).toInt();
         if (!SchemaUpgrade::run(*this, ui)) {

@@ -11,7 +11,7 @@ namespace armavelo {
 
 class StartupUi;
 
-enum class StartupResult { Ok, NoDatabase, ConnectionFailed, QueryFailed, UpgradeFailed, LoginFailed };
+enum class StartupResult { Ok, NoDatabase, ConnectionFailed, QueryFailed, UpgradeFailed, LoginFailed, Replaced };
 
 // The data module: the one connection, the shared lists every window reads, the company header
 // query, the settings and version rows, the logged-in user, and the whole start-up sequence.

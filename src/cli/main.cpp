@@ -22,6 +22,7 @@ QList<CliCommand> allCommands()
     commands += backupCommands();
     commands += reportCommands();
     commands += movementCommands();
+    commands += updateCommands();
     return commands;
 }
 

@@ -7,6 +7,7 @@
 #include "registers/ui/RegisterMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
+#include "update/ui/UpdateCommand.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 
     TDados dados;
     GuiStartupUi startup([](TDados &d) { return TfrmSenhas::executa(d); });
+    startup.setUpdateCheck([](TDados &d) { return UpdateCommand(d).ChecaNovaVersao(false); });
     if (dados.DataModuleCreate(startup) != StartupResult::Ok)
         return 0;
 

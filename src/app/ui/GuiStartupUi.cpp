@@ -21,6 +21,18 @@ void GuiStartupUi::askDatabaseLocation(ConfigFile &config)
     window.exec();
 }
 
+void GuiStartupUi::checkForUpdate(TDados &dados)
+{
+    if (!m_updateCheck)
+        return;
+    // The splash stays on top of everything; the check's windows must be seen.
+    if (m_splash)
+        m_splash->hide();
+    m_replaced = !m_updateCheck(dados);
+    if (m_splash && !m_replaced)
+        m_splash->show();
+}
+
 void GuiStartupUi::showSplash()
 {
     m_splash = new TfrmSplash;

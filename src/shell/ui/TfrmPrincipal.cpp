@@ -9,6 +9,7 @@
 #include "security/ui/TfrmTrocaSenha.h"
 #include "shell/MainMenuDefinition.h"
 #include "shell/RepairService.h"
+#include "update/ui/UpdateCommand.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -57,6 +58,7 @@ TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent
     setCommand(QStringLiteral("SuporteOnLineviaChat1"), [this] { SuporteOnLineviaChat1Click(); });
     setCommand(QStringLiteral("Sobre2"), [this] { Sobre2Click(); });
     setCommand(QStringLiteral("rocarsenha1"), [this] { rocarsenha1Click(); });
+    setCommand(QStringLiteral("Checarnovaverso1"), [this] { Checarnovaverso1Click(); });
 }
 
 void TfrmPrincipal::buildMenu()
@@ -371,6 +373,18 @@ void TfrmPrincipal::Sobre2Click()
 void TfrmPrincipal::rocarsenha1Click()
 {
     TfrmTrocaSenha::executa(m_dados, this);
+}
+
+void TfrmPrincipal::Checarnovaverso1Click()
+{
+    UpdateCommand update(m_dados, this);
+    // Before the program replaces itself, the child windows close (asking about unsaved changes).
+    update.setBeforeInstall([this] { return FechaJanelas(); });
+    if (!update.ChecaNovaVersao(true)) {
+        // The new release is running: this one ends.
+        m_ended = true;
+        QApplication::quit();
+    }
 }
 
 } // namespace armavelo

@@ -65,6 +65,7 @@ public Q_SLOTS:
     void SuporteOnLineviaChat1Click();
     void Sobre2Click();
     void rocarsenha1Click();
+    void Checarnovaverso1Click();
 
 private:
     void buildMenu();

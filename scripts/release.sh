@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds what goes on the update server (/pub/armavelo/) from a build:
+#   versao.txt            the program's version, one line
+#   Armavelo.zip          the program folder: armavelo, armavelo-cli and the help (ajuda/)
+#   Armavelo.zip.minisig  its signature, made by the minisign tool with the maker's secret key
+# The installed programs refuse a package whose signature does not come from the key in
+# [Atualizacao] ChavePublica, or whose signed version is not the one versao.txt announces.
+#
+# Uso: scripts/release.sh CHAVE_SECRETA [PASTA_DA_COMPILACAO] [PASTA_DE_SAIDA]
+#   CHAVE_SECRETA         arquivo .key do minisign (minisign -G); a senha dele é pedida no terminal
+#   PASTA_DA_COMPILACAO   padrão: build
+#   PASTA_DE_SAIDA        padrão: PASTA_DA_COMPILACAO/publicar
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+fi
+key=$1
+build=${2:-build}
+out=${3:-$build/publicar}
+
+for tool in minisign zip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "Falta o programa $tool (bash scripts/install-deps.sh instala)." >&2
+        exit 1
+    fi
+done
+if [ ! -f "$key" ]; then
+    echo "Chave secreta não encontrada: $key" >&2
+    exit 1
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if ! [[ "$version" =~ ^[0-9]+(\.[0-9]+)*$ ]]; then
+    echo "Versão não encontrada em $build/CMakeCache.txt (a pasta é de uma compilação?)." >&2
+    exit 1
+fi
+for file in armavelo armavelo-cli ajuda/index.html; do
+    if [ ! -e "$build/bin/$file" ]; then
+        echo "Falta $build/bin/$file: compile tudo antes (cmake --build $build)." >&2
+        exit 1
+    fi
+done
+
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+# Only what the program needs: never the configuration (armavelo.conf) or a database (Dados/).
+for program in armavelo armavelo-cli; do
+    install -m 0755 "$build/bin/$program" "$staging/$program"
+    # Debug information only makes the download bigger; a file strip does not know stays as it is.
+    strip --strip-debug "$staging/$program" 2>/dev/null || true
+done
+cp -R "$build/bin/ajuda" "$staging/ajuda"
+chmod -R u=rwX,go=rX "$staging/ajuda"
+
+mkdir -p "$out"
+rm -f "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig"
+(cd "$staging" && zip -q -X -r "$staging/Armavelo.zip" armavelo armavelo-cli ajuda)
+mv "$staging/Armavelo.zip" "$out/Armavelo.zip"
+minisign -S -s "$key" -m "$out/Armavelo.zip" -x "$out/Armavelo.zip.minisig" \
+    -t "versao:$version file:Armavelo.zip"
+printf '%s\n' "$version" > "$out/versao.txt"
+
+echo "Versão $version pronta em $out:"
+ls -l "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig"
+echo "Copie os três arquivos para /pub/armavelo/ no servidor principal e no espelho."
