@@ -17,7 +17,8 @@ public:
     static QString defaultFolder();
 
     // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet.
-    // `passwordHash` is the stored form of the first user's password.
+    // `userName` must pass CredentialRule::checkName; `passwordHash` is the stored form of the first
+    // user's password, which the caller checked with CredentialRule::checkPassword before hashing.
     static bool create(const QString &folder, const QString &userName, const QString &passwordHash, QString *error);
 };
 
