@@ -8,4 +8,7 @@ QList<CliCommand> databaseCommands(); // CliDatabase.cpp
 QList<CliCommand> backupCommands();   // CliBackup.cpp
 QList<CliCommand> reportCommands();   // CliReports.cpp
 
+QList<CliCommand> reprocessCommands(); // CliReprocess.cpp
+QList<CliCommand> userCommands();      // CliUsers.cpp
+
 } // namespace armavelo::cli

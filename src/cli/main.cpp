@@ -21,6 +21,8 @@ QList<CliCommand> allCommands()
     commands += databaseCommands();
     commands += backupCommands();
     commands += reportCommands();
+    commands += reprocessCommands();
+    commands += userCommands();
     return commands;
 }
 

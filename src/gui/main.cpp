@@ -3,6 +3,7 @@
 #include "app/TDados.h"
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
+#include "movements/ui/ReprocessingMenu.h"
 #include "registers/ui/RegisterMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
 
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
+    ReprocessingMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;
