@@ -117,23 +117,33 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_real[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio() const
     {
-        const auto read = m_medians.find("BM_OrderedRead");
-        const auto pass = m_medians.find("BM_Reprocess");
-        if (read == m_medians.end() || pass == m_medians.end() || read->second <= 0)
-            return;
-        std::printf("\nMedian real time: ordered read %.0f ms, reprocessing %.0f ms, ratio %.2f\n", read->second,
-                    pass->second, pass->second / read->second);
+        std::printf("\n");
+        print("real", m_real);
+        print("CPU", m_cpu);
     }
 
 private:
-    std::map<std::string, double> m_medians;
+    static void print(const char *kind, const std::map<std::string, double> &medians)
+    {
+        const auto read = medians.find("BM_OrderedRead");
+        const auto pass = medians.find("BM_Reprocess");
+        if (read == medians.end() || pass == medians.end() || read->second <= 0)
+            return;
+        std::printf("Median %s time: ordered read %.0f ms, reprocessing %.0f ms, ratio %.2f\n", kind, read->second,
+                    pass->second, pass->second / read->second);
+    }
+
+    std::map<std::string, double> m_real;
+    std::map<std::string, double> m_cpu;
 };
 
 } // namespace
@@ -151,6 +161,14 @@ int main(int argc, char **argv)
             break;
         }
     }
+    // The repetitions of both measurements are interleaved, so that a change in what else runs on
+    // the machine weighs on both alike.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv) || !openData(kept))
         return 1;
