@@ -95,6 +95,11 @@ void BM_Reprocess(benchmark::State &state)
 {
     const qint64 expected = ProductLedgerReader::contaLinhas(g_data->db);
     for (auto _ : state) {
+        // Stale values everywhere, as after an import: every product row is written again (the
+        // engine skips rewriting a row whose values did not change).
+        state.PauseTiming();
+        g_data->db.exec(QStringLiteral("UPDATE Produtos SET Preco = -1"));
+        state.ResumeTiming();
         StockReprocessing pass(g_data->db);
         if (pass.run() != StockReprocessing::State::Finished)
             state.SkipWithError("the pass did not finish");
