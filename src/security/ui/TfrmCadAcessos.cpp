@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -97,6 +98,18 @@ TfrmCadAcessos::TfrmCadAcessos(TDados &dados, const QMenuBar *menuBar, QWidget *
     // Only a user's click stores: showing a node's flags changes the boxes without a click.
     connect(m_visivel, &QCheckBox::clicked, this, &TfrmCadAcessos::CheckBox1Click);
     connect(m_ativo, &QCheckBox::clicked, this, &TfrmCadAcessos::CheckBox2Click);
+}
+
+void TfrmCadAcessos::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred on the main window's working area the first time it shows.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_placed || !frame || !frame->parentWidget())
+        return;
+    m_placed = true;
+    const QRect area = frame->parentWidget()->rect();
+    frame->move(qMax(0, (area.width() - frame->width()) / 2), qMax(0, (area.height() - frame->height()) / 2));
 }
 
 void TfrmCadAcessos::addNode(const QAction *action, QTreeWidgetItem *parent)

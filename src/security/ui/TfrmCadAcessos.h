@@ -41,6 +41,9 @@ public Q_SLOTS:
     void CheckBox1Click();
     void CheckBox2Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void TrataItem(const QMenu *menu, QTreeWidgetItem *parent);
     void addNode(const QAction *action, QTreeWidgetItem *parent);
@@ -51,6 +54,7 @@ private:
     TDados &m_dados;
     MenuRights m_rights;
     int m_usuario = 0;
+    bool m_placed = false;
     QLabel *m_nome;
     QTreeWidget *m_tree;
     QCheckBox *m_visivel;
