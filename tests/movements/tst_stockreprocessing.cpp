@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(StockCheck(db()).confere().size(), 0);
     }
 
-    // Inside a caller's transaction the pass is a part of it, rolled back with it.
+    // Inside a caller's transaction the pass belongs to it and is rolled back with it.
     void followsTheCallersTransaction()
     {
         seedFour();

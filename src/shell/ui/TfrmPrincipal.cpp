@@ -186,7 +186,7 @@ void TfrmPrincipal::MontaMenuAparencia()
         entry->setCheckable(true);
         entry->setChecked(names.at(j).compare(active, Qt::CaseInsensitive) == 0);
         group->addAction(entry);
-        // Each style entry takes part in the rights like any other entry.
+        // Each style entry has rights like any other entry.
         m_actions.insert(name, entry);
         connect(entry, &QAction::triggered, this, [this, entry] { AparenciaClick(entry); });
     }
