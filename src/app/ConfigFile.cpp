@@ -94,6 +94,13 @@ QString ConfigFile::proxySenha() const
     return Rotinas::Embaralha(m_ini.value(kProxy, QStringLiteral("Senha")));
 }
 
+bool ConfigFile::setProxy(const QString &servidor, const QString &porta, const QString &usuario, const QString &senha)
+{
+    return setValue(kProxy, QStringLiteral("Servidor"), servidor) && setValue(kProxy, QStringLiteral("Porta"), porta) &&
+           setValue(kProxy, QStringLiteral("Usuario"), Rotinas::Embaralha(usuario)) &&
+           setValue(kProxy, QStringLiteral("Senha"), Rotinas::Embaralha(senha));
+}
+
 QString ConfigFile::servicePasswordHash()
 {
     bool found = false;

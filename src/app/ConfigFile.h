@@ -36,6 +36,8 @@ public:
     QString proxyPorta() const;
     QString proxyUsuario() const; // already unscrambled
     QString proxySenha() const;   // already unscrambled
+    // Writes Servidor, Porta, Usuario and Senha in this order, the last two scrambled (Embaralha).
+    bool setProxy(const QString &servidor, const QString &porta, const QString &usuario, const QString &senha);
 
     // Hash of the service login's password; empty means the service login is off. The key is
     // written with the default password's hash when it is missing, never in the clear.

@@ -1,5 +1,6 @@
 #include "DatabaseCreator.h"
 
+#include "CredentialRule.h"
 #include "Database.h"
 #include "ProgramInfo.h"
 #include "SchemaDefinition.h"
@@ -168,10 +169,8 @@ bool DatabaseCreator::create(const QString &folder, const QString &userName, con
             *error = message;
         return false;
     };
-    if (userName.trimmed().isEmpty())
-        return fail(QStringLiteral("Informe o nome do primeiro usuário."));
-    if (userName.size() > 10)
-        return fail(QStringLiteral("O nome do usuário pode ter no máximo 10 caracteres."));
+    if (const QString problem = CredentialRule::checkName(userName); !problem.isEmpty())
+        return fail(problem);
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     QString notice;

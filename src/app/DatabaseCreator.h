@@ -32,7 +32,8 @@ public:
     // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet. The file is
     // built in a scratch folder of its own and moved into place when complete; a journal or a
     // half-made Dados.mdb.novo found in `folder` is reported, never used or removed.
-    // `passwordHash` is the stored form of the first user's password.
+    // `userName` must pass CredentialRule::checkName; `passwordHash` is the stored form of the first
+    // user's password, which the caller checked with CredentialRule::checkPassword before hashing.
     static bool create(const QString &folder, const QString &userName, const QString &passwordHash, QString *error);
 };
 

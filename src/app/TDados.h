@@ -51,7 +51,8 @@ public:
     Database Conexao;
     QString CaminhoBanco;
     QString Usuario;
-    quint8 UsuarioID = 0;
+    // Usuarios.Usuario_ID, as wide as the column.
+    qint32 UsuarioID = 0;
     int VersaoBanco = 0;
     QNetworkProxy download;
     // The company a printout chose for the report header; it stays for later printouts that

@@ -10,4 +10,7 @@ QList<CliCommand> reportCommands();   // CliReports.cpp
 QList<CliCommand> movementCommands(); // CliMovements.cpp
 QList<CliCommand> updateCommands();   // CliUpdate.cpp
 
+QList<CliCommand> reprocessCommands(); // CliReprocess.cpp
+QList<CliCommand> userCommands();      // CliUsers.cpp
+
 } // namespace armavelo::cli

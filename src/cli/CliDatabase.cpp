@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "Console.h"
 
+#include "app/CredentialRule.h"
 #include "app/DatabaseCreator.h"
 #include "security/PasswordStore.h"
 
@@ -18,6 +19,11 @@ int criarBanco(const QStringList &arguments)
         Console::err(QStringLiteral("Uso: armavelo-cli criar-banco PASTA --usuario NOME"));
         return 2;
     }
+    // A name the database would refuse is said before the password is asked.
+    if (const QString problem = CredentialRule::checkName(user); !problem.isEmpty()) {
+        Console::err(problem);
+        return 1;
+    }
     bool ok = false;
     const QString password = Console::readSecretLine(QStringLiteral("Senha do usuário %1: ").arg(user), &ok);
     if (!ok) {
@@ -31,12 +37,8 @@ int criarBanco(const QStringList &arguments)
             return 1;
         }
     }
-    if (password.isEmpty()) {
-        Console::err(QStringLiteral("A senha não pode ser vazia."));
-        return 1;
-    }
-    if (password.size() > PasswordStore::maxLength) {
-        Console::err(QStringLiteral("A senha pode ter no máximo %1 caracteres.").arg(PasswordStore::maxLength));
+    if (const QString problem = CredentialRule::checkPassword(password); !problem.isEmpty()) {
+        Console::err(problem);
         return 1;
     }
     QString error;

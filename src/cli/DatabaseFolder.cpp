@@ -3,7 +3,10 @@
 #include "Console.h"
 
 #include "app/ConfigFile.h"
+#include "app/Database.h"
 #include "app/DatabaseCreator.h"
+
+#include <QDir>
 
 namespace armavelo::cli {
 
@@ -42,6 +45,19 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
     if (DatabaseCreator::existsIn(candidate) && adoptName(candidate))
         return candidate;
     return std::nullopt;
+}
+
+QString openDatabase(Database &db, QStringList &args, const QString &usage)
+{
+    const std::optional<QString> folder = takeDatabaseFolder(args);
+    if (!args.isEmpty())
+        return QStringLiteral("Uso: armavelo-cli ") + usage;
+    if (!folder)
+        return QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA.");
+    QString error;
+    if (!db.open(QDir(*folder).filePath(DatabaseCreator::databaseFileName()), &error))
+        return QStringLiteral("Erro ao abrir o banco de dados: ") + error;
+    return QString();
 }
 
 } // namespace armavelo::cli

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace armavelo {
+class Database;
+}
+
 namespace armavelo::cli {
 
 // The folder of Dados.mdb for a command: "--banco PASTA" when given, else the one the program
@@ -12,5 +16,9 @@ namespace armavelo::cli {
 // A lone file of the database's name in another case there is renamed to Dados.mdb, with a
 // notice on standard error.
 std::optional<QString> takeDatabaseFolder(QStringList &args);
+
+// Takes "--banco PASTA" from `args` and opens that database (or the program's own) in `db`.
+// Returns the message to show when it cannot: `usage` when arguments are left over.
+QString openDatabase(Database &db, QStringList &args, const QString &usage);
 
 } // namespace armavelo::cli

@@ -23,6 +23,8 @@ QList<CliCommand> allCommands()
     commands += reportCommands();
     commands += movementCommands();
     commands += updateCommands();
+    commands += reprocessCommands();
+    commands += userCommands();
     return commands;
 }
 

@@ -1,6 +1,7 @@
 #include "LoginService.h"
 
 #include "PasswordStore.h"
+#include "app/CredentialRule.h"
 #include "app/TDados.h"
 
 namespace armavelo {
@@ -50,7 +51,7 @@ LoginService::Result LoginService::attempt(const QString &user, const QString &p
                                  {{"Senha", PasswordStore::hash(password)}, {"ID", id}});
         }
         m_dados.Usuario = user;
-        m_dados.UsuarioID = quint8(id);
+        m_dados.UsuarioID = id;
         return Result::Registered;
     }
     return Result::UnknownUser;
@@ -64,7 +65,8 @@ bool LoginService::usuarioLogadoExiste() const
                .toInt() > 0;
 }
 
-LoginService::Change LoginService::trocaSenha(const QString &atual, const QString &nova, const QString &confirma)
+LoginService::Change LoginService::trocaSenha(const QString &atual, const QString &nova, const QString &confirma,
+                                              QString *motivo)
 {
     const QVariant stored = m_dados.Conexao.scalar(QStringLiteral("SELECT Senha FROM Usuarios WHERE Usuario_ID = :ID"),
                                                    {{"ID", m_dados.UsuarioID}});
@@ -74,8 +76,11 @@ LoginService::Change LoginService::trocaSenha(const QString &atual, const QStrin
         return Change::WrongCurrent;
     if (nova != confirma)
         return Change::Mismatch;
-    if (nova.size() > PasswordStore::maxLength)
-        return Change::TooLong;
+    if (const QString problem = CredentialRule::checkPassword(nova); !problem.isEmpty()) {
+        if (motivo)
+            *motivo = problem;
+        return CredentialRule::length(nova) > CredentialRule::maxPasswordLength ? Change::TooLong : Change::Invalid;
+    }
     m_dados.Conexao.exec(QStringLiteral("UPDATE Usuarios SET Senha = :Senha WHERE Usuario_ID = :ID"),
                          {{"Senha", PasswordStore::hash(nova)}, {"ID", m_dados.UsuarioID}});
     return Change::Done;

@@ -21,13 +21,16 @@ public:
         AccessDenied     // wrong service password: the program ends
     };
 
-    enum class Change { Done, UserNotFound, WrongCurrent, Mismatch, TooLong };
+    // TooLong and Invalid: the new password breaks CredentialRule (too long; blank or with control
+    // characters).
+    enum class Change { Done, UserNotFound, WrongCurrent, Mismatch, TooLong, Invalid };
 
     explicit LoginService(TDados &dados);
 
     Result attempt(const QString &user, const QString &password);
-    // Changes the logged-in user's password.
-    Change trocaSenha(const QString &atual, const QString &nova, const QString &confirma);
+    // Changes the logged-in user's password; `motivo` receives the rule's reason for TooLong and
+    // Invalid.
+    Change trocaSenha(const QString &atual, const QString &nova, const QString &confirma, QString *motivo = nullptr);
     bool usuarioLogadoExiste() const;
 
     // One counter of wrong passwords for the whole run; a logoff does not reset it.

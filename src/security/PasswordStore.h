@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CredentialRule.h"
+
 #include <QString>
 
 namespace armavelo {
@@ -10,7 +12,7 @@ namespace armavelo {
 class PasswordStore
 {
 public:
-    static constexpr int maxLength = 64;
+    static constexpr int maxLength = CredentialRule::maxPasswordLength;
 
     // Throws std::runtime_error when the hash cannot be computed (out of memory).
     static QString hash(const QString &password);

@@ -77,6 +77,46 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x/Dados.mdb"))));
     }
 
+    // The first user's name is counted in characters, as the engine counts them, and refused with
+    // blanks at its ends or control characters in it.
+    void creatorNameRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("six emoji") << QString::fromUtf8("\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605")
+                                   << true;
+        QTest::newRow("ten emoji") << QString::fromUtf8("\U0001F600").repeated(10) << true;
+        QTest::newRow("eleven emoji") << QString::fromUtf8("\U0001F600").repeated(11) << false;
+        QTest::newRow("ten accented letters")
+            << QString::fromUtf8("\u00c1\u00e9\u00cd\u00f5\u00dc\u00e7\u00f1\u00e2\u00ea\u00f4") << true;
+        QTest::newRow("inner space") << QStringLiteral("ana maria") << true;
+        QTest::newRow("leading space") << QStringLiteral(" ana") << false;
+        QTest::newRow("trailing space") << QStringLiteral("ana ") << false;
+        QTest::newRow("trailing no-break space") << QStringLiteral("ana\u00a0") << false;
+        QTest::newRow("tab inside") << QStringLiteral("an\ta") << false;
+        QTest::newRow("line break inside") << QStringLiteral("an\na") << false;
+        QTest::newRow("NUL inside") << QString(QStringLiteral("an")).append(QChar(0)).append(QLatin1Char('a')) << false;
+        QTest::newRow("DEL inside") << QStringLiteral("an\x7f") << false;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << false;
+    }
+    void creatorNameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QString error;
+        QCOMPARE(DatabaseCreator::create(dir.filePath(QStringLiteral("x")), name, QStringLiteral("h"), &error),
+                 accepted);
+        QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("x/Dados.mdb"))), accepted);
+        if (accepted) {
+            Database created;
+            QVERIFY(created.open(dir.filePath(QStringLiteral("x/Dados.mdb"))));
+            QCOMPARE(created.scalar(QStringLiteral("SELECT Usuario FROM Usuarios")).toString(), name);
+        } else {
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
     void engineRefuses_data()
     {
         QTest::addColumn<QString>("sql");

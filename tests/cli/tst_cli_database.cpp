@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,14 @@ private Q_SLOTS:
                                      << "entrada padrão";
         QTest::newRow("long name") << QStringList{"criar-banco", "X", "--usuario", "nome_longo_demais"}
                                    << QByteArray("a\n") << "no máximo 10";
+        QTest::newRow("blank password") << QStringList{"criar-banco", "X", "--usuario", "ana"} << QByteArray("   \n")
+                                        << "espaços";
+        QTest::newRow("control character in the password") << QStringList{"criar-banco", "X", "--usuario", "ana"}
+                                                           << QByteArray("ab\x01"
+                                                                         "cd\n")
+                                                           << "controle";
+        QTest::newRow("name with a trailing space")
+            << QStringList{"criar-banco", "X", "--usuario", "ana "} << QByteArray("senha\n") << "espaços";
     }
     void refusals()
     {
@@ -91,6 +100,16 @@ private Q_SLOTS:
         const Run r = cli(args, input);
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Dados/Dados.mdb"))));
+    }
+
+    void nameCountedInCharacters()
+    {
+        QTemporaryDir dir;
+        const Run r = cli({QStringLiteral("criar-banco"), dir.filePath(QStringLiteral("Dados")),
+                           QStringLiteral("--usuario"), QString::fromUtf8("\U0001F600").repeated(6)},
+                          "senha\n");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
     }
 
     void existingDatabaseIsKept()

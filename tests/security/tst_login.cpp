@@ -48,6 +48,21 @@ private Q_SLOTS:
         QCOMPARE(int(dados().UsuarioID), 1);
     }
 
+    // Ids beyond 255 stay what they are: user 256 is not the service login's 0.
+    void wideUserIds()
+    {
+        dados().Conexao.exec(
+            QStringLiteral("INSERT INTO Usuarios (Usuario_ID, Usuario, Senha) VALUES (256, 'bia', :S)"),
+            {{"S", PasswordStore::hash(QStringLiteral("b"))}});
+        LoginService login(dados());
+        QCOMPARE(login.attempt(QStringLiteral("bia"), QStringLiteral("b")), Result::Registered);
+        QCOMPARE(int(dados().UsuarioID), 256);
+        QCOMPARE(login.trocaSenha(QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("c")),
+                 LoginService::Change::Done);
+        QCOMPARE(login.attempt(QStringLiteral("bia"), QStringLiteral("c")), Result::Registered);
+        QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
+    }
+
     void threeWrongPasswordsAcrossALogoff()
     {
         LoginService login(dados());
@@ -116,6 +131,47 @@ private Q_SLOTS:
         const QString longest(64, QLatin1Char('y'));
         QCOMPARE(login.trocaSenha(test::TempDatabase::password, longest, longest), C::Done);
         QCOMPARE(login.attempt(test::TempDatabase::user, longest), Result::Registered);
+    }
+
+    // A new password is counted in characters and may not be blank or hold control characters;
+    // a refused one leaves the stored password as it was.
+    void changePasswordRule_data()
+    {
+        QTest::addColumn<QString>("nova");
+        QTest::addColumn<bool>("accepted");
+        const QString emoji = QString::fromUtf8("\U0001F511");
+        QTest::newRow("64 emoji") << emoji.repeated(64) << true;
+        QTest::newRow("65 emoji") << emoji.repeated(65) << false;
+        QTest::newRow("inner spaces") << QStringLiteral("minha senha") << true;
+        QTest::newRow("spaces at the ends") << QStringLiteral(" senha ") << true;
+        QTest::newRow("spaces only") << QStringLiteral("   ") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("NUL inside") << QString(QStringLiteral("ab")).append(QChar(0)).append(QStringLiteral("cd"))
+                                    << false;
+        QTest::newRow("tab inside") << QStringLiteral("ab\tcd") << false;
+        QTest::newRow("escape inside") << QStringLiteral("ab\x1b[0m") << false;
+    }
+    void changePasswordRule()
+    {
+        QFETCH(QString, nova);
+        QFETCH(bool, accepted);
+        LoginService login(dados());
+        QCOMPARE(login.attempt(test::TempDatabase::user, test::TempDatabase::password), Result::Registered);
+        QCOMPARE(login.trocaSenha(test::TempDatabase::password, nova, nova) == LoginService::Change::Done, accepted);
+        QCOMPARE(login.attempt(test::TempDatabase::user, accepted ? nova : test::TempDatabase::password),
+                 Result::Registered);
+    }
+
+    void loginWindowTakesAWholeName()
+    {
+        const QString name = QString::fromUtf8("\U0001F600").repeated(10);
+        addUser(name, PasswordStore::hash(QStringLiteral("x")));
+        TfrmSenhas window(dados());
+        window.txtUsuario()->setText(name);
+        window.txtSenha()->setText(QStringLiteral("x"));
+        window.SpeedButton1Click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(dados().Usuario, name);
     }
 
     void loginWindow()

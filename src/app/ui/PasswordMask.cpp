@@ -9,25 +9,28 @@ namespace armavelo {
 
 namespace {
 
-class DegreeMaskStyle : public QProxyStyle
+class MaskStyle : public QProxyStyle
 {
 public:
-    using QProxyStyle::QProxyStyle;
+    MaskStyle(QStyle *base, QChar mask) : QProxyStyle(base), m_mask(mask) {}
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
-            return 0x00B0;
+            return m_mask.unicode();
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+
+private:
+    QChar m_mask;
 };
 
 } // namespace
 
-void PasswordMask::apply(QLineEdit *edit)
+void PasswordMask::apply(QLineEdit *edit, QChar mask)
 {
     // Built on the style in use now, so the field looks like the rest of the window.
-    auto *style = new DegreeMaskStyle(QStyleFactory::create(QApplication::style()->name()));
+    auto *style = new MaskStyle(QStyleFactory::create(QApplication::style()->name()), mask);
     style->setParent(edit);
     edit->setStyle(style);
     edit->setEchoMode(QLineEdit::Password);

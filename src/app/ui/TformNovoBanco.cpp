@@ -2,6 +2,7 @@
 
 #include "PasswordMask.h"
 
+#include "app/CredentialRule.h"
 #include "app/DatabaseCreator.h"
 #include "app/DialogService.h"
 #include "security/PasswordStore.h"
@@ -31,17 +32,17 @@ TformNovoBanco::TformNovoBanco(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Pasta do banco de dados"), row);
     m_usuario = new QLineEdit(this);
     m_usuario->setObjectName(QStringLiteral("txtUsuario"));
-    m_usuario->setMaxLength(10);
+    m_usuario->setMaxLength(CredentialRule::nameFieldLength());
     form->addRow(QStringLiteral("Primeiro usuário"), m_usuario);
     m_senha = new QLineEdit(this);
     m_senha->setObjectName(QStringLiteral("txtSenha"));
     PasswordMask::apply(m_senha);
-    m_senha->setMaxLength(PasswordStore::maxLength);
+    m_senha->setMaxLength(CredentialRule::passwordFieldLength());
     form->addRow(QStringLiteral("Senha"), m_senha);
     m_confirma = new QLineEdit(this);
     m_confirma->setObjectName(QStringLiteral("txtConfirma"));
     PasswordMask::apply(m_confirma);
-    m_confirma->setMaxLength(PasswordStore::maxLength);
+    m_confirma->setMaxLength(CredentialRule::passwordFieldLength());
     form->addRow(QStringLiteral("Confirme a senha"), m_confirma);
     auto *buttons = new QHBoxLayout;
     auto *create = new QPushButton(QStringLiteral("C&riar"), this);
@@ -84,6 +85,16 @@ void TformNovoBanco::btCriarClick()
     if (m_senha->text() != m_confirma->text()) {
         dialogs.warning(caption, QStringLiteral("A senha não confere com a confirmação dela!"));
         m_confirma->setFocus();
+        return;
+    }
+    if (const QString problem = CredentialRule::checkName(m_usuario->text()); !problem.isEmpty()) {
+        dialogs.warning(caption, problem);
+        m_usuario->setFocus();
+        return;
+    }
+    if (const QString problem = CredentialRule::checkPassword(m_senha->text()); !problem.isEmpty()) {
+        dialogs.warning(caption, problem);
+        m_senha->setFocus();
         return;
     }
     QString error;

@@ -1,5 +1,6 @@
 #include "TfrmSenhas.h"
 
+#include "app/CredentialRule.h"
 #include "app/DialogService.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
@@ -22,11 +23,11 @@ TfrmSenhas::TfrmSenhas(TDados &dados, QWidget *parent)
     auto *grid = new QGridLayout(this);
     m_txtUsuario = new QLineEdit(this);
     m_txtUsuario->setObjectName(QStringLiteral("txtUsuario"));
-    m_txtUsuario->setMaxLength(10);
+    m_txtUsuario->setMaxLength(CredentialRule::nameFieldLength());
     m_txtSenha = new QLineEdit(this);
     m_txtSenha->setObjectName(QStringLiteral("txtSenha"));
     PasswordMask::apply(m_txtSenha);
-    m_txtSenha->setMaxLength(64);
+    m_txtSenha->setMaxLength(CredentialRule::passwordFieldLength());
     grid->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
     grid->addWidget(m_txtUsuario, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Senha"), this), 1, 0);

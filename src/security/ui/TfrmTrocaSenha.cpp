@@ -1,10 +1,10 @@
 #include "TfrmTrocaSenha.h"
 
+#include "app/CredentialRule.h"
 #include "app/DialogService.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
 #include "security/LoginService.h"
-#include "security/PasswordStore.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -35,7 +35,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(TDados &dados, QWidget *parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         PasswordMask::apply(edit);
-        edit->setMaxLength(PasswordStore::maxLength);
+        edit->setMaxLength(CredentialRule::passwordFieldLength());
         return edit;
     };
     m_txtAtual = field("txtAtual");
@@ -73,8 +73,10 @@ void TfrmTrocaSenha::btGravaClick()
 {
     auto &dialogs = DialogService::instance();
     LoginService::Change result;
+    QString motivo;
     try {
-        result = LoginService(m_dados).trocaSenha(m_txtAtual->text(), m_txtNova->text(), m_txtConfirma->text());
+        result =
+            LoginService(m_dados).trocaSenha(m_txtAtual->text(), m_txtNova->text(), m_txtConfirma->text(), &motivo);
     } catch (const std::exception &e) {
         dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
         return;
@@ -92,8 +94,8 @@ void TfrmTrocaSenha::btGravaClick()
         m_txtNova->setFocus();
         return;
     case LoginService::Change::TooLong:
-        dialogs.warning(QStringLiteral("Aviso"),
-                        QStringLiteral("A nova senha pode ter no máximo %1 caracteres!").arg(PasswordStore::maxLength));
+    case LoginService::Change::Invalid:
+        dialogs.warning(QStringLiteral("Aviso"), motivo);
         m_txtNova->setFocus();
         return;
     case LoginService::Change::Done:

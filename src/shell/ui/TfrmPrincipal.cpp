@@ -1,15 +1,19 @@
 #include "TfrmPrincipal.h"
 
 #include "BackgroundMdiArea.h"
+#include "TformConfiguracoes.h"
+#include "TfrmParametros.h"
 #include "TfrmPesquisa.h"
 #include "TfrmSobre.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
 #include "app/TDados.h"
+#include "security/ui/TformCadUsuarios.h"
 #include "security/ui/TfrmTrocaSenha.h"
 #include "shell/MainMenuDefinition.h"
 #include "shell/RepairService.h"
 #include "update/ui/UpdateCommand.h"
+#include "shell/StyleChoice.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -37,6 +41,18 @@ QString plainCaption(QString caption)
     return caption.remove(QLatin1Char('&')).trimmed();
 }
 
+// The plain look: the style Qt chose when the program started, before any was applied (on this
+// platform the one the desktop gives, where the original platform had "Windows").
+QString plainStyle(const QStringList &styles)
+{
+    static const QString started = QApplication::style()->name();
+    for (const QString &name : styles) {
+        if (name.compare(started, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return styles.contains(QStringLiteral("Windows")) ? QStringLiteral("Windows") : styles.value(0);
+}
+
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent)
@@ -59,6 +75,18 @@ TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent
     setCommand(QStringLiteral("Sobre2"), [this] { Sobre2Click(); });
     setCommand(QStringLiteral("rocarsenha1"), [this] { rocarsenha1Click(); });
     setCommand(QStringLiteral("Checarnovaverso1"), [this] { Checarnovaverso1Click(); });
+    setCommand(QStringLiteral("Usurios1"), [this] {
+        MostraForm(QStringLiteral("TformCadUsuarios"),
+                   [this] { return new TformCadUsuarios(m_dados, menuBar(), m_forms); });
+    });
+    setCommand(QStringLiteral("Configuraes1"), [this] {
+        MostraForm(
+            QStringLiteral("TformConfiguracoes"), [this] { return new TformConfiguracoes(m_dados, this); }, true);
+    });
+    setCommand(QStringLiteral("ParmetrosdoSistema1"), [this] {
+        MostraForm(
+            QStringLiteral("TfrmParametros"), [this] { return new TfrmParametros(m_dados.config(), this); }, true);
+    });
 }
 
 void TfrmPrincipal::buildMenu()
@@ -144,29 +172,51 @@ void TfrmPrincipal::buildToolbar()
     }
 }
 
-void TfrmPrincipal::buildStyleMenu()
+void TfrmPrincipal::MontaMenuAparencia()
 {
     QMenu *menu = m_menus.value(QStringLiteral("mnuAparencia"));
-    if (!menu || !menu->isEmpty())
+    if (!menu || menu->findChild<QAction *>(QStringLiteral("mnuAparencia0")))
         return;
     auto *group = new QActionGroup(menu);
     const QStringList styles = QStyleFactory::keys();
-    const QString saved = m_dados.config().value(QStringLiteral("Personalizacao"), QStringLiteral("Skin"));
-    bool ok = false;
-    const int savedIndex = saved.toInt(&ok);
-    for (int i = 0; i < styles.size(); ++i) {
-        QAction *a = menu->addAction(styles.at(i));
-        a->setCheckable(true);
-        a->setObjectName(QStringLiteral("mnuEstilo%1").arg(i));
-        group->addAction(a);
-        if (ok && i == savedIndex) {
-            a->setChecked(true);
-            QApplication::setStyle(styles.at(i));
-        }
-        connect(a, &QAction::triggered, this, [this, i, name = styles.at(i)] {
-            QApplication::setStyle(name);
-            m_dados.config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), QString::number(i));
-        });
+    const QStringList names = StyleChoice::ordenados(styles, plainStyle(styles));
+    const QString active = QApplication::style()->name();
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        QAction *entry = menu->addAction(names.at(j));
+        const QString name = QStringLiteral("mnuAparencia%1").arg(j);
+        entry->setObjectName(name);
+        entry->setCheckable(true);
+        entry->setChecked(names.at(j).compare(active, Qt::CaseInsensitive) == 0);
+        group->addAction(entry);
+        // Each style entry has rights like any other entry.
+        m_actions.insert(name, entry);
+        connect(entry, &QAction::triggered, this, [this, entry] { AparenciaClick(entry); });
+    }
+}
+
+void TfrmPrincipal::AparenciaClick(QAction *entry)
+{
+    entry->setChecked(true);
+    const int position = StyleChoice::posicao(QStyleFactory::keys(), entry->text());
+    m_dados.config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), QString::number(position));
+    AplicaAparencia();
+}
+
+void TfrmPrincipal::AplicaAparencia()
+{
+    const QStringList styles = QStyleFactory::keys();
+    QString name =
+        StyleChoice::estilo(styles, m_dados.config().value(QStringLiteral("Personalizacao"), QStringLiteral("Skin")));
+    // Nothing chosen, or a position beyond the list (a style since removed): the plain style.
+    if (name.isEmpty())
+        name = plainStyle(styles);
+    if (!name.isEmpty() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(name);
+    // The checked entry is the style in use.
+    if (QMenu *menu = m_menus.value(QStringLiteral("mnuAparencia"))) {
+        const QString active = QApplication::style()->name();
+        for (QAction *entry : menu->actions())
+            entry->setChecked(entry->text().compare(active, Qt::CaseInsensitive) == 0);
     }
 }
 
@@ -238,7 +288,8 @@ void TfrmPrincipal::runCommand(const QString &menuName)
 void TfrmPrincipal::FormCreate()
 {
     setWindowTitle(QStringLiteral("Armavelo v. ") + ProgramInfo::fileVersion().left(5));
-    buildStyleMenu();
+    MontaMenuAparencia();
+    AplicaAparencia();
     const QString picture = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Armavelo.bmp"));
     if (QFileInfo::exists(picture)) {
         QPixmap pixmap(picture);

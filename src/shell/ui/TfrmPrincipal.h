@@ -35,6 +35,13 @@ public:
     // Asks to close every child window; false when the calling command must stop.
     bool FechaJanelas();
 
+    // The style submenu: one entry per style Qt offers (mnuAparencia0, 1...), sorted, the plain
+    // style first; built once. A click stores the style's position in Qt's own list as
+    // Personalizacao/Skin and applies it; the saved one is applied at every login.
+    void MontaMenuAparencia();
+    void AparenciaClick(QAction *entry);
+    void AplicaAparencia();
+
     // Lets a subsystem attach the window behind a menu entry.
     void setCommand(const QString &menuName, std::function<void()> command);
     // Opens a window once (see FormRegistry).
@@ -70,7 +77,6 @@ public Q_SLOTS:
 private:
     void buildMenu();
     void buildToolbar();
-    void buildStyleMenu();
     void runCommand(const QString &menuName);
     bool companyGuard();
 

@@ -1,0 +1,104 @@
+#include "CliCommands.h"
+#include "Console.h"
+#include "DatabaseFolder.h"
+
+#include "app/Database.h"
+#include "movements/StockCheck.h"
+#include "movements/StockReprocessing.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+namespace armavelo::cli {
+
+namespace {
+
+int fail(const QString &message, int code)
+{
+    Console::err(message);
+    return code;
+}
+
+const QString reprocessarUsage = QStringLiteral("reprocessar [--banco PASTA]");
+const QString conferirUsage = QStringLiteral("conferir-estoque [--banco PASTA]");
+
+int reprocessar(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    Database db;
+    if (const QString error = openDatabase(db, args, reprocessarUsage); !error.isEmpty())
+        return fail(error, 2);
+    StockReprocessing pass(db);
+    QElapsedTimer shown;
+    shown.start();
+    pass.setProgress([&](const StockReprocessing::Progress &p) {
+        // A terminal is redrawn a few times a second, not once per product.
+        if (shown.elapsed() >= 100 || p.produto == p.produtos) {
+            shown.restart();
+            Console::progress(QStringLiteral("Produto %1 de %2: %3 - %4")
+                                  .arg(p.produto)
+                                  .arg(p.produtos)
+                                  .arg(p.referencia, p.descricao));
+        }
+        return true;
+    });
+    try {
+        pass.run();
+    } catch (const DatabaseError &e) {
+        return fail(QStringLiteral("Erro no banco de dados: %1\nNada foi alterado.").arg(e.message()), 1);
+    }
+    Console::out(QStringLiteral("%1 produto(s) reprocessado(s).").arg(pass.reconstruidos()));
+    return 0;
+}
+
+int conferirEstoque(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    Database db;
+    if (const QString error = openDatabase(db, args, conferirUsage); !error.isEmpty())
+        return fail(error, 2);
+    StockCheck check(db);
+    QList<StockCheck::Diferenca> found;
+    try {
+        found = check.confere();
+    } catch (const DatabaseError &e) {
+        return fail(QStringLiteral("Erro no banco de dados: ") + e.message(), 2);
+    }
+    QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Stored values in full (a stray fifth decimal must show), recomputed ones as they are kept.
+    auto stored = [&](double v) { return locale.toString(v, 'g', 15); };
+    for (const StockCheck::Diferenca &d : found) {
+        Console::out(QStringLiteral("%1 - %2: quantidade gravada %3, recalculada %4; custo médio gravado %5, "
+                                    "recalculado %6")
+                         .arg(d.referencia, d.descricao, stored(d.quantidadeGravada),
+                              locale.toString(d.recalculado.quantidade, 'f', 2), stored(d.precoGravado),
+                              locale.toString(d.recalculado.preco.toDouble(), 'f', 4)));
+    }
+    if (found.isEmpty()) {
+        Console::out(
+            QStringLiteral("Estoque conferido: os %1 produto(s) conferem com a movimentação.").arg(check.conferidos()));
+        return 0;
+    }
+    Console::err(QStringLiteral("%1 de %2 produto(s) diferem da movimentação; o reprocessamento os corrige.")
+                     .arg(found.size())
+                     .arg(check.conferidos()));
+    return 1;
+}
+
+} // namespace
+
+QList<CliCommand> reprocessCommands()
+{
+    return {
+        {QStringLiteral("reprocessar"), reprocessarUsage,
+         QStringLiteral("recalcula o saldo e o custo médio de todos os produtos a partir da movimentação"),
+         reprocessar},
+        {QStringLiteral("conferir-estoque"), conferirUsage,
+         QStringLiteral("lista os produtos cujo saldo ou custo médio gravado difere da movimentação "
+                        "(saída 0: nenhum; 1: algum)"),
+         conferirEstoque},
+    };
+}
+
+} // namespace armavelo::cli

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "StockLedger.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace armavelo {
+
+class Database;
+
+// Every product in Produto_ID order, each with its whole history, from one ordered read of the
+// ledger (by product, date, time, movement number) instead of one query per product. Products are
+// read first (a short list), so writing a product's row while the ledger is still being read
+// touches no table being stepped through.
+class ProductLedgerReader
+{
+public:
+    struct Product
+    {
+        int id = 0;
+        QString referencia;
+        QString descricao;
+        QVariant quantidade; // as stored
+        QVariant preco;      // as stored
+        QList<StockLedger::LedgerLine> lines;
+    };
+
+    // Runs the two reads; throws DatabaseError.
+    explicit ProductLedgerReader(const Database &db);
+
+    // The next product with its lines; false after the last one.
+    bool next(Product &product);
+
+    int produtos() const { return int(m_products.size()); }
+    // Ledger lines read so far.
+    qint64 linhasLidas() const { return m_linesRead; }
+    // Stops reading (before a rollback, which must find no statement still stepping).
+    void finish();
+
+    // Every line the stock counts with, in the order the arithmetic takes them, all products in
+    // Produto_ID order. Lines without a header count for nothing, so the inner join loses nothing.
+    static const QString &ledgerQuery();
+    // How many lines the ledger holds (for progress).
+    static qint64 contaLinhas(const Database &db);
+
+private:
+    bool advance();
+
+    QList<Product> m_products;
+    qsizetype m_nextProduct = 0;
+    QSqlQuery m_ledger;
+    bool m_lineReady = false;
+    qint64 m_linesRead = 0;
+};
+
+} // namespace armavelo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace armavelo {
+
+class Database;
+class ProductLedgerReader;
+class Transaction;
+
+// Rebuilds the stored balance and average cost of every product from the whole ledger, with the
+// rules of StockLedger::RecalculaSaldo (the same `calcula`), so a product's values never depend on
+// which routine touched it last. The whole pass is one transaction: all products are rebuilt or
+// none (a failure or a cancellation rolls everything back). Products go in Produto_ID order, their
+// lines from one ordered read of the ledger.
+//
+// The pass runs at once (run) or in slices (inicia, continua, conclui), so a window can keep its
+// event loop going between slices. After each product the progress function, when installed, is
+// told how far the pass is; returning false cancels it. Database failures throw DatabaseError
+// after the rollback.
+class StockReprocessing
+{
+public:
+    struct Progress
+    {
+        int produto = 0; // products done
+        int produtos = 0;
+        QString referencia; // of the product just rebuilt
+        QString descricao;
+        qint64 linhas = 0; // ledger lines read so far
+        qint64 totalLinhas = 0;
+    };
+    using ProgressFunction = std::function<bool(const Progress &)>;
+
+    enum class State { Idle, Running, Finished, Cancelled };
+
+    explicit StockReprocessing(Database &db);
+    ~StockReprocessing();
+    StockReprocessing(const StockReprocessing &) = delete;
+    StockReprocessing &operator=(const StockReprocessing &) = delete;
+
+    void setProgress(ProgressFunction progress) { m_progress = std::move(progress); }
+
+    // The whole pass; Finished (committed) or Cancelled (rolled back).
+    State run();
+
+    // Opens the transaction and the ordered read.
+    void inicia();
+    // Rebuilds up to `produtos` more products. Running while products are left; Finished when none
+    // is (call conclui); Cancelled when the progress function asked for it (already rolled back).
+    State continua(int produtos);
+    // Commits the pass (after continua said Finished).
+    void conclui();
+    // Rolls back whatever the pass did so far.
+    void cancela();
+
+    State state() const { return m_state; }
+    // Products rebuilt by the last finished pass.
+    int reconstruidos() const { return m_done; }
+
+private:
+    void reset();
+
+    Database &m_db;
+    ProgressFunction m_progress;
+    std::unique_ptr<Transaction> m_transaction;
+    std::unique_ptr<ProductLedgerReader> m_reader;
+    std::optional<QSqlQuery> m_update;
+    State m_state = State::Idle;
+    Progress m_position;
+    int m_done = 0;
+};
+
+} // namespace armavelo

@@ -1,0 +1,43 @@
+#include "SettingsStore.h"
+
+#include "app/Database.h"
+#include "app/Transaction.h"
+
+namespace armavelo {
+
+SettingsStore::SettingsStore(Database &db) : m_db(db) {}
+
+SettingsStore::Values SettingsStore::le() const
+{
+    Values values;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CasasDecimais, QtdCopiasProtocoloSaida FROM Configuracoes"));
+    if (q.next()) {
+        if (!q.value(0).isNull())
+            values.casasDecimais = q.value(0).toInt();
+        if (!q.value(1).isNull())
+            values.copiasProtocolo = q.value(1).toInt();
+    }
+    return values;
+}
+
+QString SettingsStore::grava(const Values &values)
+{
+    if (values.casasDecimais < minCasas || values.casasDecimais > maxCasas)
+        return QStringLiteral("As casas decimais devem ficar entre %1 e %2.").arg(minCasas).arg(maxCasas);
+    if (values.copiasProtocolo < minCopias || values.copiasProtocolo > maxCopias)
+        return QStringLiteral("As cópias por folha devem ficar entre %1 e %2.").arg(minCopias).arg(maxCopias);
+    const QVariantMap params{{QStringLiteral("Casas"), values.casasDecimais},
+                             {QStringLiteral("Copias"), values.copiasProtocolo}};
+    Transaction transaction(m_db);
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Configuracoes")).toInt() == 0)
+        m_db.exec(QStringLiteral("INSERT INTO Configuracoes (CasasDecimais, QtdCopiasProtocoloSaida) "
+                                 "VALUES (:Casas, :Copias)"),
+                  params);
+    else
+        m_db.exec(QStringLiteral("UPDATE Configuracoes SET CasasDecimais = :Casas, QtdCopiasProtocoloSaida = :Copias"),
+                  params);
+    transaction.commit();
+    return QString();
+}
+
+} // namespace armavelo

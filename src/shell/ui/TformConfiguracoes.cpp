@@ -1,0 +1,80 @@
+#include "TformConfiguracoes.h"
+
+#include "app/DialogService.h"
+#include "app/TDados.h"
+#include "shell/SettingsStore.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace armavelo {
+
+TformConfiguracoes::TformConfiguracoes(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+{
+    setObjectName(QStringLiteral("formConfiguracoes"));
+    setWindowTitle(QStringLiteral("Configurações"));
+    auto *layout = new QVBoxLayout(this);
+    auto *toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto command = [this, toolbar](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
+        QAction *action = toolbar->addAction(style()->standardIcon(icon), caption);
+        action->setObjectName(QString::fromLatin1(name));
+        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    QAction *gravar = command("btGravar", QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton);
+    QAction *cancelar = command("btCancelar", QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton);
+    layout->addWidget(toolbar);
+
+    auto *grid = new QGridLayout;
+    auto spin = [this](const char *name, int low, int high) {
+        auto *s = new QSpinBox(this);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(low, high);
+        // One digit, never left empty: a cleared field goes back to its value.
+        s->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+        return s;
+    };
+    m_casasDecimais = spin("spnCasasDecimais", SettingsStore::minCasas, SettingsStore::maxCasas);
+    m_copias = spin("spnCopias", SettingsStore::minCopias, SettingsStore::maxCopias);
+    grid->addWidget(new QLabel(QStringLiteral("Casas decimais "), this), 0, 0);
+    grid->addWidget(m_casasDecimais, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Cópias por folha do \"Formulário de Saída\""), this), 1, 0);
+    grid->addWidget(m_copias, 1, 1);
+    layout->addLayout(grid);
+
+    try {
+        const SettingsStore::Values values = SettingsStore(m_dados.Conexao).le();
+        m_casasDecimais->setValue(values.casasDecimais);
+        m_copias->setValue(values.copiasProtocolo);
+    } catch (const DatabaseError &e) {
+        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    }
+    connect(gravar, &QAction::triggered, this, &TformConfiguracoes::btGravarClick);
+    connect(cancelar, &QAction::triggered, this, &QDialog::reject);
+}
+
+void TformConfiguracoes::btGravarClick()
+{
+    auto &dialogs = DialogService::instance();
+    try {
+        const QString problem = SettingsStore(m_dados.Conexao).grava({m_casasDecimais->value(), m_copias->value()});
+        if (!problem.isEmpty()) {
+            dialogs.warning(QStringLiteral("Atenção"), problem);
+            return;
+        }
+        // The windows opened from now on read the new value through the data module.
+        m_dados.abreCabecalho();
+    } catch (const DatabaseError &e) {
+        dialogs.error(QStringLiteral("Erro"), e.message());
+        return;
+    }
+    accept();
+}
+
+} // namespace armavelo
