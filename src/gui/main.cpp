@@ -4,7 +4,6 @@
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
 #include "movements/ui/MovementMenu.h"
-#include "movements/ui/ReprocessingMenu.h"
 #include "registers/ui/RegisterMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -55,7 +54,6 @@ int main(int argc, char *argv[])
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
-    ReprocessingMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;

@@ -3,7 +3,7 @@
 
 #include "app/DialogService.h"
 #include "app/TDados.h"
-#include "movements/ui/ReprocessingMenu.h"
+#include "movements/ui/MovementMenu.h"
 #include "movements/ui/TfrmReprocessa.h"
 #include "shell/ui/TfrmPrincipal.h"
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
     void openedFromTheMainMenu()
     {
         TfrmPrincipal principal(m_f.dados(), [](TDados &) { return true; });
-        ReprocessingMenu::install(principal);
+        MovementMenu::install(principal);
         principal.FormCreate();
         bool ran = false;
         QTimer::singleShot(0, [&] {

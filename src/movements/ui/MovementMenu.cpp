@@ -2,11 +2,13 @@
 
 #include "TfrmMovimentacao.h"
 #include "TfrmPedidos.h"
+#include "TfrmReprocessa.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
 
-// The main window refuses both entries while no company exists.
+// The movement windows and the reprocessing; the main window refuses the two movement entries
+// while no company exists.
 void MovementMenu::install(TfrmPrincipal &principal)
 {
     principal.setCommand(QStringLiteral("Entrada1"), [&principal] {
@@ -15,6 +17,11 @@ void MovementMenu::install(TfrmPrincipal &principal)
     });
     principal.setCommand(QStringLiteral("mnuSaidas"), [&principal] {
         principal.MostraForm(QStringLiteral("TfrmPedidos"), [&principal] { return new TfrmPedidos(principal); });
+    });
+    principal.setCommand(QStringLiteral("Reprocessamento1"), [&principal] {
+        principal.MostraForm(
+            QStringLiteral("TfrmReprocessa"),
+            [&principal] { return new TfrmReprocessa(principal.dados(), &principal); }, true);
     });
 }
 
