@@ -281,6 +281,38 @@ private Q_SLOTS:
             QCOMPARE(field(w, "txtQtde")->text(), QStringLiteral("0,00"));
     }
 
+    // Every save recomputes the stored stock, so an exit is checked against it (without the edited
+    // movement's own line), not against the product list read when the window opened.
+    void exitCheckedAgainstTheStoredStock()
+    {
+        addEmpresas(1);
+        auto *w = open();
+        movimento(QStringLiteral("E"), QDate(2024, 5, 2), {MovementLine{int(m_parafuso), 10, 2.0, 0}}, 1);
+        WindowFixture::click(w, "btNovo");
+        option(w, "rbSaida");
+        combo(w, "lcbProduto")->setKey(m_parafuso);
+        WindowFixture::type(field(w, "txtQtde"), QStringLiteral("4"));
+        combo(w, "lcbPartic")->setKey(2);
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList{});
+        QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), 6.0);
+        // Raising the saved exit to 9 draws on 6 left plus its own 4: no question.
+        WindowFixture::click(w, "btAltera");
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("9"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList{});
+        QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), 1.0);
+        // One more than that asks.
+        WindowFixture::click(w, "btAltera");
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("11"));
+        dialogs().queueAnswer(No);
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(),
+                 QStringList{QStringLiteral(
+                     "Você tem 10 itens em estoque e quer dar saída em 11!\rDeseja continuar mesmo assim?")});
+        QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), 1.0);
+    }
+
     void dialogKinds()
     {
         addEmpresas(1);
