@@ -9,6 +9,7 @@
 #include "movements/OrderItems.h"
 #include "movements/StockLedger.h"
 #include "registers/FieldFormat.h"
+#include "registers/ui/CommandToolbar.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
@@ -49,29 +50,25 @@ const QDate kSemData(1899, 12, 30);
 // The type options in their order, with the code each one stores.
 const char *const kTipos[] = {"E", "D", "S"};
 
-struct Command
-{
-    RegisterCommand command;
-    const char *name;
-    const char *caption;
-    QStyle::StandardPixmap icon;
-};
-
 using C = RegisterCommand;
-const Command kCommands[] = {
-    {C::Novo, "btNovo", "&Incluir", QStyle::SP_FileIcon},
-    {C::Alterar, "btAltera", "&Alterar", QStyle::SP_FileDialogDetailedView},
-    {C::Excluir, "btExclui", "&Excluir", QStyle::SP_TrashIcon},
-    {C::Procurar, "btPesquisa", "P&rocurar", QStyle::SP_FileDialogContentsView},
-    {C::Imprimir, "btnImprimir", "&Imprimir", QStyle::SP_DriveFDIcon},
-    {C::Gravar, "btGrava", "&Gravar", QStyle::SP_DialogSaveButton},
-    {C::Cancelar, "btCancela", "&Cancelar", QStyle::SP_DialogCancelButton},
-    {C::Primeiro, "btPrimeiro", "Pri&meiro", QStyle::SP_MediaSkipBackward},
-    {C::Anterior, "btAnterior", "An&terior", QStyle::SP_MediaSeekBackward},
-    {C::Ultimo, "btUltimo", " Ú&ltimo   ", QStyle::SP_MediaSkipForward},
-    {C::Proximo, "btProximo", "Pró&ximo", QStyle::SP_MediaSeekForward},
-    {C::Sair, "btFechar", "&Fechar", QStyle::SP_DialogCloseButton},
-};
+
+QList<CommandButton> comandos()
+{
+    return {
+        {C::Novo, "btNovo", QStringLiteral("&Incluir")},
+        {C::Alterar, "btAltera", QStringLiteral("&Alterar")},
+        {C::Excluir, "btExclui", QStringLiteral("&Excluir")},
+        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar")},
+        {C::Imprimir, "btnImprimir", QStringLiteral("&Imprimir")},
+        {C::Gravar, "btGrava", QStringLiteral("&Gravar")},
+        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar")},
+        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro")},
+        {C::Anterior, "btAnterior", QStringLiteral("An&terior")},
+        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   ")},
+        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo")},
+        {C::Sair, "btFechar", QStringLiteral("&Fechar")},
+    };
+}
 
 QLineEdit *numberEdit(const char *name, QWidget *parent)
 {
@@ -128,77 +125,66 @@ TDados &TfrmMovimentacao::dados() const
 
 QWidget *TfrmMovimentacao::buildToolbar()
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(16, 16));
-    for (const Command &c : kCommands) {
-        const QString caption = QString::fromUtf8(c.caption);
-        QAction *action = toolbar->addAction(style()->standardIcon(c.icon), caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setToolTip(QString(caption).remove(QLatin1Char('&')).trimmed());
-        // The button carries the same name, so a test clicks it as a user does.
-        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
-        button->setObjectName(QString::fromLatin1(c.name));
-        m_commands.insert(c.command, action);
-        connect(action, &QAction::triggered, this, [this, command = c.command] {
-            switch (command) {
-            case C::Novo:
-                btNovoClick();
-                break;
-            case C::Alterar:
-                btAlteraClick();
-                break;
-            case C::Excluir:
-                btExcluiClick();
-                break;
-            case C::Procurar:
-                btPesquisaClick();
-                break;
-            case C::Imprimir:
-                imprimeProtocolo(false);
-                break;
-            case C::Gravar:
-                btGravaClick();
-                break;
-            case C::Cancelar:
-                btCancelaClick();
-                break;
-            case C::Primeiro:
-                m_movimentacao->first();
-                mostra();
-                break;
-            case C::Anterior:
-                m_movimentacao->prior();
-                mostra();
-                break;
-            case C::Proximo:
-                m_movimentacao->next();
-                mostra();
-                break;
-            case C::Ultimo:
-                m_movimentacao->last();
-                mostra();
-                break;
-            case C::Sair:
-                fecha();
-                break;
-            case C::Visualizar:
-                break;
-            }
-        });
-        if (c.command == C::Imprimir) {
-            // The preview sits in the print button's drop-down.
-            auto *menu = new QMenu(button);
-            QAction *preview = menu->addAction(QStringLiteral("Visualizar"));
-            preview->setObjectName(QStringLiteral("Visualizar1"));
-            connect(preview, &QAction::triggered, this, [this] { imprimeProtocolo(true); });
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-            m_commands.insert(C::Visualizar, preview);
-        }
-    }
+    QToolBar *toolbar = CommandToolbar::build(
+        this, comandos(), [this](RegisterCommand command) { executa(command); }, m_commands);
+    // The preview sits in the print button's drop-down.
+    auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(m_commands.value(C::Imprimir)));
+    auto *menu = new QMenu(button);
+    QAction *preview = menu->addAction(QStringLiteral("Visualizar"));
+    preview->setObjectName(QStringLiteral("Visualizar1"));
+    connect(preview, &QAction::triggered, this, [this] { imprimeProtocolo(true); });
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    m_commands.insert(C::Visualizar, preview);
     return toolbar;
+}
+
+void TfrmMovimentacao::executa(RegisterCommand command)
+{
+    switch (command) {
+    case C::Novo:
+        btNovoClick();
+        break;
+    case C::Alterar:
+        btAlteraClick();
+        break;
+    case C::Excluir:
+        btExcluiClick();
+        break;
+    case C::Procurar:
+        btPesquisaClick();
+        break;
+    case C::Imprimir:
+        imprimeProtocolo(false);
+        break;
+    case C::Gravar:
+        btGravaClick();
+        break;
+    case C::Cancelar:
+        btCancelaClick();
+        break;
+    case C::Primeiro:
+        m_movimentacao->first();
+        mostra();
+        break;
+    case C::Anterior:
+        m_movimentacao->prior();
+        mostra();
+        break;
+    case C::Proximo:
+        m_movimentacao->next();
+        mostra();
+        break;
+    case C::Ultimo:
+        m_movimentacao->last();
+        mostra();
+        break;
+    case C::Sair:
+        fecha();
+        break;
+    case C::Visualizar:
+        break;
+    }
 }
 
 LookupCombo *TfrmMovimentacao::lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,

@@ -67,6 +67,7 @@ protected:
 private:
     TDados &dados() const;
     QWidget *buildToolbar();
+    void executa(RegisterCommand command);
     QWidget *buildFields();
     void setupKeys();
     LookupCombo *lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,

@@ -11,6 +11,7 @@
 #include "registers/DecimalText.h"
 #include "registers/RegisterDataset.h"
 #include "registers/RegisterDefinition.h"
+#include "registers/ui/CommandToolbar.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
@@ -63,14 +64,6 @@ RegisterDefinition cabecalhos()
     d.start = RegisterDefinition::Start::Last;
     return d;
 }
-
-struct Command
-{
-    RegisterCommand command;
-    const char *name;
-    QString caption;
-    QStyle::StandardPixmap icon;
-};
 
 // A typed number, "1,5" as well as "1.5"; anything else counts as 0.
 double numero(const QLineEdit *edit)
@@ -128,77 +121,69 @@ TfrmPedidos::~TfrmPedidos() = default;
 QToolBar *TfrmPedidos::buildToolbar()
 {
     using C = RegisterCommand;
-    const QList<Command> commands{
-        {C::Novo, "btNovo", QStringLiteral("&Incluir"), QStyle::SP_FileIcon},
-        {C::Alterar, "btAltera", QStringLiteral("&Alterar"), QStyle::SP_FileDialogDetailedView},
-        {C::Excluir, "btExclui", QStringLiteral("&Excluir"), QStyle::SP_TrashIcon},
-        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar"), QStyle::SP_FileDialogContentsView},
-        {C::Imprimir, "btImprimir", QStringLiteral("&Impimir"), QStyle::SP_DriveFDIcon},
-        {C::Gravar, "btGrava", QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton},
-        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton},
-        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro"), QStyle::SP_MediaSkipBackward},
-        {C::Anterior, "btAnterior", QStringLiteral("An&terior"), QStyle::SP_MediaSeekBackward},
-        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   "), QStyle::SP_MediaSkipForward},
-        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo"), QStyle::SP_MediaSeekForward},
-        {C::Sair, "btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton},
+    const QList<CommandButton> commands{
+        {C::Novo, "btNovo", QStringLiteral("&Incluir")},
+        {C::Alterar, "btAltera", QStringLiteral("&Alterar")},
+        {C::Excluir, "btExclui", QStringLiteral("&Excluir")},
+        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar")},
+        {C::Imprimir, "btImprimir", QStringLiteral("&Impimir")},
+        {C::Gravar, "btGrava", QStringLiteral("&Gravar")},
+        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar")},
+        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro")},
+        {C::Anterior, "btAnterior", QStringLiteral("An&terior")},
+        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   ")},
+        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo")},
+        {C::Sair, "btFechar", QStringLiteral("&Fechar")},
     };
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(16, 16));
-    for (const Command &c : commands) {
-        QAction *action = toolbar->addAction(style()->standardIcon(c.icon), c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setToolTip(QString(c.caption).remove(QLatin1Char('&')).trimmed());
-        // The button carries the same name, so a test can click it like a user.
-        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
-        m_commands.insert(c.command, action);
-        connect(action, &QAction::triggered, this, [this, command = c.command] {
-            switch (command) {
-            case C::Novo:
-                btNovoClick();
-                break;
-            case C::Alterar:
-                btAlteraClick();
-                break;
-            case C::Excluir:
-                btExcluiClick();
-                break;
-            case C::Procurar:
-                btPesquisaClick();
-                break;
-            case C::Imprimir:
-            case C::Visualizar:
-                btImprimirClick();
-                break;
-            case C::Gravar:
-                btGravaClick();
-                break;
-            case C::Cancelar:
-                btCancelaClick();
-                break;
-            case C::Primeiro:
-                m_cabecalhos->first();
-                break;
-            case C::Anterior:
-                m_cabecalhos->prior();
-                break;
-            case C::Proximo:
-                m_cabecalhos->next();
-                break;
-            case C::Ultimo:
-                m_cabecalhos->last();
-                break;
-            case C::Sair:
-                if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                    sub->close();
-                else
-                    close();
-                break;
-            }
-        });
+    return CommandToolbar::build(
+        this, commands, [this](RegisterCommand command) { executa(command); }, m_commands);
+}
+
+void TfrmPedidos::executa(RegisterCommand command)
+{
+    using C = RegisterCommand;
+    switch (command) {
+    case C::Novo:
+        btNovoClick();
+        break;
+    case C::Alterar:
+        btAlteraClick();
+        break;
+    case C::Excluir:
+        btExcluiClick();
+        break;
+    case C::Procurar:
+        btPesquisaClick();
+        break;
+    case C::Imprimir:
+    case C::Visualizar:
+        btImprimirClick();
+        break;
+    case C::Gravar:
+        btGravaClick();
+        break;
+    case C::Cancelar:
+        btCancelaClick();
+        break;
+    case C::Primeiro:
+        m_cabecalhos->first();
+        break;
+    case C::Anterior:
+        m_cabecalhos->prior();
+        break;
+    case C::Proximo:
+        m_cabecalhos->next();
+        break;
+    case C::Ultimo:
+        m_cabecalhos->last();
+        break;
+    case C::Sair:
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+        break;
     }
-    return toolbar;
 }
 
 QWidget *TfrmPedidos::buildHeaderPanel()

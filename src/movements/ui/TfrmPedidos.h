@@ -65,6 +65,7 @@ protected:
 
 private:
     QToolBar *buildToolbar();
+    void executa(RegisterCommand command);
     QWidget *buildHeaderPanel();
     QWidget *buildItemPanel();
     void setKeys();

@@ -37,39 +37,6 @@ QHash<QString, RegisterWindow::PrintHandler> &printHandlers()
     return handlers;
 }
 
-QStyle::StandardPixmap iconOf(RegisterCommand command)
-{
-    switch (command) {
-    case RegisterCommand::Novo:
-        return QStyle::SP_FileIcon;
-    case RegisterCommand::Alterar:
-        return QStyle::SP_FileDialogDetailedView;
-    case RegisterCommand::Excluir:
-        return QStyle::SP_TrashIcon;
-    case RegisterCommand::Procurar:
-        return QStyle::SP_FileDialogContentsView;
-    case RegisterCommand::Imprimir:
-        return QStyle::SP_DriveFDIcon;
-    case RegisterCommand::Visualizar:
-        return QStyle::SP_FileDialogInfoView;
-    case RegisterCommand::Gravar:
-        return QStyle::SP_DialogSaveButton;
-    case RegisterCommand::Cancelar:
-        return QStyle::SP_DialogCancelButton;
-    case RegisterCommand::Primeiro:
-        return QStyle::SP_MediaSkipBackward;
-    case RegisterCommand::Anterior:
-        return QStyle::SP_MediaSeekBackward;
-    case RegisterCommand::Proximo:
-        return QStyle::SP_MediaSeekForward;
-    case RegisterCommand::Ultimo:
-        return QStyle::SP_MediaSkipForward;
-    case RegisterCommand::Sair:
-        return QStyle::SP_DialogCloseButton;
-    }
-    return QStyle::SP_CustomBase;
-}
-
 } // namespace
 
 RegisterWindow::RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
@@ -79,18 +46,9 @@ RegisterWindow::RegisterWindow(TfrmPrincipal &principal, const QString &windowCl
       m_binder(new FieldBinder(*m_dataset, this)), m_panel(new QWidget(this)), m_grid(new QGridLayout(m_panel)),
       m_body(new QVBoxLayout(this))
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(16, 16));
-    for (const CommandButton &c : commands) {
-        QAction *action = toolbar->addAction(style()->standardIcon(iconOf(c.command)), c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setToolTip(c.hint.isEmpty() ? QString(c.caption).remove(QLatin1Char('&')).trimmed() : c.hint);
-        // The button itself carries the same name, so a test can click it like a user.
-        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
-        m_commands.insert(c.command, action);
-        connect(action, &QAction::triggered, this, [this, command = c.command] {
+    QToolBar *toolbar = CommandToolbar::build(
+        this, commands,
+        [this](RegisterCommand command) {
             switch (command) {
             case RegisterCommand::Novo:
                 novo();
@@ -132,8 +90,8 @@ RegisterWindow::RegisterWindow(TfrmPrincipal &principal, const QString &windowCl
                 fecha();
                 break;
             }
-        });
-    }
+        },
+        m_commands);
     m_panel->setObjectName(QStringLiteral("pnlCampos"));
     m_grid->setContentsMargins(4, 4, 4, 4);
     m_grid->setVerticalSpacing(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandToolbar.h"
 #include "registers/RegisterCommandRule.h"
 #include "registers/RegisterDefinition.h"
 
@@ -25,15 +26,6 @@ class LookupCombo;
 class RegisterDataset;
 class TDados;
 class TfrmPrincipal;
-
-// One toolbar command of a register: what it does, its control name and caption.
-struct CommandButton
-{
-    RegisterCommand command;
-    const char *name;
-    QString caption;
-    QString hint = {};
-};
 
 // The window every register is: a toolbar built from its command table, a field panel bound to a
 // row-buffer dataset, navigation, the shared enabling rule, the closing guard, Enter and Up-arrow

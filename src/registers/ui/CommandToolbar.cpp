@@ -1,0 +1,61 @@
+#include "CommandToolbar.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QWidget>
+
+namespace armavelo {
+
+QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &buttons,
+                                const std::function<void(RegisterCommand)> &run,
+                                QHash<RegisterCommand, QAction *> &actions)
+{
+    auto *toolbar = new QToolBar(owner);
+    toolbar->setObjectName(QStringLiteral("ToolBar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(16, 16));
+    for (const CommandButton &c : buttons) {
+        QAction *action = toolbar->addAction(owner->style()->standardIcon(icon(c.command)), c.caption);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setToolTip(c.hint.isEmpty() ? QString(c.caption).remove(QLatin1Char('&')).trimmed() : c.hint);
+        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
+        actions.insert(c.command, action);
+        QObject::connect(action, &QAction::triggered, owner, [run, command = c.command] { run(command); });
+    }
+    return toolbar;
+}
+
+QStyle::StandardPixmap CommandToolbar::icon(RegisterCommand command)
+{
+    switch (command) {
+    case RegisterCommand::Novo:
+        return QStyle::SP_FileIcon;
+    case RegisterCommand::Alterar:
+        return QStyle::SP_FileDialogDetailedView;
+    case RegisterCommand::Excluir:
+        return QStyle::SP_TrashIcon;
+    case RegisterCommand::Procurar:
+        return QStyle::SP_FileDialogContentsView;
+    case RegisterCommand::Imprimir:
+        return QStyle::SP_DriveFDIcon;
+    case RegisterCommand::Visualizar:
+        return QStyle::SP_FileDialogInfoView;
+    case RegisterCommand::Gravar:
+        return QStyle::SP_DialogSaveButton;
+    case RegisterCommand::Cancelar:
+        return QStyle::SP_DialogCancelButton;
+    case RegisterCommand::Primeiro:
+        return QStyle::SP_MediaSkipBackward;
+    case RegisterCommand::Anterior:
+        return QStyle::SP_MediaSeekBackward;
+    case RegisterCommand::Proximo:
+        return QStyle::SP_MediaSeekForward;
+    case RegisterCommand::Ultimo:
+        return QStyle::SP_MediaSkipForward;
+    case RegisterCommand::Sair:
+        return QStyle::SP_DialogCloseButton;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+} // namespace armavelo
