@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-l10n-tools
     libgl-dev libsodium-dev libsqlite3-dev zlib1g-dev libxlsxwriter-dev libbenchmark-dev libzip-dev
     minisign zip
+    libqt6sql6-psql postgresql
     xvfb xauth xdg-utils unzip sqlite3
 )
 

@@ -79,6 +79,26 @@ QString ConfigFile::proxyServidor() const
     return m_ini.value(kProxy, QStringLiteral("Servidor"));
 }
 
+QString ConfigFile::servidor() const
+{
+    return m_ini.value(kDados, QStringLiteral("Servidor")).trimmed();
+}
+
+bool ConfigFile::setServidor(const QString &uri)
+{
+    return setValue(kDados, QStringLiteral("Servidor"), uri.trimmed());
+}
+
+QString ConfigFile::senhaServidor() const
+{
+    return Rotinas::Embaralha(m_ini.value(kDados, QStringLiteral("Senha")));
+}
+
+bool ConfigFile::setSenhaServidor(const QString &senha)
+{
+    return setValue(kDados, QStringLiteral("Senha"), Rotinas::Embaralha(senha));
+}
+
 QString ConfigFile::proxyPorta() const
 {
     return m_ini.value(kProxy, QStringLiteral("Porta"));

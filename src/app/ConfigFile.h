@@ -31,6 +31,13 @@ public:
     QString banco() const;
     bool setBanco(const QString &folder);
     QString systemBanco() const;
+    // [Dados] Servidor: a PostgreSQL connection URI without password; when set, Banco is ignored.
+    QString servidor() const;
+    bool setServidor(const QString &uri);
+    // [Dados] Senha of the server's user, stored scrambled as the proxy's (empty: libpq's own
+    // places, ~/.pgpass or PGPASSFILE).
+    QString senhaServidor() const;
+    bool setSenhaServidor(const QString &senha);
 
     QString proxyServidor() const;
     QString proxyPorta() const;

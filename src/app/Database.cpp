@@ -2,10 +2,14 @@
 
 #include "SqliteDialect.h"
 
+#include <algorithm>
+
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace armavelo {
 
@@ -32,14 +36,53 @@ bool Database::open(const QString &file, QString *error, bool create)
             *error = QStringLiteral("O arquivo %1 não existe.").arg(file);
         return false;
     }
+    // Any file name (a copy, a scratch file): the engine given at construction, or SQLite after a
+    // server.
+    if (m_dialect->isServer())
+        m_dialect = std::make_shared<SqliteDialect>();
+    m_file = file;
+    const bool ok = openConnection(DatabaseLocation::folder(QFileInfo(file).path()), error);
+    if (!ok)
+        m_file.clear();
+    return ok;
+}
+
+bool Database::open(const DatabaseLocation &location, QString *error, bool create)
+{
+    close();
+    if (!location.isValid()) {
+        if (error)
+            *error = QStringLiteral("Local do banco de dados não informado.");
+        return false;
+    }
+    m_dialect = location.dialect();
+    if (!location.isServer()) {
+        if (!create && !QFileInfo::exists(location.file())) {
+            if (error)
+                *error = QStringLiteral("O arquivo %1 não existe.").arg(location.file());
+            return false;
+        }
+        m_file = location.file();
+    }
+    const bool ok = openConnection(location, error);
+    if (!ok)
+        m_file.clear();
+    return ok;
+}
+
+bool Database::openConnection(const DatabaseLocation &location, QString *error)
+{
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
-        db.setDatabaseName(file);
+        if (location.isServer())
+            location.applyTo(db);
+        else
+            db.setDatabaseName(m_file);
         if (!db.open()) {
             if (error)
                 *error = m_dialect->errorText(db.lastError());
         } else if (m_dialect->configureConnection(db, error) && m_dialect->upgradeStorage(db, error)) {
-            m_file = file;
+            m_location = location;
             return true;
         }
         db.close();
@@ -58,6 +101,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_file.clear();
+    m_location = DatabaseLocation();
     m_depth = 0;
 }
 
@@ -83,17 +127,59 @@ void Database::execPrepared(QSqlQuery &q, const QVariantMap &params) const
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), m_dialect->toStorage(it.value()));
     if (!q.exec())
-        throw DatabaseError(m_dialect->errorText(q.lastError()));
+        throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
 {
     QSqlQuery q = query();
     q.setForwardOnly(true);
+    // Without values the statement runs as it stands: a server prepares only queries, not BEGIN,
+    // SAVEPOINT, LOCK or SET.
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
+        return q;
+    }
     if (!q.prepare(sql))
-        throw DatabaseError(m_dialect->errorText(q.lastError()));
+        throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
     execPrepared(q, params);
     return q;
+}
+
+QVariant Database::insertReturningKey(const QString &sql, const QVariantMap &params, const QString &keyColumn) const
+{
+    QSqlQuery q = exec(sql + m_dialect->returningKey(keyColumn), params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Database::lockForNumbering(const QString &table) const
+{
+    if (const QString sql = m_dialect->lockForNumbering(table); !sql.isEmpty() && m_depth > 0)
+        exec(sql);
+}
+
+void Database::lockRows(const QString &table, const QString &keyColumn, QList<int> keys) const
+{
+    if (keys.isEmpty() || m_depth == 0)
+        return;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QStringList values;
+    for (const int key : std::as_const(keys))
+        values << QString::number(key);
+    const QString column = m_dialect->identifier(keyColumn);
+    const QString sql = m_dialect->lockRows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1")
+                                                .arg(column, table, values.join(QStringLiteral(", "))));
+    if (!sql.isEmpty())
+        exec(sql);
+}
+
+void Database::waitBeforeRetry(int attempt)
+{
+    // Growing, randomised pauses so workstations that collided do not collide again in step.
+    const int base = 20 << qMin(attempt, 6);
+    QThread::msleep(base + QRandomGenerator::global()->bounded(base));
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantMap &params) const
@@ -137,6 +223,11 @@ void Database::rollback(int level)
 
 void Database::createSchema()
 {
+    for (const QString &statement : m_dialect->schemaPreamble()) {
+        QSqlQuery q = query();
+        if (!q.exec(statement))
+            throw DatabaseError(m_dialect->errorText(q.lastError()));
+    }
     for (const auto &table : SchemaDefinition::tables()) {
         for (const auto &statement : m_dialect->createTableStatements(table)) {
             QSqlQuery q = query();

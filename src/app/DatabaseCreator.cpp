@@ -222,4 +222,33 @@ bool DatabaseCreator::create(const QString &folder, const QString &userName, con
     return true;
 }
 
+bool DatabaseCreator::createOnServer(const DatabaseLocation &server, const QString &userName,
+                                     const QString &passwordHash, QString *error)
+{
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (const QString problem = CredentialRule::checkName(userName); !problem.isEmpty())
+        return fail(problem);
+    if (!server.isServer())
+        return fail(QStringLiteral("Informe o endereço do servidor PostgreSQL."));
+    Database db;
+    QString openError;
+    if (!db.open(server, &openError))
+        return fail(QStringLiteral("Não foi possível conectar a %1.\r%2").arg(server.describe(), openError));
+    if (!db.connection().tables().isEmpty())
+        return fail(
+            QStringLiteral("O banco de dados %1 já tem tabelas: use um banco de dados vazio.").arg(server.describe()));
+    try {
+        Transaction t(db);
+        fill(db, userName, passwordHash);
+        t.commit();
+    } catch (const DatabaseError &e) {
+        return fail(e.message());
+    }
+    return true;
+}
+
 } // namespace armavelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DatabaseLocation.h"
+
 #include <QString>
 
 namespace armavelo {
@@ -35,6 +37,10 @@ public:
     // `userName` must pass CredentialRule::checkName; `passwordHash` is the stored form of the first
     // user's password, which the caller checked with CredentialRule::checkPassword before hashing.
     static bool create(const QString &folder, const QString &userName, const QString &passwordHash, QString *error);
+    // The same layout and reference data in the empty database of a PostgreSQL server, in one
+    // transaction; refuses a database that already holds tables.
+    static bool createOnServer(const DatabaseLocation &server, const QString &userName, const QString &passwordHash,
+                               QString *error);
 };
 
 } // namespace armavelo

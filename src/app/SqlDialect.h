@@ -22,6 +22,10 @@ public:
     // Pragmas, functions and collations the statements rely on. Returns false with `error` set.
     virtual bool configureConnection(QSqlDatabase &db, QString *error) const = 0;
     virtual QStringList createTableStatements(const TableDef &table) const = 0;
+    // Statements run before the tables are created (collations, functions the layout needs).
+    virtual QStringList schemaPreamble() const { return {}; }
+    // `name` as a column of the stored layout is written in a statement.
+    virtual QString identifier(const QString &name) const { return quoteIdentifier(name); }
 
     // Brings a file written by an earlier build of the program to the way this build stores its
     // layout (not the schema version: that is the upgrade ladder's). Runs when a connection opens.
@@ -32,6 +36,44 @@ public:
     // Starts a transaction that takes the database's write lock at once (SQLite: BEGIN IMMEDIATE),
     // so two workstations drawing the next number cannot both read the same largest key.
     virtual QString beginWriteTransaction() const { return QStringLiteral("BEGIN"); }
+    // A statement, run inside the writing transaction before the largest key of `table` is read to
+    // draw the next one, that keeps other writers from drawing meanwhile; empty when the write
+    // lock of beginWriteTransaction() already does.
+    virtual QString lockForNumbering(const QString &table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
+    // `select` (reading the key column of the rows a write depends on, ordered by it) made to lock
+    // those rows in that order until the transaction ends; empty when the write lock already holds
+    // the whole database.
+    virtual QString lockRows(const QString &select) const
+    {
+        Q_UNUSED(select);
+        return {};
+    }
+    // What follows an INSERT so that it returns the new row's `column` (its new key).
+    virtual QString returningKey(const QString &column) const
+    {
+        return QStringLiteral(" RETURNING ") + identifier(column);
+    }
+    // Whether a failed write may succeed when the whole transaction is run again (another
+    // workstation held a lock, a serialization failure or a deadlock).
+    virtual bool isTransient(const QSqlError &error) const
+    {
+        Q_UNUSED(error);
+        return false;
+    }
+    // Whether the database lives on a server, which checks and repairs it itself.
+    virtual bool isServer() const { return false; }
+    // Makes the database smaller and its statistics current in place (server engines).
+    virtual bool compactInPlace(QSqlDatabase &db, QString *error) const
+    {
+        Q_UNUSED(db);
+        if (error)
+            *error = QStringLiteral("Compactação no lugar não disponível para este banco de dados.");
+        return false;
+    }
 
     // `expression` ordered as people read names: letter case ignored, accented letters among
     // their base letters. For ORDER BY of user-visible lists.
@@ -51,6 +93,7 @@ public:
     // Portuguese explanation where the engine's is not enough (another workstation holding the file).
     virtual QString errorText(const QSqlError &error) const { return error.text(); }
 
+    // `name` between double quotes (exact spelling on every engine).
     static QString quoteIdentifier(const QString &name);
 };
 

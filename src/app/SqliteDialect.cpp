@@ -298,6 +298,12 @@ QString SqliteDialect::errorText(const QSqlError &error) const
     return describeError(error.nativeErrorCode().toInt(), error.text());
 }
 
+bool SqliteDialect::isTransient(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 QString SqliteDialect::describeError(int resultCode, const QString &engineText)
 {
     QString text;

@@ -29,35 +29,40 @@ const QString kNoDatabase = QStringLiteral("Informe o caminho onde encontra-se o
 
 TDados::TDados(const QString &configPath, QObject *parent) : QObject(parent), m_config(configPath)
 {
-    // Lists of names read in the order people expect (accents among their letters).
-    auto text = [this](const char *column) { return Conexao.dialect().textOrder(QString::fromLatin1(column)); };
+    // Lists of names read in the order people expect (accents among their letters), in the order
+    // of the engine the connection opens on.
+    auto ordered = [](const QString &head, const char *column, const QString &tail = QString()) {
+        return [=](const SqlDialect &d) { return head + d.textOrder(QString::fromLatin1(column)) + tail; };
+    };
+    auto fixed = [](const QString &sql) { return [=](const SqlDialect &) { return sql; }; };
     qrPesqProdutos =
-        makeList("qrPesqProdutos", QStringLiteral("SELECT *\n\nFROM Produtos \n\nORDER BY ") + text("Descricao"));
-    qrPesqEmpresa = makeList("qrPesqEmpresa", QStringLiteral("SELECT Empresa_ID, RazaoSocial \nFROM Empresa\n"
-                                                             "ORDER BY ") +
-                                                  text("RazaoSocial"));
-    qrPesqPessoas = makeList("qrPesqPessoas", QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Pessoa_ID <> 0 \n"
-                                                             "ORDER BY ") +
-                                                  text("Nome"));
-    qrPesqClientes = makeList("qrPesqClientes", QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Cliente = true\n"
-                                                               "AND Pessoa_ID <> 0 \nORDER BY ") +
-                                                    text("Nome"));
-    qrPesqFornecedores = makeList("qrPesqFornecedores", QStringLiteral("SELECT * \nFROM Pessoas\n"
-                                                                       "WHERE Fornecedor = true\n"
-                                                                       "AND Pessoa_ID <> 0 \nORDER BY ") +
-                                                            text("Nome"));
-    qrPesqGrupos = makeList("qrPesqGrupos", QStringLiteral("SELECT * FROM GRUPOS"));
-    qrPesqSetores = makeList("qrPesqSetores", QStringLiteral("SELECT * FROM SETORES"));
-    qrPesqEstados = makeList("qrPesqEstados", QStringLiteral("SELECT * FROM UFs\nORDER BY Sigla"));
+        makeList("qrPesqProdutos", ordered(QStringLiteral("SELECT *\n\nFROM Produtos \n\nORDER BY "), "Descricao"));
+    qrPesqEmpresa = makeList("qrPesqEmpresa", ordered(QStringLiteral("SELECT Empresa_ID, RazaoSocial \nFROM Empresa\n"
+                                                                     "ORDER BY "),
+                                                      "RazaoSocial"));
+    qrPesqPessoas = makeList("qrPesqPessoas", ordered(QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Pessoa_ID <> 0 \n"
+                                                                     "ORDER BY "),
+                                                      "Nome"));
+    qrPesqClientes = makeList("qrPesqClientes", ordered(QStringLiteral("SELECT * \nFROM Pessoas\nWHERE Cliente = 1\n"
+                                                                       "AND Pessoa_ID <> 0 \nORDER BY "),
+                                                        "Nome"));
+    qrPesqFornecedores = makeList("qrPesqFornecedores", ordered(QStringLiteral("SELECT * \nFROM Pessoas\n"
+                                                                               "WHERE Fornecedor = 1\n"
+                                                                               "AND Pessoa_ID <> 0 \nORDER BY "),
+                                                                "Nome"));
+    qrPesqGrupos = makeList("qrPesqGrupos", fixed(QStringLiteral("SELECT * FROM GRUPOS")));
+    qrPesqSetores = makeList("qrPesqSetores", fixed(QStringLiteral("SELECT * FROM SETORES")));
+    qrPesqEstados = makeList("qrPesqEstados", fixed(QStringLiteral("SELECT * FROM UFs\nORDER BY Sigla")));
     // A municipality without a state (5583, "Não informado") keeps its name.
-    qrPesqCidades = makeList(
-        "qrPesqCidades", QStringLiteral("SELECT M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome\n"
+    qrPesqCidades =
+        makeList("qrPesqCidades",
+                 ordered(QStringLiteral("SELECT M.Municipio_ID, (M.Nome || COALESCE(' - ' || U.Sigla, '')) AS Nome\n"
                                         "FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID\n"
-                                        "ORDER BY ") +
-                             text("M.Nome") + QStringLiteral(", U.Sigla"));
-    qryEmpresa = makeList("qryEmpresa", sqlQryEmpresa);
-    qrConfig = makeList("qrConfig", QStringLiteral("SELECT * FROM Configuracoes"));
-    qrUsuarios = makeList("qrUsuarios", QStringLiteral("SELECT Usuario_ID, Usuario \nFROM Usuarios"));
+                                        "ORDER BY "),
+                         "M.Nome", QStringLiteral(", U.Sigla")));
+    qryEmpresa = makeList("qryEmpresa", fixed(sqlQryEmpresa));
+    qrConfig = makeList("qrConfig", fixed(QStringLiteral("SELECT * FROM Configuracoes")));
+    qrUsuarios = makeList("qrUsuarios", fixed(QStringLiteral("SELECT Usuario_ID, Usuario \nFROM Usuarios")));
 }
 
 TDados::~TDados()
@@ -65,12 +70,12 @@ TDados::~TDados()
     fechaConexao();
 }
 
-QSqlQueryModel *TDados::makeList(const char *name, const QString &sql)
+QSqlQueryModel *TDados::makeList(const char *name, ListSql sql)
 {
     auto *list = new QSqlQueryModel(this);
     list->setObjectName(QString::fromLatin1(name));
-    list->setProperty("sql", sql);
     list->setProperty("open", false);
+    m_listSql.insert(list, std::move(sql));
     m_lists << list;
     return list;
 }
@@ -87,7 +92,9 @@ QSqlQueryModel *TDados::lista(const QString &name) const
 void TDados::run(QSqlQueryModel *list)
 {
     QSqlQuery q = Conexao.query();
-    if (!q.exec(list->property("sql").toString()))
+    const QString sql = m_listSql.value(list)(Conexao.dialect());
+    list->setProperty("sql", sql);
+    if (!q.exec(sql))
         throw DatabaseError(Conexao.dialect().errorText(q.lastError()));
     list->setQuery(std::move(q));
     while (list->canFetchMore())
@@ -115,12 +122,32 @@ QString TDados::arquivoBanco() const
     return QDir(CaminhoBanco).filePath(DatabaseCreator::databaseFileName());
 }
 
+DatabaseLocation TDados::localBanco() const
+{
+    if (ServidorBanco.isEmpty())
+        return DatabaseLocation::folder(CaminhoBanco);
+    DatabaseLocation server = DatabaseLocation::server(ServidorBanco);
+    server.setPassword(m_config.senhaServidor());
+    return server;
+}
+
 QString TDados::localizaBanco(StartupUi &ui)
 {
     const auto databaseIn = &DatabaseCreator::existsIn;
-    // Steps 2 to 6: configuration file, system-wide file, "Dados" beside the program, else ask.
     CaminhoBanco.clear();
+    ServidorBanco.clear();
     Conexao.close();
+    // A server named in the configuration file is the database; the folder is not looked at.
+    ServidorBanco = m_config.servidor();
+    if (!ServidorBanco.isEmpty()) {
+        QString error;
+        if (DatabaseLocation::server(ServidorBanco, &error).isValid())
+            return ServidorBanco;
+        DialogService::instance().error(QStringLiteral("Erro"), error);
+        ServidorBanco.clear();
+        return QString();
+    }
+    // Steps 2 to 6: configuration file, system-wide file, "Dados" beside the program, else ask.
     CaminhoBanco = m_config.banco();
     if (CaminhoBanco.isEmpty()) {
         CaminhoBanco = m_config.systemBanco();
@@ -130,6 +157,7 @@ QString TDados::localizaBanco(StartupUi &ui)
         DialogService::instance().message(MessageIcon::Error, QStringLiteral("Aviso"), kNoDatabase);
         ui.askDatabaseLocation(m_config);
         CaminhoBanco = m_config.banco();
+        ServidorBanco = m_config.servidor();
     };
     if (!CaminhoBanco.isEmpty()) {
         if (!databaseIn(CaminhoBanco))
@@ -142,6 +170,10 @@ QString TDados::localizaBanco(StartupUi &ui)
         } else {
             ask();
         }
+    }
+    if (!ServidorBanco.isEmpty()) {
+        CaminhoBanco.clear();
+        return DatabaseLocation::server(ServidorBanco).isValid() ? ServidorBanco : QString();
     }
     while (CaminhoBanco.endsWith(QLatin1Char('/')) && CaminhoBanco.size() > 1)
         CaminhoBanco.chop(1);
@@ -164,6 +196,8 @@ QString TDados::localizaBanco(StartupUi &ui)
 bool TDados::abreConexao(QString *error)
 {
     fechaConexao();
+    if (!ServidorBanco.isEmpty())
+        return Conexao.open(localBanco(), error);
     return Conexao.open(arquivoBanco(), error);
 }
 

@@ -3,9 +3,12 @@
 #include "ConfigFile.h"
 #include "Database.h"
 
+#include <QHash>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QSqlQueryModel>
+
+#include <functional>
 
 namespace armavelo {
 
@@ -34,6 +37,9 @@ public:
     void abreCabecalho();
 
     QString arquivoBanco() const;
+    // Where the database is: the server named by ServidorBanco (with the configured password), or
+    // the folder CaminhoBanco.
+    DatabaseLocation localBanco() const;
     ConfigFile &config() { return m_config; }
 
     int casasDecimais() const;
@@ -50,6 +56,8 @@ public:
     // Fields
     Database Conexao;
     QString CaminhoBanco;
+    // The server's connection URI ([Dados] Servidor); when set, CaminhoBanco is not used.
+    QString ServidorBanco;
     QString Usuario;
     // Usuarios.Usuario_ID, as wide as the column.
     qint32 UsuarioID = 0;
@@ -79,11 +87,14 @@ Q_SIGNALS:
     void listasAtualizadas();
 
 private:
-    QSqlQueryModel *makeList(const char *name, const QString &sql);
+    using ListSql = std::function<QString(const SqlDialect &)>;
+    QSqlQueryModel *makeList(const char *name, ListSql sql);
     void run(QSqlQueryModel *list);
 
     ConfigFile m_config;
     QList<QSqlQueryModel *> m_lists;
+    // Each list's statement for the dialect of the connection it runs on.
+    QHash<QSqlQueryModel *, ListSql> m_listSql;
 };
 
 } // namespace armavelo

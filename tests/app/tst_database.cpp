@@ -68,6 +68,8 @@ private Q_SLOTS:
 
     void creatorRefusals()
     {
+        if (test::onServer())
+            QSKIP("about the database file itself");
         QString error;
         QVERIFY(!DatabaseCreator::create(m_f.temp().folder(), QStringLiteral("outro"), QStringLiteral("h"), &error));
         QVERIFY(error.contains(QStringLiteral("Já existe")));
@@ -241,6 +243,62 @@ private Q_SLOTS:
         QVERIFY(TextCompare::equals(QStringLiteral("ÇÃO"), QStringLiteral("ção")));
     }
 
+    // Stored names compared as people read them through textEquals: case ignored, accents kept, on
+    // both engines. A column's own "=" agrees where only ASCII letters differ in case (the file's
+    // NOCASE folds no other letters).
+    void collation_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("same") << "Parafuso"
+                              << "Parafuso" << true;
+        QTest::newRow("upper case") << "Parafuso"
+                                    << "PARAFUSO" << true;
+        QTest::newRow("accented capital") << "ÁGUA"
+                                          << "água" << true;
+        QTest::newRow("cedilla capital") << "Ação"
+                                         << "AÇÃO" << true;
+        QTest::newRow("accent dropped") << "Ação"
+                                        << "Acao" << false;
+        QTest::newRow("other accent") << "Pé"
+                                      << "Pê" << false;
+        QTest::newRow("trailing blank") << "Pá"
+                                        << "Pá " << false;
+    }
+    void collation()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, equal);
+        db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", stored}});
+        const auto ascii = [](const QString &t) {
+            return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; });
+        };
+        if (ascii(stored) && ascii(typed))
+            QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE Nome = :T"), {{"T", typed}}).toInt(),
+                     equal ? 1 : 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Grupos WHERE ") +
+                                 db().dialect().textEquals(QStringLiteral("Nome"), QStringLiteral(":T")),
+                             {{"T", typed}})
+                     .toInt(),
+                 equal ? 1 : 0);
+    }
+
+    void accentedLettersAmongTheirBaseLetters()
+    {
+        const QStringList names{"Zebra", "abacate", "Ábaco", "ameixa", "Àgua", "Éter", "eixo", "Ovo", "Óleo", "ônibus"};
+        for (const QString &name : names)
+            db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", name}});
+        QStringList order;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Nome FROM Grupos ORDER BY ") +
+                                db().dialect().textOrder(QStringLiteral("Nome")));
+        while (q.next())
+            order << q.value(0).toString();
+        QCOMPARE(order,
+                 (QStringList{"abacate", "Ábaco", "Àgua", "ameixa", "eixo", "Éter", "Óleo", "ônibus", "Ovo", "Zebra"}));
+    }
+
     // What the system's sqlite3 shell answers on the file, as another tool would read it.
     static QString shell(const QString &file, const QString &sql)
     {
@@ -253,6 +311,8 @@ private Q_SLOTS:
 
     void otherToolsReadTheFile()
     {
+        if (test::onServer())
+            QSKIP("about the database file itself");
         for (const char *name : {"Água", "ÁGUA", "Zinco", "água"})
             db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", QString::fromUtf8(name)}});
         const QString file = m_f.temp().file();
@@ -269,6 +329,8 @@ private Q_SLOTS:
     // and movement types that took any letter. Opening it converts it in place.
     void earlierBuildFileIsConverted()
     {
+        if (test::onServer())
+            QSKIP("about the database file itself");
         seed();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
@@ -316,6 +378,8 @@ private Q_SLOTS:
 
     void secondWorkstationGetsAClearMessage()
     {
+        if (test::onServer())
+            QSKIP("about the database file itself");
         SqliteDialect::busyTimeoutMs = 200;
         Database other;
         QVERIFY(other.open(m_f.temp().file()));

@@ -4,8 +4,13 @@
 #include "app/DialogService.h"
 #include "security/PasswordStore.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace armavelo::test {
 
@@ -35,12 +40,92 @@ QString templateFile()
     return file;
 }
 
+// Runs one statement (CREATE/DROP DATABASE) on the server's maintenance database.
+bool onMaintenance(const QString &sql)
+{
+    Database admin;
+    QString error;
+    if (!admin.open(testServer(), &error)) {
+        qWarning("maintenance database: %s", qPrintable(error));
+        return false;
+    }
+    try {
+        admin.exec(sql);
+    } catch (const DatabaseError &e) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(e.message()));
+        return false;
+    }
+    return true;
+}
+
+QString processPrefix()
+{
+    return QStringLiteral("armavelo_t%1_").arg(QCoreApplication::applicationPid());
+}
+
+// The template database on the server, created once per process and dropped when it ends.
+QString templateDatabase()
+{
+    static const QString name = [] {
+        const QString tpl = processPrefix() + QStringLiteral("modelo");
+        onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(tpl));
+        if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(tpl)))
+            qFatal("cannot create the template database on %s", qPrintable(testServer().describe()));
+        QString error;
+        if (!DatabaseCreator::createOnServer(testServer().withDatabase(tpl), TempDatabase::user,
+                                             PasswordStore::hash(TempDatabase::password), &error))
+            qFatal("template database: %s", qPrintable(error));
+        qAddPostRoutine(
+            [] { onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(processPrefix() + "modelo")); });
+        return tpl;
+    }();
+    return name;
+}
+
+QAtomicInt g_serverDatabases;
+
 } // namespace
+
+DatabaseLocation testServer()
+{
+    const QString uri = qEnvironmentVariable("ARMAVELO_TEST_PG");
+    return uri.isEmpty() ? DatabaseLocation() : DatabaseLocation::server(uri);
+}
+
+bool onServer()
+{
+    return qEnvironmentVariable("ARMAVELO_TEST_ENGINE") == QLatin1String("postgres");
+}
 
 TempDatabase::TempDatabase()
 {
+    if (onServer()) {
+        if (!testServer().isValid()) {
+            // CTest reads this exit code as "skipped" (SKIP_RETURN_CODE).
+            fprintf(stderr, "SKIP: ARMAVELO_TEST_PG (a PostgreSQL maintenance database URI) is not set\n");
+            std::exit(77);
+        }
+        const QString name = processPrefix() + QString::number(g_serverDatabases.fetchAndAddRelaxed(1));
+        onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        m_valid = m_dir.isValid() && QDir().mkpath(folder()) &&
+                  onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateDatabase()));
+        if (m_valid)
+            m_serverDatabase = name;
+        return;
+    }
     m_valid = m_dir.isValid() && QDir().mkpath(folder()) && QFile::copy(templateFile(), file());
     QFile(file()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TempDatabase::~TempDatabase()
+{
+    if (isServer())
+        onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
+}
+
+DatabaseLocation TempDatabase::location() const
+{
+    return isServer() ? testServer().withDatabase(m_serverDatabase) : DatabaseLocation::folder(folder());
 }
 
 DadosFixture::DadosFixture() = default;
@@ -54,6 +139,8 @@ bool DadosFixture::start()
         return false;
     m_dados = std::make_unique<TDados>(m_temp->configPath());
     m_dados->CaminhoBanco = m_temp->folder();
+    if (m_temp->isServer())
+        m_dados->ServidorBanco = m_temp->location().uri();
     return m_dados->abreConexao();
 }
 

@@ -14,8 +14,17 @@ namespace armavelo::test {
 // Puts the dialog service in scripted mode and clears what earlier tests left in it.
 void scriptDialogs();
 
+// The PostgreSQL server tests may use: the URI of a maintenance database in ARMAVELO_TEST_PG
+// (scripts/test.sh starts a throw-away cluster and sets it); invalid when unset.
+DatabaseLocation testServer();
+// Whether this test process runs its databases on that server (ARMAVELO_TEST_ENGINE=postgres,
+// set by CMake for the second registration of a test, see armavelo_add_pg_test).
+bool onServer();
+
 // A new database (with its first user) in its own temporary folder, made once per test process
-// and copied for each test, so tests stay fast and independent.
+// and copied for each test, so tests stay fast and independent. When the process runs on the
+// server, a new database there instead, copied from a template database made once per process
+// and dropped with the object; folder() is then still a temporary folder, but holds no file.
 class TempDatabase
 {
 public:
@@ -23,7 +32,13 @@ public:
     static const QString password; // "segredo"
 
     TempDatabase();
+    ~TempDatabase();
+    TempDatabase(const TempDatabase &) = delete;
+    TempDatabase &operator=(const TempDatabase &) = delete;
     bool isValid() const { return m_valid; }
+    // Where the database is: the folder, or the server database.
+    DatabaseLocation location() const;
+    bool isServer() const { return !m_serverDatabase.isEmpty(); }
     QString folder() const { return m_dir.path() + QStringLiteral("/Dados"); }
     QString file() const { return folder() + QStringLiteral("/Dados.mdb"); }
     QString root() const { return m_dir.path(); }
@@ -31,6 +46,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
     bool m_valid = false;
 };
 
