@@ -26,7 +26,11 @@ start)
     mkdir -p "$folder"
     [ "$(id -u)" -eq 0 ] && chown armavelo-pg "$folder"
     chmod 700 "$folder"
-    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    # A port nobody answers on.
+    port=$((20000 + RANDOM % 30000))
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+        port=$((20000 + RANDOM % 30000))
+    done
     as_owner "$bindir/initdb" -D "$folder/data" -U armavelo --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$folder/initdb.log"
     as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$folder -c fsync=off -c max_connections=60" \

@@ -133,7 +133,7 @@ void Database::execPrepared(QSqlQuery &q, const QVariantMap &params) const
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
 {
     QSqlQuery q = query();
-    q.setForwardOnly(true);
+    q.setForwardOnly(m_dialect->streamsWhileWriting());
     // Without values the statement runs as it stands: a server prepares only queries, not BEGIN,
     // SAVEPOINT, LOCK or SET.
     if (params.isEmpty()) {

@@ -137,15 +137,36 @@ bool DatabaseCreator::adoptLegacyName(const QString &folder, QString *notice, QS
 
 bool DatabaseCreator::verify(const QString &file, const QString &shownName, QString *error)
 {
+    Database db;
+    QString problem;
+    if (!db.open(file, &problem)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem);
+        return false;
+    }
+    return verifyOpen(db, shownName, error);
+}
+
+bool DatabaseCreator::verify(const DatabaseLocation &location, const QString &shownName, QString *error)
+{
+    Database db;
+    QString problem;
+    if (!db.open(location, &problem)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem);
+        return false;
+    }
+    return verifyOpen(db, shownName, error);
+}
+
+bool DatabaseCreator::verifyOpen(Database &db, const QString &shownName, QString *error)
+{
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
         return false;
     };
-    Database db;
     QString problem;
-    if (!db.open(file, &problem))
-        return fail(QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem));
     QSqlDatabase connection = db.connection();
     if (!db.dialect().integrityCheck(connection, &problem))
         return fail(QStringLiteral("O banco de dados %1 está danificado.\r(%2)")
@@ -157,7 +178,9 @@ bool DatabaseCreator::verify(const QString &file, const QString &shownName, QStr
         // no table of that name: not a database of the program
     }
     if (version.isNull())
-        return fail(QStringLiteral("O arquivo %1 não é um banco de dados do Armavelo.").arg(shownName));
+        return fail(db.location().isServer()
+                        ? QStringLiteral("O banco de dados %1 não é um banco de dados do Armavelo.").arg(shownName)
+                        : QStringLiteral("O arquivo %1 não é um banco de dados do Armavelo.").arg(shownName));
     return true;
 }
 

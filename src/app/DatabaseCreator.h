@@ -6,6 +6,8 @@
 
 namespace armavelo {
 
+class Database;
+
 // Makes a new, empty database file with the current layout and its reference data: the states,
 // the municipalities (5583 is "Não informado"), one row each of Configuracoes, Versao and
 // Controle, and the first user. There is no built-in user. Also the one place that knows what the
@@ -30,6 +32,8 @@ public:
     // Whether `file` is an intact database of the program: it opens, passes the engine's
     // integrity check and has its Versao row. `error` (Portuguese) names the file as `shownName`.
     static bool verify(const QString &file, const QString &shownName, QString *error);
+    // The same for the database at `location` (a server: it answers and has the Versao row).
+    static bool verify(const DatabaseLocation &location, const QString &shownName, QString *error);
 
     // Creates `folder` when needed and `folder`/Dados.mdb, which must not exist yet. The file is
     // built in a scratch folder of its own and moved into place when complete; a journal or a
@@ -41,6 +45,9 @@ public:
     // transaction; refuses a database that already holds tables.
     static bool createOnServer(const DatabaseLocation &server, const QString &userName, const QString &passwordHash,
                                QString *error);
+
+private:
+    static bool verifyOpen(Database &db, const QString &shownName, QString *error);
 };
 
 } // namespace armavelo

@@ -34,9 +34,16 @@ public:
     bool markStorageCurrent(QSqlDatabase &, QString *) const override { return true; }
     QString textOrder(const QString &expression) const override;
     QString textEquals(const QString &left, const QString &right) const override;
+    QString beginSnapshotTransaction() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     QString lockForNumbering(const QString &table) const override;
     QString lockRows(const QString &select) const override;
     bool isTransient(const QSqlError &error) const override;
+    // QPSQL streams a forward-only query in libpq's single-row mode, which holds the connection
+    // until the last row is read: another statement meanwhile would discard the rest.
+    bool streamsWhileWriting() const override { return false; }
     bool isServer() const override { return true; }
     bool compactInPlace(QSqlDatabase &db, QString *error) const override;
     bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const override;

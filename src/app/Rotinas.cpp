@@ -45,6 +45,8 @@ int Rotinas::ProximoCodigo(const Database &db, const QString &table, const QStri
 {
     if (!identifier().match(table).hasMatch() || !identifier().match(column).hasMatch())
         throw DatabaseError(QStringLiteral("Nome de tabela ou coluna inválido."));
+    // Inside a writing transaction no other workstation draws from the table until it ends.
+    db.lockForNumbering(table);
     return db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS Cod FROM %2").arg(column, table)).toInt();
 }
 

@@ -36,6 +36,8 @@ public:
     // Starts a transaction that takes the database's write lock at once (SQLite: BEGIN IMMEDIATE),
     // so two workstations drawing the next number cannot both read the same largest key.
     virtual QString beginWriteTransaction() const { return QStringLiteral("BEGIN"); }
+    // Starts a read-only transaction that sees one consistent state of every table (a backup).
+    virtual QString beginSnapshotTransaction() const { return QStringLiteral("BEGIN"); }
     // A statement, run inside the writing transaction before the largest key of `table` is read to
     // draw the next one, that keeps other writers from drawing meanwhile; empty when the write
     // lock of beginWriteTransaction() already does.
@@ -64,6 +66,10 @@ public:
         Q_UNUSED(error);
         return false;
     }
+    // Whether a query may stream its rows (forward only) while the same connection runs other
+    // statements, as the reprocessing does while it reads the ledger. When not, a query's rows are
+    // read whole when it runs.
+    virtual bool streamsWhileWriting() const { return true; }
     // Whether the database lives on a server, which checks and repairs it itself.
     virtual bool isServer() const { return false; }
     // Makes the database smaller and its statistics current in place (server engines).

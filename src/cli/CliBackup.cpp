@@ -24,8 +24,8 @@ const QString bkpUsage = QStringLiteral(
     " | bkp listar CONTAINER"
     " | bkp extrair CONTAINER PASTA [--modo todos|sem-sobrescrever|mais-novos|existentes|existentes-mais-novos]"
     " [--caminho-completo]");
-const QString backupUsage = QStringLiteral("backup --destino PASTA [--banco PASTA]");
-const QString restoreUsage = QStringLiteral("restaurar --origem PASTA [--banco PASTA]");
+const QString backupUsage = QStringLiteral("backup --destino PASTA [--banco PASTA | --servidor URI]");
+const QString restoreUsage = QStringLiteral("restaurar --origem PASTA [--banco PASTA | --servidor URI]");
 
 const QHash<QString, TCompressionLevel> levels = {{QStringLiteral("rapido"), clFastest},
                                                   {QStringLiteral("nenhum"), clNone},
@@ -254,17 +254,18 @@ int runDatabaseCommand(QStringList args, bool restoring)
     const QString folderOption = restoring ? QStringLiteral("--origem") : QStringLiteral("--destino");
     bool found = false;
     const QString folder = Console::takeOption(args, folderOption, QString(), &found);
-    const std::optional<QString> database = takeDatabaseFolder(args);
+    QString locationError;
+    const DatabaseLocation database = takeDatabaseLocation(args, &locationError);
     if (const auto unknown = unknownOption(args))
         return usageError(usage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
     if (!found || folder.isEmpty() || !args.isEmpty())
         return usageError(usage, restoring ? QStringLiteral("Informe a pasta do backup com --origem PASTA.")
                                            : QStringLiteral("Informe a pasta de destino com --destino PASTA."));
-    if (!database)
-        return usageError(usage, QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."));
+    if (!database.isValid())
+        return usageError(usage, locationError);
     DatabaseBackup backup;
     backup.setOnProgress(showProgress);
-    const bool ok = restoring ? backup.restore(folder, *database) : backup.backup(*database, folder);
+    const bool ok = restoring ? backup.restore(folder, database) : backup.backup(database, folder);
     if (!backup.notice().isEmpty())
         Console::err(QStringLiteral("Aviso: ") + backup.notice());
     if (!ok) {

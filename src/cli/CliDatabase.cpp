@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "Console.h"
 
+#include "app/ConfigFile.h"
 #include "app/CredentialRule.h"
 #include "app/DatabaseCreator.h"
 #include "security/PasswordStore.h"
@@ -9,15 +10,30 @@ namespace armavelo::cli {
 
 namespace {
 
-// criar-banco PASTA --usuario NOME; the password comes from standard input, never the command line.
+const QString usage = QStringLiteral("criar-banco PASTA --usuario NOME | criar-banco --servidor URI --usuario NOME");
+
+// criar-banco PASTA --usuario NOME, or --servidor URI (an empty PostgreSQL database) instead of the
+// folder; the password comes from standard input, never the command line.
 int criarBanco(const QStringList &arguments)
 {
     QStringList args = arguments;
     bool hasUser = false;
     const QString user = Console::takeOption(args, QStringLiteral("--usuario"), QString(), &hasUser);
-    if (!hasUser || args.size() != 1) {
-        Console::err(QStringLiteral("Uso: armavelo-cli criar-banco PASTA --usuario NOME"));
+    bool hasServer = false;
+    const QString uri = Console::takeOption(args, QStringLiteral("--servidor"), QString(), &hasServer);
+    if (!hasUser || args.size() != (hasServer ? 0 : 1)) {
+        Console::err(QStringLiteral("Uso: armavelo-cli ") + usage);
         return 2;
+    }
+    DatabaseLocation server;
+    if (hasServer) {
+        QString problem;
+        server = DatabaseLocation::server(uri, &problem);
+        if (!server.isValid()) {
+            Console::err(problem);
+            return 2;
+        }
+        server.setPassword(ConfigFile(ConfigFile::programConfigPath()).senhaServidor());
     }
     // A name the database would refuse is said before the password is asked.
     if (const QString problem = CredentialRule::checkName(user); !problem.isEmpty()) {
@@ -42,11 +58,14 @@ int criarBanco(const QStringList &arguments)
         return 1;
     }
     QString error;
-    if (!DatabaseCreator::create(args.first(), user, PasswordStore::hash(password), &error)) {
+    const bool created = hasServer
+                             ? DatabaseCreator::createOnServer(server, user, PasswordStore::hash(password), &error)
+                             : DatabaseCreator::create(args.first(), user, PasswordStore::hash(password), &error);
+    if (!created) {
         Console::err(error);
         return 1;
     }
-    Console::out(QStringLiteral("Banco de dados criado em %1.").arg(args.first()));
+    Console::out(QStringLiteral("Banco de dados criado em %1.").arg(hasServer ? server.describe() : args.first()));
     return 0;
 }
 
@@ -55,8 +74,9 @@ int criarBanco(const QStringList &arguments)
 QList<CliCommand> databaseCommands()
 {
     return {
-        {QStringLiteral("criar-banco"), QStringLiteral("criar-banco PASTA --usuario NOME"),
-         QStringLiteral("cria um banco de dados novo em PASTA com o primeiro usuário; a senha vem da entrada padrão"),
+        {QStringLiteral("criar-banco"), usage,
+         QStringLiteral("cria um banco de dados novo em PASTA (ou as tabelas num banco vazio do servidor PostgreSQL) "
+                        "com o primeiro usuário; a senha vem da entrada padrão"),
          criarBanco},
     };
 }

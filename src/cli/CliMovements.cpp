@@ -3,12 +3,12 @@
 #include "DatabaseFolder.h"
 
 #include "app/Database.h"
-#include "app/DatabaseCreator.h"
 #include "movements/MovementEntry.h"
 #include "movements/MovementService.h"
 #include "movements/StockList.h"
 
-#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,13 +17,13 @@ namespace armavelo::cli {
 
 namespace {
 
-const QString lancarUsage =
-    QStringLiteral("movimento lancar --tipo E|D|S|O --data dd/mm/aaaa [--hora hh:mm:ss] [--empresa N] [--pessoa N] "
-                   "[--documento TEXTO] --item REFERENCIA:QUANTIDADE:PRECO[:SETOR] [--item ...] [--permitir-negativo] "
-                   "[--banco PASTA]");
-const QString excluirUsage = QStringLiteral("movimento excluir N [--banco PASTA]");
+const QString lancarUsage = QStringLiteral(
+    "movimento lancar --tipo E|D|S|O --data dd/mm/aaaa [--hora hh:mm:ss] [--empresa N] [--pessoa N] "
+    "[--documento TEXTO] --item REFERENCIA:QUANTIDADE:PRECO[:SETOR] [--item ...] [--permitir-negativo] "
+    "[--banco PASTA | --servidor URI] | movimento lancar --arquivo ARQ [--banco PASTA | --servidor URI]");
+const QString excluirUsage = QStringLiteral("movimento excluir N [--banco PASTA | --servidor URI]");
 const QString movimentoUsage = lancarUsage + QStringLiteral(" | ") + excluirUsage;
-const QString estoqueUsage = QStringLiteral("estoque [--empresa N] [--banco PASTA]");
+const QString estoqueUsage = QStringLiteral("estoque [--empresa N] [--banco PASTA | --servidor URI]");
 
 int usageError(const QString &usage, const QString &message)
 {
@@ -50,16 +50,17 @@ std::optional<QString> unknownArgument(const QStringList &args)
     return std::nullopt;
 }
 
-// Opens Dados.mdb of the folder the command names or the program uses; false after saying why.
+// Opens the database the command names (--servidor, --banco) or the program uses; false after
+// saying why.
 bool openDatabase(Database &db, QStringList &args, int &code)
 {
-    const std::optional<QString> folder = takeDatabaseFolder(args);
-    if (!folder) {
-        code = refuse(QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."));
+    QString error;
+    const DatabaseLocation location = takeDatabaseLocation(args, &error);
+    if (!location.isValid()) {
+        code = refuse(error);
         return false;
     }
-    QString error;
-    if (!db.open(QDir(*folder).filePath(DatabaseCreator::databaseFileName()), &error)) {
+    if (!db.open(location, &error)) {
         code = refuse(QStringLiteral("Erro ao abrir o banco de dados: ") + error);
         return false;
     }
@@ -75,7 +76,8 @@ QString systemUser()
     return fromEnvironment.isEmpty() ? QStringLiteral("cli") : fromEnvironment;
 }
 
-int lancar(QStringList args)
+// The fields of one movement from its options.
+MovementEntry::Campos takeFields(QStringList &args)
 {
     MovementEntry::Campos campos;
     campos.tipo = Console::takeOption(args, QStringLiteral("--tipo"));
@@ -91,12 +93,63 @@ int lancar(QStringList args)
     }
     campos.permitirNegativo = Console::takeFlag(args, QStringLiteral("--permitir-negativo"));
     campos.usuario = systemUser();
+    return campos;
+}
+
+// "--arquivo ARQ": one movement per line, written with the options of one movement; each one is
+// saved in its own transaction and its number printed, a refused line is told with its number
+// and the others still saved. Lets one process save many movements (a workstation's batch, the
+// concurrency test) without starting once per movement.
+int lancarArquivo(Database &db, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refuse(QStringLiteral("Não foi possível ler %1.").arg(path));
+    int refused = 0;
+    int lineNumber = 0;
+    MovementEntry entry(db);
+    while (!file.atEnd()) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty())
+            continue;
+        QStringList args = QProcess::splitCommand(line);
+        const MovementEntry::Campos campos = takeFields(args);
+        QString problem;
+        if (const auto unknown = unknownArgument(args)) {
+            problem = *unknown;
+        } else {
+            try {
+                const MovementEntry::Resultado result = entry.lanca(campos);
+                if (result.ok())
+                    Console::out(QString::number(result.movimento));
+                else
+                    problem = result.recusa;
+            } catch (const DatabaseError &e) {
+                problem = QStringLiteral("Erro no banco de dados: ") + e.message();
+            }
+        }
+        if (!problem.isEmpty()) {
+            ++refused;
+            refuse(QStringLiteral("Linha %1: %2").arg(lineNumber).arg(problem));
+        }
+    }
+    return refused == 0 ? 0 : 1;
+}
+
+int lancar(QStringList args)
+{
+    bool fromFile = false;
+    const QString path = Console::takeOption(args, QStringLiteral("--arquivo"), QString(), &fromFile);
+    const MovementEntry::Campos campos = takeFields(args);
     Database db;
     int code = 0;
     if (!openDatabase(db, args, code))
         return code;
     if (const auto unknown = unknownArgument(args))
         return usageError(lancarUsage, *unknown);
+    if (fromFile)
+        return lancarArquivo(db, path);
     try {
         const MovementEntry::Resultado result = MovementEntry(db).lanca(campos);
         if (!result.ok())

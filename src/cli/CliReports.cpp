@@ -17,7 +17,8 @@ namespace {
 using namespace armavelo::reports;
 
 const QString usage =
-    QStringLiteral("relatorio produtos|pessoas|grupos|setores --saida ARQUIVO.pdf|.xlsx [--banco PASTA] [--empresa N] "
+    QStringLiteral("relatorio produtos|pessoas|grupos|setores --saida ARQUIVO.pdf|.xlsx [--banco PASTA | --servidor "
+                   "URI] [--empresa N] "
                    "[--ordem referencia|descricao|codigo|nome] [--selecao clientes|fornecedores|ambos|todos]");
 
 int fail(const QString &message, int code = 1)
@@ -40,7 +41,8 @@ int relatorio(const QStringList &arguments)
     const QString selection =
         Console::takeOption(args, QStringLiteral("--selecao"), QStringLiteral("todos"), &hasSelection);
     for (const QString &arg : std::as_const(args)) {
-        if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--banco"))
+        if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--banco") &&
+            arg != QLatin1String("--servidor"))
             return fail(QStringLiteral("Opção desconhecida: %1\nUso: armavelo-cli %2").arg(arg, usage), 2);
     }
     // Options that a report does not take are refused rather than silently ignored.
@@ -50,21 +52,24 @@ int relatorio(const QStringList &arguments)
         return fail(QStringLiteral("--selecao não se aplica ao relatório %1.").arg(report), 2);
     if (hasOrder && names)
         return fail(QStringLiteral("--ordem não se aplica ao relatório %1.").arg(report), 2);
-    const std::optional<QString> folder = takeDatabaseFolder(args);
+    QString locationError;
+    const DatabaseLocation location = takeDatabaseLocation(args, &locationError);
     if (args.size() != 1 || !hasOutput || output.isEmpty())
         return fail(QStringLiteral("Uso: armavelo-cli ") + usage, 2);
     const QString suffix = QFileInfo(output).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx"))
         return fail(QStringLiteral("O arquivo de saída deve terminar em .pdf ou .xlsx."), 2);
-    if (!folder)
-        return fail(QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA."), 2);
+    if (!location.isValid())
+        return fail(locationError, 2);
     bool companyOk = true;
     const int companyId = company.toInt(&companyOk);
     if (hasCompany && !companyOk)
         return fail(QStringLiteral("--empresa deve ser o código de uma empresa."), 2);
 
     TDados dados(ConfigFile::programConfigPath());
-    dados.CaminhoBanco = *folder;
+    dados.CaminhoBanco = location.folderPath();
+    if (location.isServer())
+        dados.ServidorBanco = location.uri();
     QString error;
     if (!dados.abreConexao(&error))
         return fail(error);

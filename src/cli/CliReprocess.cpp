@@ -19,8 +19,8 @@ int fail(const QString &message, int code)
     return code;
 }
 
-const QString reprocessarUsage = QStringLiteral("reprocessar [--banco PASTA]");
-const QString conferirUsage = QStringLiteral("conferir-estoque [--banco PASTA]");
+const QString reprocessarUsage = QStringLiteral("reprocessar [--banco PASTA | --servidor URI]");
+const QString conferirUsage = QStringLiteral("conferir-estoque [--banco PASTA | --servidor URI]");
 
 int reprocessar(const QStringList &arguments)
 {

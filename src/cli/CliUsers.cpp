@@ -11,7 +11,8 @@ namespace armavelo::cli {
 
 namespace {
 
-const QString usage = QStringLiteral("usuario listar|criar NOME|senha NOME|excluir NOME [--banco PASTA]");
+const QString usage =
+    QStringLiteral("usuario listar|criar NOME|senha NOME|excluir NOME [--banco PASTA | --servidor URI]");
 
 int fail(const QString &message, int code)
 {

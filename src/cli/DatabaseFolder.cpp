@@ -47,15 +47,45 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
     return std::nullopt;
 }
 
+DatabaseLocation takeDatabaseLocation(QStringList &args, QString *error)
+{
+    bool hasServer = false;
+    const QString uri = Console::takeOption(args, QStringLiteral("--servidor"), QString(), &hasServer);
+    const bool hasFolder = args.contains(QStringLiteral("--banco"));
+    auto fail = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return DatabaseLocation();
+    };
+    if (hasServer && hasFolder)
+        return fail(QStringLiteral("Informe --servidor URI ou --banco PASTA, não os dois."));
+    const ConfigFile config(ConfigFile::programConfigPath());
+    const QString serverUri = hasServer ? uri : (hasFolder ? QString() : config.servidor());
+    if (hasServer || !serverUri.isEmpty()) {
+        QString problem;
+        DatabaseLocation server = DatabaseLocation::server(serverUri, &problem);
+        if (!server.isValid())
+            return fail(problem);
+        server.setPassword(config.senhaServidor());
+        return server;
+    }
+    const std::optional<QString> folder = takeDatabaseFolder(args);
+    if (!folder)
+        return fail(QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA ou o servidor com "
+                                   "--servidor URI."));
+    return DatabaseLocation::folder(*folder);
+}
+
 QString openDatabase(Database &db, QStringList &args, const QString &usage)
 {
-    const std::optional<QString> folder = takeDatabaseFolder(args);
+    QString problem;
+    const DatabaseLocation location = takeDatabaseLocation(args, &problem);
     if (!args.isEmpty())
         return QStringLiteral("Uso: armavelo-cli ") + usage;
-    if (!folder)
-        return QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA.");
+    if (!location.isValid())
+        return problem;
     QString error;
-    if (!db.open(QDir(*folder).filePath(DatabaseCreator::databaseFileName()), &error))
+    if (!db.open(location, &error))
         return QStringLiteral("Erro ao abrir o banco de dados: ") + error;
     return QString();
 }

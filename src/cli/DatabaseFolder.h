@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DatabaseLocation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,14 @@ namespace armavelo::cli {
 // notice on standard error.
 std::optional<QString> takeDatabaseFolder(QStringList &args);
 
-// Takes "--banco PASTA" from `args` and opens that database (or the program's own) in `db`.
-// Returns the message to show when it cannot: `usage` when arguments are left over.
+// Where a command's database is: "--servidor URI" (a PostgreSQL server), "--banco PASTA", else
+// what the program itself would use ([Dados] Servidor, then the folder as above). The server's
+// password is [Dados] Senha of the program's configuration file, else libpq's own places.
+// Invalid, with `error` set, when there is none or the options are wrong.
+DatabaseLocation takeDatabaseLocation(QStringList &args, QString *error);
+
+// Takes "--servidor URI" or "--banco PASTA" from `args` and opens that database (or the program's
+// own) in `db`. Returns the message to show when it cannot: `usage` when arguments are left over.
 QString openDatabase(Database &db, QStringList &args, const QString &usage);
 
 } // namespace armavelo::cli

@@ -1,8 +1,8 @@
 #include "DatabaseBackup.h"
 
 #include "BackupFileException.h"
+#include "DatabaseSnapshot.h"
 #include "RestorePath.h"
-#include "SqliteCopy.h"
 #include "TBackupFile.h"
 #include "VolumeFileName.h"
 #include "app/DatabaseCreator.h"
@@ -51,13 +51,27 @@ bool DatabaseBackup::locateDatabase(const QString &databaseFolder)
 
 bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destinationFolder)
 {
+    return backup(DatabaseLocation::folder(databaseFolder), destinationFolder);
+}
+
+bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
+{
+    return restore(sourceFolder, DatabaseLocation::folder(databaseFolder));
+}
+
+bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &destinationFolder)
+{
     m_error.clear();
     m_notice.clear();
     m_containerPath = QDir(destinationFolder).absoluteFilePath(containerName);
-    if (!locateDatabase(databaseFolder))
+    const bool server = location.isServer();
+    if (server) {
+        m_databasePath = location.describe();
+    } else if (!locateDatabase(location.folderPath())) {
         return false;
+    }
     const QFileInfo database(m_databasePath);
-    if (!database.isFile())
+    if (!server && !database.isFile())
         return fail(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(m_databasePath)));
     if (!QDir().mkpath(destinationFolder))
         return fail(
@@ -69,12 +83,13 @@ bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destin
     // Stored as the database file of the container, in lower case like every stored name.
     const QString snapshot = scratch.filePath(databaseName.toLower());
     QString problem;
-    if (!SqliteCopy::copy(m_databasePath, snapshot, &problem))
+    const DatabaseLocation source = server ? location : DatabaseLocation::folder(QFileInfo(m_databasePath).path());
+    if (!DatabaseSnapshot::forLocation(source)->copyTo(snapshot, &problem))
         return fail(problem);
     if (!DatabaseCreator::verify(snapshot, QDir::toNativeSeparators(m_databasePath), &problem))
         return fail(problem + QStringLiteral("\rO backup anterior foi mantido."));
     QFile stamp(snapshot);
-    if (stamp.open(QIODevice::ReadWrite)) // the container keeps the database's own date
+    if (!server && stamp.open(QIODevice::ReadWrite)) // the container keeps the database's own date
         stamp.setFileTime(database.lastModified(), QFileDevice::FileModificationTime);
     stamp.close();
 
@@ -98,20 +113,28 @@ bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destin
     return true;
 }
 
-bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
+bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation &location)
 {
     m_error.clear();
     m_notice.clear();
     m_containerPath = fileIn(sourceFolder, containerName);
     if (!QFileInfo(m_containerPath).isFile())
         return fail(QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(m_containerPath)));
-    if (!QDir().mkpath(databaseFolder))
-        return fail(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(databaseFolder)));
-    if (!locateDatabase(databaseFolder))
-        return false;
+    const bool server = location.isServer();
+    // Unpacked beside the database, or beside the container for a server, where the next run
+    // finds it if this one is killed.
+    const QString unpackFolder = server ? QFileInfo(m_containerPath).path() : location.folderPath();
+    if (server) {
+        m_databasePath = location.describe();
+    } else {
+        if (!QDir().mkpath(unpackFolder))
+            return fail(
+                QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(unpackFolder)));
+        if (!locateDatabase(unpackFolder))
+            return false;
+    }
 
-    // Unpacked beside the database, where the next run finds it if this one is killed.
-    ScratchFolder scratch(databaseFolder);
+    ScratchFolder scratch(unpackFolder);
     if (!scratch.isValid())
         return fail(scratch.errorString());
     TBackupFile unpacker;
@@ -141,8 +164,11 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databas
     QString problem;
     if (!DatabaseCreator::verify(restored, QStringLiteral("do backup"), &problem))
         return fail(problem + QStringLiteral("\rO banco de dados atual foi mantido."));
-    if (!SqliteCopy::restoreInto(restored, m_databasePath, &problem))
+    const DatabaseLocation target = server ? location : DatabaseLocation::folder(QFileInfo(m_databasePath).path());
+    if (!DatabaseSnapshot::forLocation(target)->restoreFrom(restored, &problem))
         return fail(problem);
+    if (server)
+        return true;
     // The restored database takes the date the container keeps, as a restored file would.
     QFile live(m_databasePath);
     if (live.open(QIODevice::ReadWrite))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DatabaseLocation.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,10 @@ namespace armavelo {
 // workstation holds the file the restore refuses instead of replacing it under its feet. Neither
 // replaces anything with a file that is not an intact database of the program.
 //
+// With a server the container holds the same file: the server's rows read in one repeatable-read
+// transaction into a new SQLite file of the program's layout; a restore onto a server empties its
+// tables and loads the file's rows in one transaction (DatabaseSnapshot has one form per engine).
+//
 // Temporary copies live in a scratch folder beside the container (backup) or the database
 // (restore), where the next run removes what a killed one left.
 class DatabaseBackup
@@ -33,6 +39,9 @@ public:
     bool backup(const QString &databaseFolder, const QString &destinationFolder);
     // Restores the database of sourceFolder/Armavelo.bkp into databaseFolder.
     bool restore(const QString &sourceFolder, const QString &databaseFolder);
+    // The same for a database folder or a server.
+    bool backup(const DatabaseLocation &database, const QString &destinationFolder);
+    bool restore(const QString &sourceFolder, const DatabaseLocation &database);
 
     // Portuguese, for the user, after a failed run.
     QString errorString() const { return m_error; }

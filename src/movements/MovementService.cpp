@@ -55,105 +55,138 @@ MovementService::MovementService(Database &db) : m_db(db) {}
 
 int MovementService::cria(MovementHeader header, const QList<MovementLine> &lines)
 {
-    Transaction transaction(m_db);
-    header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
-    m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
-                             "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
-              headerParams(header));
-    QList<int> produtos;
-    for (const MovementLine &line : lines) {
-        insereItem(header.id, line);
-        produtos << line.produtoId;
-    }
-    recalcula(produtos);
-    transaction.commit();
-    return header.id;
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        // The number first, then the products in key order: every writer takes its locks in this
+        // order, so two workstations wait for each other instead of deadlocking.
+        header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
+        QList<int> touched;
+        for (const MovementLine &line : lines)
+            touched << line.produtoId;
+        travaProdutos(touched);
+        m_db.exec(
+            QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
+                           "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
+            headerParams(header));
+        QList<int> produtos;
+        for (const MovementLine &line : lines) {
+            insereItem(header.id, line);
+            produtos << line.produtoId;
+        }
+        recalcula(produtos);
+        transaction.commit();
+        return header.id;
+    });
 }
 
 void MovementService::alteraCabecalho(const MovementHeader &header)
 {
-    Transaction transaction(m_db);
-    const std::optional<MovementHeader> before = cabecalho(header.id);
-    if (!before)
-        throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
-    m_db.exec(QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
-                             "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
-              headerParams(header));
-    const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
-                              before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
-    if (countsDiffer)
-        recalcula(produtosDo(header.id));
-    transaction.commit();
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        const std::optional<MovementHeader> before = cabecalho(header.id);
+        if (!before)
+            throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
+        m_db.exec(
+            QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
+                           "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
+            headerParams(header));
+        const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
+                                  before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
+        if (countsDiffer)
+            recalcula(produtosDo(header.id));
+        transaction.commit();
+    });
 }
 
 void MovementService::gravaItem(int movimento, const MovementLine &line, std::optional<int> substitui)
 {
-    Transaction transaction(m_db);
-    QList<int> produtos{line.produtoId};
-    if (substitui && *substitui != line.produtoId) {
-        m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                  {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
-        produtos << *substitui;
-    }
-    const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
-    const bool exists = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
-                                                   "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                                    key)
-                            .toInt() > 0;
-    if (exists) {
-        QVariantMap params = key;
-        params.insert(QStringLiteral("Quant"), line.quantidade);
-        params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
-        QString sql = QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = :Quant, Preco = :Preco");
-        if (!line.setorId.isNull() && line.setorId.isValid()) {
-            sql += QStringLiteral(", Setor_ID = :Setor");
-            params.insert(QStringLiteral("Setor"), line.setorId);
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        QList<int> produtos{line.produtoId};
+        if (substitui)
+            produtos << *substitui;
+        travaProdutos(produtos);
+        produtos = {line.produtoId};
+        if (substitui && *substitui != line.produtoId) {
+            m_db.exec(
+                QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
+            produtos << *substitui;
         }
-        m_db.exec(sql + QStringLiteral(" WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"), params);
-    } else {
-        insereItem(movimento, line);
-    }
-    recalcula(produtos);
-    transaction.commit();
+        const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
+        const bool exists = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                                       "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                                        key)
+                                .toInt() > 0;
+        if (exists) {
+            QVariantMap params = key;
+            params.insert(QStringLiteral("Quant"), line.quantidade);
+            params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
+            QString sql = QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = :Quant, Preco = :Preco");
+            if (!line.setorId.isNull() && line.setorId.isValid()) {
+                sql += QStringLiteral(", Setor_ID = :Setor");
+                params.insert(QStringLiteral("Setor"), line.setorId);
+            }
+            m_db.exec(sql + QStringLiteral(" WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"), params);
+        } else {
+            insereItem(movimento, line);
+        }
+        recalcula(produtos);
+        transaction.commit();
+    });
 }
 
 void MovementService::alteraMovimento(const MovementHeader &header, int produtoAnterior, const MovementLine &line)
 {
-    Transaction transaction(m_db);
-    if (line.produtoId != produtoAnterior &&
-        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
-                                   "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                    {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), line.produtoId}})
-                .toInt() > 0)
-        throw DatabaseError(QStringLiteral("Esta movimentação já possui um item deste produto."));
-    alteraCabecalho(header);
-    gravaItem(header.id, line, produtoAnterior);
-    transaction.commit();
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        if (line.produtoId != produtoAnterior &&
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                       "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                        {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), line.produtoId}})
+                    .toInt() > 0)
+            throw DatabaseError(QStringLiteral("Esta movimentação já possui um item deste produto."));
+        alteraCabecalho(header);
+        gravaItem(header.id, line, produtoAnterior);
+        transaction.commit();
+    });
 }
 
 void MovementService::excluiItem(int movimento, int produto, bool removeCabecalhoVazio)
 {
-    Transaction transaction(m_db);
-    const QVariantMap id{{QStringLiteral("ID"), movimento}};
-    m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-              {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), produto}});
-    if (removeCabecalhoVazio &&
-        m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id)
-                .toInt() == 0)
-        m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
-    recalcula({produto});
-    transaction.commit();
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        travaProdutos({produto});
+        const QVariantMap id{{QStringLiteral("ID"), movimento}};
+        m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                  {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), produto}});
+        if (removeCabecalhoVazio &&
+            m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id)
+                    .toInt() == 0)
+            m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
+        recalcula({produto});
+        transaction.commit();
+    });
 }
 
 void MovementService::exclui(int movimento)
 {
-    Transaction transaction(m_db);
-    const QList<int> produtos = produtosDo(movimento);
-    const QVariantMap id{{QStringLiteral("ID"), movimento}};
-    m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id);
-    m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
-    recalcula(produtos);
-    transaction.commit();
+    // A collision with another workstation runs the whole operation again.
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        const QList<int> produtos = produtosDo(movimento);
+        travaProdutos(produtos);
+        const QVariantMap id{{QStringLiteral("ID"), movimento}};
+        m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id);
+        m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
+        recalcula(produtos);
+        transaction.commit();
+    });
 }
 
 std::optional<MovementHeader> MovementService::cabecalho(int movimento) const
@@ -207,6 +240,11 @@ void MovementService::insereItem(int movimento, const MovementLine &line)
          {QStringLiteral("Prod"), line.produtoId},
          {QStringLiteral("Quant"), line.quantidade},
          {QStringLiteral("Preco"), moneyOrNull(line.preco)}});
+}
+
+void MovementService::travaProdutos(const QList<int> &produtos)
+{
+    m_db.lockRows(QStringLiteral("Produtos"), QStringLiteral("Produto_ID"), produtos);
 }
 
 void MovementService::recalcula(const QList<int> &produtos)

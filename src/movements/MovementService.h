@@ -71,6 +71,8 @@ public:
 private:
     QList<int> produtosDo(int movimento) const;
     void insereItem(int movimento, const MovementLine &line);
+    // Locks the products' rows, lowest key first (nothing on SQLite, whose write lock holds all).
+    void travaProdutos(const QList<int> &produtos);
     void recalcula(const QList<int> &produtos);
 
     Database &m_db;

@@ -129,6 +129,9 @@ void StockLedger::RecalculaSaldo(int produtoId)
 void StockLedger::RecalculaSaldos(const QList<int> &produtos)
 {
     Transaction transaction(m_db);
+    // The products' rows, lowest key first, before their histories are read: two workstations
+    // recomputing the same product wait for each other instead of writing a stale average.
+    m_db.lockRows(QStringLiteral("Produtos"), QStringLiteral("Produto_ID"), produtos);
     QList<int> seen;
     for (int produto : produtos) {
         if (seen.contains(produto))

@@ -16,7 +16,7 @@ QString orderExpression(const QString &column, const SqlDialect &dialect)
             QStringLiteral("(SELECT M.Nome FROM Municipios M WHERE M.Municipio_ID = Pessoas.Municipio_ID)"));
     static const QStringList names{QStringLiteral("Nome"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
                                    QStringLiteral("email")};
-    const QString quoted = SqlDialect::quoteIdentifier(column);
+    const QString quoted = dialect.identifier(column);
     return names.contains(column) ? dialect.textOrder(quoted) : quoted;
 }
 
@@ -49,9 +49,9 @@ SqlStatement PersonSearch::statement(const SqlDialect &dialect) const
     if (codigo)
         s.compare(QStringLiteral("AND Pessoa_ID = "), *codigo);
     if (cliente)
-        s.line(QStringLiteral("AND Cliente = true"));
+        s.line(QStringLiteral("AND Cliente = 1"));
     if (fornecedor)
-        s.line(QStringLiteral("AND Fornecedor =  true"));
+        s.line(QStringLiteral("AND Fornecedor = 1"));
     const QList<QPair<QString, QString>> prefixes{{QStringLiteral("Nome"), nome},
                                                   {QStringLiteral("CNPJ/CPF"), cnpjCpf},
                                                   {QStringLiteral("IE/RG"), ieRg},
@@ -59,7 +59,7 @@ SqlStatement PersonSearch::statement(const SqlDialect &dialect) const
                                                   {QStringLiteral("Bairro"), bairro}};
     for (const auto &[column, text] : prefixes) {
         if (!text.isEmpty())
-            s.like(QStringLiteral("AND %1 LIKE ").arg(SqlDialect::quoteIdentifier(column)), text);
+            s.like(QStringLiteral("AND %1 LIKE ").arg(dialect.identifier(column)), text);
     }
     if (municipio)
         s.compare(QStringLiteral("AND Municipio_ID = "), *municipio);

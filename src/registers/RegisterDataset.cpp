@@ -5,6 +5,7 @@
 #include "app/Money.h"
 #include "app/Rotinas.h"
 #include "app/SchemaDefinition.h"
+#include "app/Transaction.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -119,8 +120,11 @@ QVariantMap RegisterDataset::readRow(const QSqlRecord &record) const
 {
     const TableDef &table = tableOf(m_definition);
     QVariantMap row;
-    for (int i = 0; i < record.count(); ++i)
-        row.insert(record.fieldName(i), fromStorage(columnOf(table, record.fieldName(i)), record.value(i)));
+    for (int i = 0; i < record.count(); ++i) {
+        // Keyed by the layout's spelling: a server may return names in lower case.
+        const ColumnDef *column = columnOf(table, record.fieldName(i));
+        row.insert(column ? column->name : record.fieldName(i), fromStorage(column, record.value(i)));
+    }
     return row;
 }
 
@@ -253,9 +257,11 @@ void RegisterDataset::append()
         row.insert(c.name, QVariant());
     if (m_definition.newRow)
         m_definition.newRow(row);
-    if (m_definition.keyKind == RegisterDefinition::KeyKind::NextCode)
-        row.insert(m_definition.keyColumn,
-                   qlonglong(Rotinas::ProximoCodigo(m_db, m_definition.table, m_definition.keyColumn)));
+    m_suggestedKey = QVariant();
+    if (m_definition.keyKind == RegisterDefinition::KeyKind::NextCode) {
+        m_suggestedKey = qlonglong(Rotinas::ProximoCodigo(m_db, m_definition.table, m_definition.keyColumn));
+        row.insert(m_definition.keyColumn, m_suggestedKey);
+    }
     m_buffer = row;
     m_original.clear();
     setState(DatasetState::Insert);
@@ -271,7 +277,7 @@ void RegisterDataset::edit()
     bool changed = false;
     const QVariant currentKey = m_rows.at(m_row).value(m_definition.keyColumn);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = :chave")
-                                .arg(m_definition.table, SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+                                .arg(m_definition.table, m_db.dialect().identifier(m_definition.keyColumn)),
                             {{QStringLiteral("chave"), currentKey}});
     if (q.next()) {
         const QVariantMap stored = readRow(q.record());
@@ -362,6 +368,7 @@ void RegisterDataset::post()
     QStringList assignments;
     QVariantMap params;
     const bool inserting = m_state == DatasetState::Insert;
+    QString keyPlaceholder;
     for (const auto &c : table.columns) {
         if (autoKey && c.name == m_definition.keyColumn)
             continue;
@@ -375,23 +382,40 @@ void RegisterDataset::post()
         if (c.type == ColumnType::Currency && !value.isNull())
             value = Money::fromDouble(value.toDouble()).toDouble();
         params.insert(placeholder, value);
-        columns << SqlDialect::quoteIdentifier(c.name);
+        if (c.name == m_definition.keyColumn)
+            keyPlaceholder = placeholder;
+        columns << m_db.dialect().identifier(c.name);
         placeholders << QLatin1Char(':') + placeholder;
-        assignments << SqlDialect::quoteIdentifier(c.name) + QStringLiteral(" = :") + placeholder;
+        assignments << m_db.dialect().identifier(c.name) + QStringLiteral(" = :") + placeholder;
     }
     QVariant key = m_buffer.value(m_definition.keyColumn);
     if (m_state == DatasetState::Insert) {
-        QSqlQuery q =
-            m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table.name, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))),
-                      params);
-        if (autoKey)
-            key = q.lastInsertId().toLongLong();
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table.name, columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+        // The dataset writes through the connection it was given.
+        Database &db = const_cast<Database &>(m_db);
+        db.retrying([&] {
+            Transaction transaction(db);
+            if (m_definition.keyKind == RegisterDefinition::KeyKind::NextCode && !m_suggestedKey.isNull() &&
+                key == m_suggestedKey) {
+                // The code shown when the row was started is drawn again under the lock, so two
+                // workstations adding a row at once do not both take it.
+                key = qlonglong(Rotinas::ProximoCodigo(m_db, m_definition.table, m_definition.keyColumn));
+                params.insert(keyPlaceholder, key);
+            }
+            if (autoKey)
+                key = m_db.insertReturningKey(insert, params, m_definition.keyColumn).toLongLong();
+            else
+                m_db.exec(insert, params);
+            transaction.commit();
+        });
+        m_buffer.insert(m_definition.keyColumn, key);
     } else if (!assignments.isEmpty()) {
         params.insert(QStringLiteral("chave"), m_original.value(m_definition.keyColumn));
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :chave")
                       .arg(table.name, assignments.join(QStringLiteral(", ")),
-                           SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+                           m_db.dialect().identifier(m_definition.keyColumn)),
                   params);
     }
     refresh(key);
@@ -415,7 +439,7 @@ void RegisterDataset::remove()
     if (!m_definition.inUseSql.isEmpty() && m_db.exec(m_definition.inUseSql, params).next())
         throw DatabaseError(QStringLiteral("O registro está em uso."));
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID")
-                  .arg(m_definition.table, SqlDialect::quoteIdentifier(m_definition.keyColumn)),
+                  .arg(m_definition.table, m_db.dialect().identifier(m_definition.keyColumn)),
               params);
     refresh();
 }

@@ -89,6 +89,8 @@ private:
     DatasetState m_state = DatasetState::Browse;
     QVariantMap m_buffer;
     QVariantMap m_original;
+    // The code append() showed for a new row; drawn again when the row is saved with it.
+    QVariant m_suggestedKey;
 };
 
 } // namespace armavelo

@@ -18,13 +18,13 @@ QString PersonListReport::sql(Order order, Selection selection, const SqlDialect
                       QStringLiteral("LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"), QStringLiteral("WHERE P.Pessoa_ID <> 0")};
     switch (selection) {
     case Selection::ClientesEFornecedores:
-        lines << QStringLiteral("AND (P.Cliente = true AND P.Fornecedor = true)");
+        lines << QStringLiteral("AND (P.Cliente = 1 AND P.Fornecedor = 1)");
         break;
     case Selection::Clientes:
-        lines << QStringLiteral("AND P.Cliente = true");
+        lines << QStringLiteral("AND P.Cliente = 1");
         break;
     case Selection::Fornecedores:
-        lines << QStringLiteral("AND P.Fornecedor = true");
+        lines << QStringLiteral("AND P.Fornecedor = 1");
         break;
     case Selection::Todos:
         break;

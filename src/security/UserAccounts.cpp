@@ -61,9 +61,11 @@ UserAccounts::Result UserAccounts::cria(const QString &nome, const QString &senh
     // Under the write lock nobody else can take the name or the key meanwhile.
     if (const auto existing = procura(nome))
         return refused(Outcome::Exists, QStringLiteral("Usuário já cadastrado!\rDigite outro nome."), existing->id);
-    m_db.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:Usuario, :Senha)"),
-              {{QStringLiteral("Usuario"), nome}, {QStringLiteral("Senha"), hash}});
-    const int id = m_db.scalar(QStringLiteral("SELECT MAX(Usuario_ID) FROM Usuarios")).toInt();
+    const int id =
+        m_db.insertReturningKey(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:Usuario, :Senha)"),
+                                {{QStringLiteral("Usuario"), nome}, {QStringLiteral("Senha"), hash}},
+                                QStringLiteral("Usuario_ID"))
+            .toInt();
     UserRights(m_db).criaAcessos(id, menus);
     transaction.commit();
     return Result{Outcome::Done, QString(), id};

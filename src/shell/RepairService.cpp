@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +13,21 @@
 
 namespace armavelo {
 
+QString RepairService::successText(const TDados &dados)
+{
+    if (!dados.ServidorBanco.isEmpty())
+        return QStringLiteral("Banco de dados compactado (VACUUM ANALYZE). A verificação e o reparo do banco de "
+                              "dados num servidor PostgreSQL são feitos pelo próprio servidor: fale com o "
+                              "administrador dele se houver erros.");
+    return QStringLiteral("Dados reparados com sucesso!");
+}
+
 bool RepairService::repair(TDados &dados, QString *error)
 {
+    if (!dados.ServidorBanco.isEmpty()) {
+        QSqlDatabase connection = dados.Conexao.connection();
+        return dados.Conexao.isOpen() && dados.Conexao.dialect().compactInPlace(connection, error);
+    }
     const QString file = dados.arquivoBanco();
     const QString copy = QDir(dados.CaminhoBanco).filePath(QStringLiteral("Dados.new"));
     dados.fechaConexao();

@@ -238,12 +238,12 @@ private Q_SLOTS:
     // Two workstations saving at the same moment each get a number of their own.
     void twoWritersDrawDifferentNumbers()
     {
-        const QString file = m_f.temp().file();
+        const DatabaseLocation location = m_f.temp().location();
         constexpr int perWriter = 25;
         std::atomic<int> failures{0};
         auto writer = [&] {
             Database own;
-            if (!own.open(file)) {
+            if (!own.open(location)) {
                 ++failures;
                 return;
             }

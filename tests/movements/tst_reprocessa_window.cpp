@@ -131,8 +131,7 @@ private Q_SLOTS:
 
     void failureMidwayLeavesEverythingAsBefore()
     {
-        db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos WHEN NEW.Produto_ID = 7 "
-                                 "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+        test::refuseProductUpdates(db(), QStringLiteral("gravação recusada"), 7);
         const QList<double> before = quantities();
         TfrmReprocessa w(m_f.dados());
         w.show();

@@ -201,8 +201,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         addLedger(lines);
         if (refuseWrite)
-            db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos "
-                                     "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+            test::refuseProductUpdates(db(), QStringLiteral("gravação recusada"));
         try {
             ledger().RecalculaSaldo(1);
             QFAIL("RecalculaSaldo should have failed");

@@ -161,8 +161,7 @@ private Q_SLOTS:
     void failureMidwayLeavesEveryProductAsBefore()
     {
         seedFour();
-        db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos WHEN NEW.Produto_ID = 3 "
-                                 "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+        test::refuseProductUpdates(db(), QStringLiteral("gravação recusada"), 3);
         const auto before = storedValues();
         StockReprocessing pass(db());
         int progressCalls = 0;
@@ -176,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(progressCalls, 2);       // products 1 and 2 were rebuilt before the failure...
         QCOMPARE(storedValues(), before); // ...and rolled back with it
         QCOMPARE(db().transactionDepth(), 0);
-        db().exec(QStringLiteral("DROP TRIGGER recusa"));
+        test::allowProductUpdates(db());
         QCOMPARE(pass.run(), State::Finished);
         QCOMPARE(history().quantidade(3), 0.0);
         QCOMPARE(history().preco(3), 5.0);

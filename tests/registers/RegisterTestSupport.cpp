@@ -11,6 +11,8 @@ RegisterFixture::RegisterFixture() : m_temp(std::make_unique<TempDatabase>())
     ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
     m_dados = std::make_unique<TDados>(m_temp->configPath());
     m_dados->CaminhoBanco = m_temp->folder();
+    if (m_temp->isServer())
+        m_dados->ServidorBanco = m_temp->location().uri();
     m_valid = m_temp->isValid() && m_dados->abreConexao();
     if (m_valid)
         m_dados->abreCabecalho();
@@ -25,8 +27,8 @@ RegisterFixture::~RegisterFixture()
 qint64 RegisterFixture::addGrupo(const QString &nome)
 {
     return db()
-        .exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", nome}})
-        .lastInsertId()
+        .insertReturningKey(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", nome}},
+                            QStringLiteral("Grupo_ID"))
         .toLongLong();
 }
 
@@ -50,7 +52,7 @@ void insert(Database &db, const QString &table, QVariantMap values)
     QVariantMap params;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QString p = QStringLiteral("p%1").arg(params.size());
-        columns << SqlDialect::quoteIdentifier(it.key());
+        columns << db.dialect().identifier(it.key());
         placeholders << QLatin1Char(':') + p;
         params.insert(p, it.value());
     }

@@ -97,9 +97,33 @@ bool onServer()
     return qEnvironmentVariable("ARMAVELO_TEST_ENGINE") == QLatin1String("postgres");
 }
 
-TempDatabase::TempDatabase()
+void refuseProductUpdates(Database &db, const QString &message, int onlyProduct)
 {
-    if (onServer()) {
+    const QString quoted =
+        QLatin1Char('\'') + QString(message).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    const QString when = onlyProduct ? QStringLiteral(" WHEN (NEW.Produto_ID = %1)").arg(onlyProduct) : QString();
+    if (db.dialect().isServer()) {
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION %1; END $$")
+                    .arg(quoted));
+        db.exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos FOR EACH ROW%1 EXECUTE FUNCTION recusa()")
+                .arg(when));
+    } else {
+        db.exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Produtos%1 BEGIN SELECT RAISE(ABORT, %2); END")
+                    .arg(when, quoted));
+    }
+}
+
+void allowProductUpdates(Database &db)
+{
+    db.exec(db.dialect().isServer() ? QStringLiteral("DROP TRIGGER recusa ON Produtos")
+                                    : QStringLiteral("DROP TRIGGER recusa"));
+}
+
+TempDatabase::TempDatabase(Engine engine)
+{
+    if (engine == Engine::Server || (engine == Engine::Default && onServer())) {
         if (!testServer().isValid()) {
             // CTest reads this exit code as "skipped" (SKIP_RETURN_CODE).
             fprintf(stderr, "SKIP: ARMAVELO_TEST_PG (a PostgreSQL maintenance database URI) is not set\n");

@@ -21,6 +21,11 @@ DatabaseLocation testServer();
 // set by CMake for the second registration of a test, see armavelo_add_pg_test).
 bool onServer();
 
+// Makes the engine refuse every update of a product row (of product `onlyProduct` when not 0) with
+// `message`, as a failing write in the middle of an operation; allowProductUpdates() undoes it.
+void refuseProductUpdates(Database &db, const QString &message, int onlyProduct = 0);
+void allowProductUpdates(Database &db);
+
 // A new database (with its first user) in its own temporary folder, made once per test process
 // and copied for each test, so tests stay fast and independent. When the process runs on the
 // server, a new database there instead, copied from a template database made once per process
@@ -31,7 +36,9 @@ public:
     static const QString user;     // "admin"
     static const QString password; // "segredo"
 
-    TempDatabase();
+    // Default: the engine the process runs on (onServer()).
+    enum class Engine { Default, File, Server };
+    explicit TempDatabase(Engine engine = Engine::Default);
     ~TempDatabase();
     TempDatabase(const TempDatabase &) = delete;
     TempDatabase &operator=(const TempDatabase &) = delete;

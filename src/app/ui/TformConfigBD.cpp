@@ -3,6 +3,7 @@
 #include "TformNovoBanco.h"
 #include "app/ConfigFile.h"
 #include "app/DatabaseCreator.h"
+#include "app/DatabaseLocation.h"
 #include "app/DialogService.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,7 +24,20 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     setObjectName(QStringLiteral("formConfigBD"));
     setWindowTitle(QStringLiteral("Configuração do banco de dados do sistema"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Informe o caminho onde está o banco de dados"), this));
+    m_local = new QRadioButton(QStringLiteral("Arquivo local"), this);
+    m_local->setObjectName(QStringLiteral("rbArquivoLocal"));
+    m_server = new QRadioButton(QStringLiteral("Servidor PostgreSQL"), this);
+    m_server->setObjectName(QStringLiteral("rbServidor"));
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(m_local);
+    choice->addWidget(m_server);
+    choice->addStretch();
+    layout->addLayout(choice);
+
+    m_folderPart = new QWidget(this);
+    auto *folderLayout = new QVBoxLayout(m_folderPart);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->addWidget(new QLabel(QStringLiteral("Informe o caminho onde está o banco de dados"), this));
     auto *row = new QHBoxLayout;
     m_edit = new QLineEdit(m_config.banco(), this);
     m_edit->setObjectName(QStringLiteral("Edit1"));
@@ -33,8 +48,28 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     browse->setToolTip(QStringLiteral("Clique aqui para selecionar a pasta onde está o banco de dados"));
     row->addWidget(m_edit);
     row->addWidget(browse);
-    layout->addLayout(row);
-    layout->addWidget(new QLabel(QStringLiteral("Exemplo: /srv/armavelo/Dados"), this));
+    folderLayout->addLayout(row);
+    folderLayout->addWidget(new QLabel(QStringLiteral("Exemplo: /srv/armavelo/Dados"), this));
+    layout->addWidget(m_folderPart);
+
+    m_serverPart = new QWidget(this);
+    auto *serverLayout = new QVBoxLayout(m_serverPart);
+    serverLayout->setContentsMargins(0, 0, 0, 0);
+    serverLayout->addWidget(new QLabel(QStringLiteral("Endereço do servidor"), this));
+    m_serverUri = new QLineEdit(m_config.servidor(), this);
+    m_serverUri->setObjectName(QStringLiteral("edServidor"));
+    serverLayout->addWidget(m_serverUri);
+    serverLayout->addWidget(new QLabel(QStringLiteral("Exemplo: postgresql://usuario@servidor:5432/armavelo"), this));
+    serverLayout->addWidget(
+        new QLabel(QStringLiteral("Senha (em branco: a do arquivo ~/.pgpass ou PGPASSFILE)"), this));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edSenha"));
+    m_password->setEchoMode(QLineEdit::Password);
+    serverLayout->addWidget(m_password);
+    layout->addWidget(m_serverPart);
+    (m_config.servidor().isEmpty() ? m_local : m_server)->setChecked(true);
+    connect(m_local, &QRadioButton::toggled, this, &TformConfigBD::showChoice);
+    showChoice();
     auto *buttons = new QHBoxLayout;
     auto *novo = new QPushButton(QStringLiteral("Criar &novo banco..."), this);
     novo->setObjectName(QStringLiteral("btNovoBanco"));
@@ -63,8 +98,37 @@ void TformConfigBD::btProcurarClick()
         m_edit->setText(QDir::toNativeSeparators(chosen));
 }
 
+void TformConfigBD::showChoice()
+{
+    m_folderPart->setVisible(m_local->isChecked());
+    m_serverPart->setVisible(m_server->isChecked());
+}
+
+bool TformConfigBD::confirmServer()
+{
+    QString error;
+    DatabaseLocation server = DatabaseLocation::server(m_serverUri->text(), &error);
+    if (server.isValid()) {
+        server.setPassword(m_password->text().isEmpty() ? m_config.senhaServidor() : m_password->text());
+        if (DatabaseCreator::verify(server, server.describe(), &error)) {
+            m_config.setServidor(server.uri());
+            if (!m_password->text().isEmpty())
+                m_config.setSenhaServidor(m_password->text());
+            return true;
+        }
+    }
+    DialogService::instance().warning(QStringLiteral("Aviso"), error);
+    m_serverUri->setFocus();
+    return false;
+}
+
 void TformConfigBD::btConfirmaClick()
 {
+    if (m_server->isChecked()) {
+        if (confirmServer())
+            accept();
+        return;
+    }
     const QString folder = m_edit->text();
     if (!DatabaseCreator::existsIn(folder)) {
         DialogService::instance().warning(QStringLiteral("Aviso"), QStringLiteral("O caminho informado não é válido!"));
@@ -72,6 +136,8 @@ void TformConfigBD::btConfirmaClick()
         return;
     }
     m_config.setBanco(folder);
+    if (!m_config.servidor().isEmpty())
+        m_config.setServidor(QString());
     accept();
 }
 
@@ -87,6 +153,8 @@ void TformConfigBD::btNovoBancoClick()
         return;
     m_edit->setText(novo.pasta());
     m_config.setBanco(novo.pasta());
+    if (!m_config.servidor().isEmpty())
+        m_config.setServidor(QString());
     accept();
 }
 

@@ -12,8 +12,8 @@
 #include "security/ui/TfrmTrocaSenha.h"
 #include "shell/MainMenuDefinition.h"
 #include "shell/RepairService.h"
-#include "update/ui/UpdateCommand.h"
 #include "shell/StyleChoice.h"
+#include "update/ui/UpdateCommand.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -391,7 +391,7 @@ void TfrmPrincipal::ReparareCompacta1Click()
     const bool ok = RepairService::repair(m_dados, &error);
     QApplication::restoreOverrideCursor();
     if (ok) {
-        DialogService::instance().information(QStringLiteral("Reparo"), QStringLiteral("Dados reparados com sucesso!"));
+        DialogService::instance().information(QStringLiteral("Reparo"), RepairService::successText(m_dados));
     } else {
         DialogService::instance().error(QStringLiteral("Reparo"), QStringLiteral("Falha na reparação dos Dados!"));
     }

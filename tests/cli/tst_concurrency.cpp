@@ -1,0 +1,89 @@
+#include "ConcurrentWriters.h"
+#include "TestSupport.h"
+
+#include "app/Database.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace armavelo;
+
+// Eight workstations saving 200 movements each at the same moment, on a shared file and on a
+// server: nothing lost or duplicated, every stored balance equal to a full recompute, and every
+// process either saved or refused clearly.
+class TstConcurrency : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eightWorkstations_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("shared file") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+    void eightWorkstations()
+    {
+        QFETCH(bool, server);
+        if (server && !test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        constexpr int processes = 8;
+        constexpr int perProcess = 200;
+        test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        {
+            Database db;
+            QString error;
+            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
+            test::ConcurrentWriters::seed(db);
+        }
+
+        const QList<test::ConcurrentWriters::Result> results =
+            test::ConcurrentWriters::run(temp.location(), processes, perProcess, 20261214, temp.root());
+        QCOMPARE(results.size(), processes);
+        int saved = 0;
+        for (const auto &r : results) {
+            QVERIFY2(r.code == 0 || (r.code == 1 && !r.refusals.isEmpty()), qPrintable(r.otherOutput));
+            QVERIFY2(r.otherOutput.isEmpty(), qPrintable(r.otherOutput));
+            // A refusal names its line and says why in Portuguese.
+            for (const QString &refusal : r.refusals)
+                QVERIFY2(refusal.contains(QStringLiteral("banco de dados")), qPrintable(refusal));
+            QCOMPARE(r.numbers.size() + r.refusals.size(), perProcess);
+            saved += r.numbers.size();
+        }
+        QCOMPARE(saved, processes * perProcess);
+
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        QList<int> numbers;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Movimentacao_ID FROM Movimentacoes ORDER BY Movimentacao_ID"));
+        while (q.next())
+            numbers << q.value(0).toInt();
+        QCOMPARE(numbers.size(), processes * perProcess);
+        for (int i = 0; i < numbers.size(); ++i)
+            QCOMPARE(numbers.at(i), i + 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt(), processes * perProcess);
+        // The numbers each process printed are the ones stored, none twice.
+        QSet<int> printed;
+        for (const auto &r : results) {
+            for (const QString &n : r.numbers)
+                printed.insert(n.toInt());
+        }
+        QCOMPARE(printed.size(), processes * perProcess);
+        db.close();
+
+        QProcess check;
+        check.start(QStringLiteral(ARMAVELO_CLI),
+                    temp.isServer() ? QStringList{"conferir-estoque", "--servidor", temp.location().uri()}
+                                    : QStringList{"conferir-estoque", "--banco", temp.folder()});
+        QVERIFY(check.waitForFinished(120000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConcurrency)
+#include "tst_concurrency.moc"
