@@ -27,7 +27,9 @@ QString ProductListReport::orderBy(const Database &db, Order order)
         if (!none.match(referencia).hasMatch() && !whole.match(referencia).hasMatch())
             return db.dialect().textOrder(QStringLiteral("P.Referencia"));
     }
-    return QStringLiteral("CAST(NULLIF(TRIM(P.Referencia), '') AS INTEGER)");
+    // Written out rather than left to the engine, which may put nulls last (PostgreSQL does).
+    return QStringLiteral("CASE WHEN NULLIF(TRIM(P.Referencia), '') IS NULL THEN 0 ELSE 1 END, "
+                          "CAST(NULLIF(TRIM(P.Referencia), '') AS BIGINT)");
 }
 
 ReportDocument ProductListReport::run(TDados &dados, Order order)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +38,45 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(ConfigFile(temp.configPath()).banco(), temp.folder());
+    }
+
+    // The server choice: an address that is not a server's is refused in the window; one that
+    // answers with a database of the program is written as [Dados] Servidor, and choosing the
+    // local file again clears it.
+    void serverChoice()
+    {
+        test::TempDatabase temp(test::testServer().isValid() ? test::TempDatabase::Engine::Server
+                                                             : test::TempDatabase::Engine::File);
+        ConfigFile config(temp.configPath());
+        TformConfigBD window(config);
+        window.show();
+        QVERIFY(window.rbArquivoLocal()->isChecked());
+        QVERIFY(!window.edServidor()->isVisible());
+        window.rbServidor()->setChecked(true);
+        QVERIFY(window.edServidor()->isVisible());
+        QVERIFY(!window.Edit1()->isVisible());
+        window.edServidor()->setText(QStringLiteral("postgresql://ana:segredo@localhost/armavelo"));
+        window.findChild<QPushButton *>(QStringLiteral("btConfirma"))->click();
+        QVERIFY(DialogService::instance().last().text.contains(QStringLiteral("a senha não vai no endereço")));
+        QVERIFY(window.isVisible());
+        QVERIFY(ConfigFile(temp.configPath()).servidor().isEmpty());
+        if (!temp.isServer())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        window.edServidor()->setText(temp.location().uri());
+        window.edSenha()->setText(QStringLiteral("qualquer"));
+        window.findChild<QPushButton *>(QStringLiteral("btConfirma"))->click();
+        QVERIFY2(!window.isVisible(), qPrintable(DialogService::instance().last().text));
+        QCOMPARE(ConfigFile(temp.configPath()).servidor(), temp.location().uri());
+        QCOMPARE(ConfigFile(temp.configPath()).senhaServidor(), QStringLiteral("qualquer"));
+
+        TformConfigBD again(config);
+        QVERIFY(again.rbServidor()->isChecked());
+        again.rbArquivoLocal()->setChecked(true);
+        test::TempDatabase file(test::TempDatabase::Engine::File);
+        again.Edit1()->setText(file.folder());
+        again.findChild<QPushButton *>(QStringLiteral("btConfirma"))->click();
+        QCOMPARE(ConfigFile(temp.configPath()).servidor(), QString());
+        QCOMPARE(ConfigFile(temp.configPath()).banco(), file.folder());
     }
 
     void folderPickerReplacesTheText()

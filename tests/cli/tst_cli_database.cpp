@@ -71,6 +71,70 @@ private Q_SLOTS:
         QCOMPARE(result, LoginService::Result::Registered);
     }
 
+    // The layout and the first user created in an empty database of a server, which the program
+    // then opens through [Dados] Servidor; a database that already has tables is refused.
+    void createdOnServerOpensAndLogsIn()
+    {
+        if (!test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        test::TempDatabase empty(test::TempDatabase::Engine::EmptyServer);
+        QVERIFY(empty.isValid());
+        const QString uri = empty.location().uri();
+        const QStringList create{QStringLiteral("criar-banco"), QStringLiteral("--servidor"), uri,
+                                 QStringLiteral("--usuario"), QStringLiteral("maria")};
+        Run r = cli(create, "Senha Forte 1\n");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("Banco de dados criado em ") + uri));
+        r = cli(create, "Senha Forte 1\n");
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("já tem tabelas")), qPrintable(r.err));
+
+        const QString conf = empty.configPath();
+        ConfigFile(conf).setBanco(QStringLiteral("/nonexistent/Dados")); // ignored beside Servidor
+        ConfigFile(conf).setServidor(uri);
+        TDados dados(conf);
+        test::ScriptedStartupUi ui;
+        LoginService::Result result = LoginService::Result::UnknownUser;
+        ui.onLogin = [&](TDados &d) {
+            result = LoginService(d).attempt(QStringLiteral("maria"), QStringLiteral("Senha Forte 1"));
+            return result == LoginService::Result::Registered;
+        };
+        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(result, LoginService::Result::Registered);
+        QCOMPARE(ui.locationAsked, 0);
+        QCOMPARE(dados.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM Municipios")).toInt(), 5571);
+    }
+
+    void serverOptionRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password in the address")
+            << QStringList{"estoque", "--servidor", "postgresql://ana:segredo@localhost/armavelo"}
+            << "a senha não vai no endereço";
+        QTest::newRow("other scheme") << QStringList{"estoque", "--servidor", "mysql://ana@localhost/armavelo"}
+                                      << "use postgresql://";
+        QTest::newRow("no database name")
+            << QStringList{"estoque", "--servidor", "postgresql://ana@localhost"} << "falta o nome do banco de dados";
+        QTest::newRow("folder and server")
+            << QStringList{"estoque", "--banco", "X", "--servidor", "postgresql://ana@localhost/armavelo"}
+            << "não os dois";
+        QTest::newRow("no server answers")
+            << QStringList{"conferir-estoque", "--servidor", "postgresql://ana@127.0.0.1:1/armavelo"}
+            << "Não foi possível falar com o servidor do banco de dados";
+        QTest::newRow("criar-banco with a folder too")
+            << QStringList{"criar-banco", "X", "--servidor", "postgresql://ana@localhost/armavelo", "--usuario", "ana"}
+            << "Uso:";
+    }
+    void serverOptionRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = cli(args, "Senha Forte 1\n");
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -123,7 +123,7 @@ void allowProductUpdates(Database &db)
 
 TempDatabase::TempDatabase(Engine engine)
 {
-    if (engine == Engine::Server || (engine == Engine::Default && onServer())) {
+    if (engine == Engine::Server || engine == Engine::EmptyServer || (engine == Engine::Default && onServer())) {
         if (!testServer().isValid()) {
             // CTest reads this exit code as "skipped" (SKIP_RETURN_CODE).
             fprintf(stderr, "SKIP: ARMAVELO_TEST_PG (a PostgreSQL maintenance database URI) is not set\n");
@@ -132,7 +132,9 @@ TempDatabase::TempDatabase(Engine engine)
         const QString name = processPrefix() + QString::number(g_serverDatabases.fetchAndAddRelaxed(1));
         onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         m_valid = m_dir.isValid() && QDir().mkpath(folder()) &&
-                  onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateDatabase()));
+                  onMaintenance(engine == Engine::EmptyServer
+                                    ? QStringLiteral("CREATE DATABASE %1").arg(name)
+                                    : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateDatabase()));
         if (m_valid)
             m_serverDatabase = name;
         return;

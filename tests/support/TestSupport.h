@@ -36,8 +36,9 @@ public:
     static const QString user;     // "admin"
     static const QString password; // "segredo"
 
-    // Default: the engine the process runs on (onServer()).
-    enum class Engine { Default, File, Server };
+    // Default: the engine the process runs on (onServer()); EmptyServer: a server database without
+    // tables (for creating the layout in it).
+    enum class Engine { Default, File, Server, EmptyServer };
     explicit TempDatabase(Engine engine = Engine::Default);
     ~TempDatabase();
     TempDatabase(const TempDatabase &) = delete;
