@@ -139,34 +139,27 @@ bool DatabaseCreator::verify(const QString &file, const QString &shownName, QStr
 {
     Database db;
     QString problem;
-    if (!db.open(file, &problem)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem);
-        return false;
-    }
-    return verifyOpen(db, shownName, error);
+    const bool opened = db.open(file, &problem);
+    return verifyOpen(db, opened, problem, shownName, error);
 }
 
 bool DatabaseCreator::verify(const DatabaseLocation &location, const QString &shownName, QString *error)
 {
     Database db;
     QString problem;
-    if (!db.open(location, &problem)) {
-        if (error)
-            *error = QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem);
-        return false;
-    }
-    return verifyOpen(db, shownName, error);
+    const bool opened = db.open(location, &problem);
+    return verifyOpen(db, opened, problem, shownName, error);
 }
 
-bool DatabaseCreator::verifyOpen(Database &db, const QString &shownName, QString *error)
+bool DatabaseCreator::verifyOpen(Database &db, bool opened, QString problem, const QString &shownName, QString *error)
 {
     auto fail = [&](const QString &message) {
         if (error)
             *error = message;
         return false;
     };
-    QString problem;
+    if (!opened)
+        return fail(QStringLiteral("Não foi possível abrir o banco de dados %1.\r%2").arg(shownName, problem));
     QSqlDatabase connection = db.connection();
     if (!db.dialect().integrityCheck(connection, &problem))
         return fail(QStringLiteral("O banco de dados %1 está danificado.\r(%2)")

@@ -47,7 +47,7 @@ public:
                                QString *error);
 
 private:
-    static bool verifyOpen(Database &db, const QString &shownName, QString *error);
+    static bool verifyOpen(Database &db, bool opened, QString problem, const QString &shownName, QString *error);
 };
 
 } // namespace armavelo

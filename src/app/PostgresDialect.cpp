@@ -1,5 +1,7 @@
 #include "PostgresDialect.h"
 
+#include "TableStatements.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,11 +18,6 @@ bool run(QSqlDatabase &db, const QString &sql, QString *error, const SqlDialect 
     if (error)
         *error = dialect.errorText(q.lastError());
     return false;
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -120,12 +117,7 @@ QStringList PostgresDialect::createTableStatements(const TableDef &t) const
             def += QStringLiteral("VARCHAR(%1)").arg(c.width);
             if (!c.exactText)
                 def += QStringLiteral(" COLLATE %1").arg(QLatin1String(textCollation));
-            if (!c.allowed.isEmpty()) {
-                QStringList values;
-                for (const QString &v : c.allowed)
-                    values << quoted(v);
-                def += QStringLiteral(" CHECK (%1 IN (%2))").arg(n, values.join(QStringLiteral(", ")));
-            }
+            def += TableStatements::allowedValuesCheck(c, n);
             break;
         case ColumnType::YesNo:
             def += QStringLiteral("SMALLINT CHECK (%1 IN (0, 1))").arg(n);
@@ -144,31 +136,11 @@ QStringList PostgresDialect::createTableStatements(const TableDef &t) const
             def += QStringLiteral(" NOT NULL");
         parts << def;
     }
-    auto names = [this](const QStringList &columns) {
-        QStringList q;
-        for (const auto &c : columns)
-            q << identifier(c);
-        return q.join(QStringLiteral(", "));
-    };
-    if (!t.primaryKey.isEmpty() && autoKey.isEmpty())
-        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(t.primaryKeyName, names(t.primaryKey));
-    for (const auto &fk : t.foreignKeys) {
-        QString s = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                        .arg(fk.name, names(fk.columns), fk.refTable, names(fk.refColumns));
-        if (fk.cascadeUpdate)
-            s += QStringLiteral(" ON UPDATE CASCADE");
-        if (fk.cascadeDelete)
-            s += QStringLiteral(" ON DELETE CASCADE");
-        parts << s;
-    }
-    QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
-    for (const auto &ix : t.indexes)
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, t.name, names(ix.columns));
+    QStringList statements = TableStatements::compose(*this, t, parts, !autoKey.isEmpty());
     if (!autoKey.isEmpty())
         statements << QStringLiteral("CREATE TRIGGER %1_chave AFTER INSERT ON %1 FOR EACH STATEMENT "
                                      "EXECUTE FUNCTION public.armavelo_acerta_chave(%2)")
-                          .arg(t.name, quoted(autoKey.toLower()));
+                          .arg(t.name, TableStatements::quoteLiteral(autoKey.toLower()));
     return statements;
 }
 

@@ -1,4 +1,5 @@
 #include "SqliteDialect.h"
+#include "TableStatements.h"
 
 #include "TextCompare.h"
 
@@ -117,13 +118,7 @@ QString SqliteDialect::columnDefinition(const ColumnDef &c, bool soleAutoKey)
         if (!c.exactText)
             def += QStringLiteral(" COLLATE NOCASE");
         def += QStringLiteral(" CHECK (length(%1) <= %2)").arg(n).arg(c.width);
-        if (!c.allowed.isEmpty()) {
-            QStringList values;
-            for (const QString &v : c.allowed)
-                values << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QLatin1String("''")) +
-                              QLatin1Char('\'');
-            def += QStringLiteral(" CHECK (%1 IN (%2))").arg(n, values.join(QStringLiteral(", ")));
-        }
+        def += TableStatements::allowedValuesCheck(c, n);
         break;
     case ColumnType::YesNo:
         def += QStringLiteral("INTEGER CHECK (%1 IN (0, 1))").arg(n);
@@ -151,29 +146,7 @@ QStringList SqliteDialect::createTableStatements(const TableDef &t) const
     QStringList parts;
     for (const auto &c : t.columns)
         parts << columnDefinition(c, soleAutoKey && c.name == t.primaryKey.first());
-    auto quoteAll = [](const QStringList &names) {
-        QStringList q;
-        for (const auto &n : names)
-            q << quoteIdentifier(n);
-        return q.join(QStringLiteral(", "));
-    };
-    if (!t.primaryKey.isEmpty() && !soleAutoKey)
-        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(t.primaryKeyName, quoteAll(t.primaryKey));
-    for (const auto &fk : t.foreignKeys) {
-        QString s = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                        .arg(fk.name, quoteAll(fk.columns), t.name == fk.refTable ? t.name : fk.refTable,
-                             quoteAll(fk.refColumns));
-        if (fk.cascadeUpdate)
-            s += QStringLiteral(" ON UPDATE CASCADE");
-        if (fk.cascadeDelete)
-            s += QStringLiteral(" ON DELETE CASCADE");
-        parts << s;
-    }
-    QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
-    for (const auto &ix : t.indexes)
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, t.name, quoteAll(ix.columns));
-    return statements;
+    return TableStatements::compose(*this, t, parts, soleAutoKey);
 }
 
 QString SqliteDialect::textOrder(const QString &expression) const
