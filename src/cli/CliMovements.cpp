@@ -131,7 +131,11 @@ int lancarArquivo(Database &db, const QString &path)
         }
         if (!problem.isEmpty()) {
             ++refused;
-            refuse(QStringLiteral("Linha %1: %2").arg(lineNumber).arg(problem));
+            // One line per refusal, so a batch's report reads line by line.
+            Console::err(QStringLiteral("Linha %1: %2")
+                             .arg(lineNumber)
+                             .arg(problem.replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                      .replace(QLatin1Char('\n'), QLatin1Char(' '))));
         }
     }
     return refused == 0 ? 0 : 1;

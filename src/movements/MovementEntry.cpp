@@ -123,13 +123,17 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
 
 MovementEntry::Resultado MovementEntry::lanca(const Campos &campos)
 {
-    Transaction transaction(m_db);
-    const Verificacao checked = confere(campos);
-    if (!checked.ok())
-        return {0, checked.recusa};
-    const int movimento = MovementService(m_db).cria(checked.cabecalho, checked.itens);
-    transaction.commit();
-    return {movimento, QString()};
+    // The checks and the save in one transaction, run again whole when another workstation held
+    // the database: the checks then see what that one saved.
+    return m_db.retrying([&]() -> Resultado {
+        Transaction transaction(m_db);
+        const Verificacao checked = confere(campos);
+        if (!checked.ok())
+            return {0, checked.recusa};
+        const int movimento = MovementService(m_db).cria(checked.cabecalho, checked.itens);
+        transaction.commit();
+        return {movimento, QString()};
+    });
 }
 
 QString MovementEntry::confereEmpresa(const QString &texto, QVariant &empresa) const
