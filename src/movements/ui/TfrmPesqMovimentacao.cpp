@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace armavelo {
 
@@ -64,6 +65,10 @@ TfrmPesqMovimentacao::TfrmPesqMovimentacao(TfrmPrincipal &principal, QWidget *pa
                                                {QStringLiteral("Nome"), QStringLiteral("Cliente - Fornecedor")},
                                                {QStringLiteral("Preco"), QStringLiteral("Preço"),
                                                 [](const QVariant &v) { return FieldFormat::money(v); }, right}});
+    // Names need more room than dates and codes.
+    for (int column : {4, 6})
+        grade()->setColumnWidth(column, 170);
+    grade()->setColumnWidth(2, 40);
 }
 
 SqlStatement TfrmPesqMovimentacao::composicao() const
