@@ -9,29 +9,15 @@ namespace armavelo::reports {
 
 ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportParameters &p) const
 {
-    QStringList lines{
-        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, IM.Produto_ID, M.Tipo, M.Documento, PR.Referencia, "
-                       "PR.Descricao,"),
-        QStringLiteral("SUM(IM.Quantidade) AS Qtd, IM.Preco, SUM(IM.Quantidade * IM.Preco) AS Total, P.Pessoa_ID, "
-                       "P.Nome FROM "),
-        QStringLiteral("(( ItensMovimentacoes IM LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID)"),
-        QStringLiteral("LEFT JOIN Pessoas P ON M.Pessoa_ID = P.Pessoa_ID)"),
-        QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
-        QStringLiteral("WHERE PR.Referencia IS NOT NULL"),
-        QStringLiteral("AND M.Tipo <> 'O'")};
+    QStringList lines = MovementReportLayout::personQueryHead(true);
+    lines << QStringLiteral("AND M.Tipo <> 'O'");
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
-    if (!p.pessoa.isNull()) {
-        lines << QStringLiteral("AND M.Pessoa_ID = :CodPessoa");
-        values.insert(QStringLiteral("CodPessoa"), p.pessoa);
-    }
-    if (!p.produto.isNull()) {
-        lines << QStringLiteral("AND IM.Produto_ID = :Prod");
-        values.insert(QStringLiteral("Prod"), p.produto);
-    }
-    if (!p.empresa.isNull()) {
-        lines << QStringLiteral("AND M.Empresa_ID = :Emp");
-        values.insert(QStringLiteral("Emp"), p.empresa);
-    }
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Pessoa_ID = :CodPessoa"),
+                                    QStringLiteral("CodPessoa"), p.pessoa);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND IM.Produto_ID = :Prod"), QStringLiteral("Prod"),
+                                    p.produto);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Empresa_ID = :Emp"), QStringLiteral("Emp"),
+                                    p.empresa);
     lines << QStringLiteral("AND M.Data BETWEEN :Ini AND :Fim")
           << QStringLiteral("GROUP BY M.Movimentacao_ID, M.Data, IM.Produto_ID, M.Tipo, M.Documento, PR.Referencia, "
                             "PR.Descricao, IM.Preco, P.Pessoa_ID, P.Nome")
@@ -61,15 +47,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
 
     ReportGroup &product = report.addGroup(QStringLiteral("grpProduto"), QStringLiteral("Produto_ID"));
     product.setKeepTogether(true);
-    const QList<ListColumn> columns{
-        {QStringLiteral("Data"), QStringLiteral("Data"), 18, QStringLiteral("dd/MM/yyyy")},
-        {QStringLiteral("Requis./NF"), QStringLiteral("Documento"), 20},
-        {QStringLiteral("Referência"), QStringLiteral("Referencia"), 22},
-        {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 60},
-        {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 9},
-        {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, {}, Qt::AlignRight},
-        {QStringLiteral("Preço Un."), QStringLiteral("Preco"), 23, L::money, Qt::AlignRight},
-        {QStringLiteral("Total"), QStringLiteral("Total"), 27, L::money, Qt::AlignRight}};
+    const QList<ListColumn> columns = L::personLineColumns();
     L::addCaptions(product.header(), 0.5, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 

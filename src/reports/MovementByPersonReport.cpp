@@ -10,27 +10,14 @@ namespace armavelo::reports {
 
 ReportStatement MovementByPersonReport::statement(TDados &dados, const ReportParameters &p) const
 {
-    QStringList lines{
-        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, M.Tipo, M.Documento, PR.Referencia, PR.Descricao,"),
-        QStringLiteral("SUM(IM.Quantidade) AS Qtd, IM.Preco, SUM(IM.Quantidade * IM.Preco) AS Total, P.Pessoa_ID, "
-                       "P.Nome FROM "),
-        QStringLiteral("(( ItensMovimentacoes IM LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID)"),
-        QStringLiteral("LEFT JOIN Pessoas P ON M.Pessoa_ID = P.Pessoa_ID)"),
-        QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
-        QStringLiteral("WHERE PR.Referencia IS NOT NULL")};
+    QStringList lines = MovementReportLayout::personQueryHead(false);
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
-    if (!p.pessoa.isNull()) {
-        lines << QStringLiteral("AND M.Pessoa_ID = :CodPessoa");
-        values.insert(QStringLiteral("CodPessoa"), p.pessoa);
-    }
-    if (!p.empresa.isNull()) {
-        lines << QStringLiteral("AND M.Empresa_ID = :Emp");
-        values.insert(QStringLiteral("Emp"), p.empresa);
-    }
-    if (!p.grupo.isNull()) {
-        lines << QStringLiteral("AND PR.Grupo_ID = :Grup");
-        values.insert(QStringLiteral("Grup"), p.grupo);
-    }
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Pessoa_ID = :CodPessoa"),
+                                    QStringLiteral("CodPessoa"), p.pessoa);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Empresa_ID = :Emp"), QStringLiteral("Emp"),
+                                    p.empresa);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND PR.Grupo_ID = :Grup"), QStringLiteral("Grup"),
+                                    p.grupo);
     lines << QStringLiteral("AND M.Data BETWEEN :Ini AND :Fim")
           << QStringLiteral("GROUP BY M.Movimentacao_ID, M.Data, M.Tipo, M.Documento, PR.Referencia, PR.Descricao, "
                             "IM.Preco, P.Pessoa_ID, P.Nome")
@@ -57,15 +44,7 @@ void MovementByPersonReport::defineLayout(ReportDefinition &report, TDados &, co
     header.addField(QStringLiteral("fldNome"), QStringLiteral("Nome"), {18, 1.5, 150, L::line})
         .setFontSize(L::fontSize)
         .setBold(true);
-    const QList<ListColumn> columns{
-        {QStringLiteral("Data"), QStringLiteral("Data"), 18, QStringLiteral("dd/MM/yyyy")},
-        {QStringLiteral("Requis./NF"), QStringLiteral("Documento"), 20},
-        {QStringLiteral("Referência"), QStringLiteral("Referencia"), 22},
-        {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 60},
-        {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 9},
-        {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, {}, Qt::AlignRight},
-        {QStringLiteral("Preço Un."), QStringLiteral("Preco"), 23, L::money, Qt::AlignRight},
-        {QStringLiteral("Total"), QStringLiteral("Total"), 27, L::money, Qt::AlignRight}};
+    const QList<ListColumn> columns = L::personLineColumns();
     L::addCaptions(header, L::line + 3, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 

@@ -33,14 +33,10 @@ ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParam
         QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
         QStringLiteral("WHERE PR.Descricao IS NOT NULL")};
     QVariantMap values;
-    if (!p.empresa.isNull()) {
-        lines << QStringLiteral("AND M.Empresa_ID = :Emp");
-        values.insert(QStringLiteral("Emp"), p.empresa);
-    }
-    if (!p.grupo.isNull()) {
-        lines << QStringLiteral("AND PR.Grupo_ID = :Grup");
-        values.insert(QStringLiteral("Grup"), p.grupo);
-    }
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Empresa_ID = :Emp"), QStringLiteral("Emp"),
+                                    p.empresa);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND PR.Grupo_ID = :Grup"), QStringLiteral("Grup"),
+                                    p.grupo);
     const bool afterMark = p.hasOption(QStringLiteral("ultima-impressao"));
     if (!afterMark) {
         lines << QStringLiteral("AND M.Data BETWEEN :Ini AND :Fim");

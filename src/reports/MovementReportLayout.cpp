@@ -71,6 +71,41 @@ QString MovementReportLayout::orderBy(const SqlDialect &dialect, const QString &
     return QStringLiteral("ORDER BY ") + (leading.isEmpty() ? keys : leading + QStringLiteral(", ") + keys);
 }
 
+QStringList MovementReportLayout::personQueryHead(bool withProduct)
+{
+    return {
+        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, ") +
+            (withProduct ? QStringLiteral("IM.Produto_ID, ") : QString()) +
+            QStringLiteral("M.Tipo, M.Documento, PR.Referencia, PR.Descricao,"),
+        QStringLiteral("SUM(IM.Quantidade) AS Qtd, IM.Preco, SUM(IM.Quantidade * IM.Preco) AS Total, P.Pessoa_ID, "
+                       "P.Nome FROM "),
+        QStringLiteral("(( ItensMovimentacoes IM LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID)"),
+        QStringLiteral("LEFT JOIN Pessoas P ON M.Pessoa_ID = P.Pessoa_ID)"),
+        QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
+        QStringLiteral("WHERE PR.Referencia IS NOT NULL")};
+}
+
+void MovementReportLayout::addFilter(QStringList &lines, QVariantMap &values, const QString &line, const QString &name,
+                                     const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    lines << line;
+    values.insert(name, value);
+}
+
+QList<ListColumn> MovementReportLayout::personLineColumns()
+{
+    return {{QStringLiteral("Data"), QStringLiteral("Data"), 18, QStringLiteral("dd/MM/yyyy")},
+            {QStringLiteral("Requis./NF"), QStringLiteral("Documento"), 20},
+            {QStringLiteral("Referência"), QStringLiteral("Referencia"), 22},
+            {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 60},
+            {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 9},
+            {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, {}, Qt::AlignRight},
+            {QStringLiteral("Preço Un."), QStringLiteral("Preco"), 23, money, Qt::AlignRight},
+            {QStringLiteral("Total"), QStringLiteral("Total"), 27, money, Qt::AlignRight}};
+}
+
 void MovementReportLayout::signedSum(ReportVariable &variable, const QString &tipo, double value, const QString &plus,
                                      const QString &minus)
 {

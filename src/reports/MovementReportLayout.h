@@ -3,6 +3,7 @@
 #include "ListColumns.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace armavelo {
 class SqlDialect;
@@ -37,6 +38,15 @@ public:
                               double captionWidth, double valueWidth);
     // The ORDER BY line for "descricao", "data" or "referencia", after the leading keys.
     static QString orderBy(const SqlDialect &dialect, const QString &ordem, const QString &leading = {});
+
+    // The head of the two person reports' query (movement lines with their person and product, up
+    // to the first WHERE line), with the product's key when `withProduct`.
+    static QStringList personQueryHead(bool withProduct);
+    // Adds `line` and binds `name` to `value` when a value is chosen.
+    static void addFilter(QStringList &lines, QVariantMap &values, const QString &line, const QString &name,
+                          const QVariant &value);
+    // The columns of a movement line in the two person reports.
+    static QList<ListColumn> personLineColumns();
 
     // Adds or subtracts the row's `field` by its type: codes in `plus` add, in `minus` subtract.
     static void signedSum(ReportVariable &variable, const QString &tipo, double value, const QString &plus,
