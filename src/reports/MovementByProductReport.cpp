@@ -29,15 +29,18 @@ ReportStatement MovementByProductReport::statement(TDados &dados, const ReportPa
         QStringLiteral("(( Movimentacoes M INNER JOIN Pessoas P ON P.Pessoa_ID = M.Pessoa_ID)"),
         QStringLiteral("LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID)"),
         QStringLiteral("LEFT JOIN Produtos PR ON I.Produto_ID = PR.Produto_ID"),
-        // Every product's stock before the period, in one pass over the earlier lines.
-        QStringLiteral("LEFT JOIN (SELECT I2.Produto_ID, SUM(CASE WHEN M2.Tipo = 'E' OR M2.Tipo = 'D' THEN "
+        // Every product's stock before the period, in one pass over the earlier lines. Grouping by the
+        // cast key keeps the engine from walking the lines through the product index (one random
+        // read per line); the main grouping starts with the product so the date index drives it.
+        QStringLiteral("LEFT JOIN (SELECT CAST(I2.Produto_ID AS INTEGER) AS Produto_ID, SUM(CASE WHEN M2.Tipo = 'E' OR "
+                       "M2.Tipo = 'D' THEN "
                        "I2.Quantidade WHEN M2.Tipo = 'S' THEN -I2.Quantidade ELSE 0 END) AS SaldoAnterior"),
         QStringLiteral(
             "FROM ItensMovimentacoes I2 INNER JOIN Movimentacoes M2 ON M2.Movimentacao_ID = I2.Movimentacao_ID"),
         QStringLiteral("WHERE M2.Data < :Ini") + previousFilter,
-        QStringLiteral("GROUP BY I2.Produto_ID) S ON S.Produto_ID = I.Produto_ID"),
+        QStringLiteral("GROUP BY CAST(I2.Produto_ID AS INTEGER)) S ON S.Produto_ID = I.Produto_ID"),
         QStringLiteral("WHERE M.Data BETWEEN :Ini AND :Fim") + filter,
-        QStringLiteral("GROUP BY M.Empresa_ID, I.Produto_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, P.Nome, "
+        QStringLiteral("GROUP BY I.Produto_ID, M.Empresa_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, P.Nome, "
                        "M.Documento, S.SaldoAnterior"),
         MovementReportLayout::orderBy(dados.Conexao.dialect(),
                                       p.ordem == QLatin1String("descricao") ? p.ordem : QStringLiteral("referencia"))};
