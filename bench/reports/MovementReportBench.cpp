@@ -6,8 +6,10 @@
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/TDados.h"
+#include "reports/MemoryRowSource.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportDefinition.h"
 #include "reports/ReportRunner.h"
 
 #include <QDir>
@@ -134,6 +136,33 @@ void BM_Report(benchmark::State &state)
     label(state);
 }
 
+// The layout alone, over the same rows held in memory.
+void BM_Layout(benchmark::State &state)
+{
+    const std::unique_ptr<Report> report = reportFor(state);
+    const ReportParameters p = parametersFor(state);
+    const ReportStatement statement = report->statement(*g_dados, p);
+    QSqlQuery q = g_dados->Conexao.exec(statement.sql, statement.values);
+    QStringList fields;
+    for (int c = 0; c < q.record().count(); ++c)
+        fields << q.record().fieldName(c);
+    MemoryRowSource rows(fields);
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < fields.size(); ++c)
+            row << q.value(c);
+        rows.addRow(row);
+    }
+    for (auto _ : state) {
+        ReportDefinition definition;
+        report->defineLayout(definition, *g_dados, p);
+        ReportRunner::applyFrame(definition, *report, *g_dados, p);
+        rows.rewind();
+        benchmark::DoNotOptimize(definition.run(rows).pageCount());
+    }
+    label(state);
+}
+
 // The run and the PDF file the command line writes.
 void BM_ReportPdf(benchmark::State &state)
 {
@@ -162,6 +191,7 @@ void wholePeriod(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_BareSql)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Report)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPdf)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Report)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
