@@ -273,6 +273,8 @@ int runDatabaseCommand(QStringList args, bool restoring)
     }
     Console::out(restoring ? QStringLiteral("Banco de dados restaurado em %1.").arg(backup.databasePath())
                            : QStringLiteral("Backup do banco de dados gravado em %1.").arg(backup.containerPath()));
+    if (restoring && !backup.previousPath().isEmpty())
+        Console::out(QStringLiteral("O banco de dados anterior foi guardado em %1.").arg(backup.previousPath()));
     return 0;
 }
 
