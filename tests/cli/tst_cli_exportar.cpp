@@ -79,8 +79,8 @@ private Q_SLOTS:
         const QList<InventoryRow> rows = LumidraxInventory::qrInventario(db, 1, per);
         const QByteArray file = written();
         // The same bytes as the core writes, but for the moment of generation in the header.
-        const QDateTime generated = QDateTime::fromString(QString::fromLatin1(file.mid(63, 14)),
-                                                          QStringLiteral("ddMMyyyyhhmmss"));
+        const QDateTime generated =
+            QDateTime::fromString(QString::fromLatin1(file.mid(63, 14)), QStringLiteral("ddMMyyyyhhmmss"));
         QVERIFY(generated.isValid());
         QCOMPARE(file, LumidraxFile::conteudo(rows, per, generated));
         QCOMPARE(file.count("\r\n"), 4);
@@ -94,16 +94,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no movements up to the date") << QStringList{"--data", "29/12/2023"} << QString() << 3
                                                      << "Não existem lançamentos da empresa selecionada";
-        QTest::newRow("company without movements") << QStringList{"--empresa", "2"}
-                                                   << "INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'F')"
-                                                   << 3 << "Não existem lançamentos";
-        QTest::newRow("company not registered") << QStringList{"--empresa", "7"} << QString() << 1
-                                                << "Empresa 7 não cadastrada";
-        QTest::newRow("CNPJ without 14 digits") << QStringList() << "UPDATE Empresa SET CNPJ = '123'" << 1
-                                                << "não tem 14 dígitos";
+        QTest::newRow("company without movements")
+            << QStringList{"--empresa", "2"} << "INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'F')" << 3
+            << "Não existem lançamentos";
+        QTest::newRow("company not registered")
+            << QStringList{"--empresa", "7"} << QString() << 1 << "Empresa 7 não cadastrada";
+        QTest::newRow("CNPJ without 14 digits")
+            << QStringList() << "UPDATE Empresa SET CNPJ = '123'" << 1 << "não tem 14 dígitos";
         QTest::newRow("value too large") << QStringList()
-                                         << "UPDATE ItensMovimentacoes SET Preco = 100000000 WHERE Produto_ID = 1"
-                                         << 1 << "O valor unitário do produto A - Produto A";
+                                         << "UPDATE ItensMovimentacoes SET Preco = 100000000 WHERE Produto_ID = 1" << 1
+                                         << "O valor unitário do produto A - Produto A";
         QTest::newRow("date not a date") << QStringList{"--data", "31/02/2023"} << QString() << 2 << "--data";
         QTest::newRow("company not a number") << QStringList{"--empresa", "um"} << QString() << 2 << "--empresa";
     }
@@ -128,8 +128,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(written(), QByteArray("anterior"));
-        QCOMPARE(QDir(m_temp->root()).entryList({QStringLiteral(".armavelo-temp-*")},
-                                                QDir::AllEntries | QDir::Hidden),
+        QCOMPARE(QDir(m_temp->root()).entryList({QStringLiteral(".armavelo-temp-*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
     }
 };

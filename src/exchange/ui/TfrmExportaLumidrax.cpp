@@ -60,8 +60,8 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
     m_txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_txtData->setCalendarPopup(true);
     form->addRow(QStringLiteral("Estoque em"), m_txtData);
-    m_lcbEmpresa = new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"),
-                                   this);
+    m_lcbEmpresa =
+        new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), this);
     m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
     m_lcbEmpresa->setMinimumContentsLength(30);
     form->addRow(QStringLiteral("Empresa ( F2 - Pesquisa )"), m_lcbEmpresa);
@@ -110,7 +110,8 @@ void TfrmExportaLumidrax::btnGerarClick()
         return;
     }
     if (rows.isEmpty()) {
-        dialogs.warning(caption, QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"));
+        dialogs.warning(caption,
+                        QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"));
         return;
     }
     // Refused before the operator chooses a file: nothing would be written.
@@ -131,11 +132,11 @@ void TfrmExportaLumidrax::btnGerarClick()
             return;
     }
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString proposed = QDir(desktop.isEmpty() ? QDir::homePath() : desktop)
-                                 .filePath(LumidraxFile::nomeProposto(m_lcbEmpresa->currentText(), per) +
-                                           QStringLiteral(".txt"));
-    QString path = dialogs.saveFile(QStringLiteral("Salvar como..."), proposed,
-                                    QStringLiteral("Arquivo de Texto (*.txt)"));
+    const QString proposed =
+        QDir(desktop.isEmpty() ? QDir::homePath() : desktop)
+            .filePath(LumidraxFile::nomeProposto(m_lcbEmpresa->currentText(), per) + QStringLiteral(".txt"));
+    QString path =
+        dialogs.saveFile(QStringLiteral("Salvar como..."), proposed, QStringLiteral("Arquivo de Texto (*.txt)"));
     if (path.isEmpty()) {
         dialogs.warning(caption, QStringLiteral("Geração cancelada pelo usuário!"));
         return;
