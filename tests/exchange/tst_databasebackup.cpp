@@ -92,6 +92,7 @@ private slots:
     void refusesWhatIsNoProgramDatabase();
     void leftoversOfInterruptedRunsRemoved();
     void previousDatabaseReplaced();
+    void nextVolumeAskedOfTheCaller();
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
     void systemTempFolderNotUsed();
@@ -460,6 +461,41 @@ void TestDatabaseBackup::previousDatabaseReplaced()
         QCOMPARE(SampleDatabase::productCountOf(database), 10);
         QCOMPARE(SampleDatabase::productCountOf(previous), products);
     }
+}
+
+// A container spread over volumes: the caller's handler is asked for each next one (and may stop
+// the restore); without a handler the volumes are taken from beside the first.
+void TestDatabaseBackup::nextVolumeAskedOfTheCaller()
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("outro"));
+    QVERIFY(QDir().mkpath(other));
+    {
+        SampleDatabase db(other + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(2000));
+    }
+    const QString copies = dir.filePath(QStringLiteral("copias"));
+    QVERIFY(QDir().mkpath(copies));
+    TBackupFile packer;
+    packer.setMaxSize(1); // one chunk per volume
+    QVERIFY(packer.backup({other + QStringLiteral("/Dados.mdb")}, copies + QStringLiteral("/Armavelo.bkp")));
+    QVERIFY(QFileInfo::exists(copies + QStringLiteral("/Armavelo.003")));
+
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QList<int> asked;
+    DatabaseBackup backup;
+    // The operator goes on for the second volume and gives up at the third.
+    backup.setOnNeedDisk([&](int disk, const QString &volume) {
+        asked << disk;
+        return QFileInfo(volume).fileName() == QStringLiteral("Armavelo.002");
+    });
+    QVERIFY(!backup.restore(copies, bank));
+    QCOMPARE(asked, (QList<int>{2, 3}));
+    QVERIFY(!QFileInfo::exists(bank + QStringLiteral("/Dados.mdb")));
+
+    DatabaseBackup quiet;
+    QVERIFY2(quiet.restore(copies, bank), qPrintable(quiet.errorString()));
+    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 2000);
 }
 
 void TestDatabaseBackup::refusedRestoreChangesNothing_data()
