@@ -14,14 +14,17 @@
 #include "exchange/ui/ExchangeMenu.h"
 #include "exchange/ui/TfrmBackup.h"
 #include "exchange/ui/TfrmExportaLumidrax.h"
+#include "registers/ui/TfrmPesqEmp.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +104,7 @@ private slots:
     void restoreKeepsThePreviousDatabase();
 
     void exportProposals();
+    void exportCompanySearch();
     void exportMessages();
     void exportNegativeStockAsked();
     void exportWritesTheFile();
@@ -329,6 +333,29 @@ void TestExchangeWindows::exportProposals()
     QCOMPARE(window->windowTitle(), QStringLiteral("Exportação - Lumidrax"));
     QCOMPARE(window->txtData()->date(), LumidraxFile::dataProposta(QDate::currentDate()));
     QVERIFY(!window->lcbEmpresa()->hasChoice());
+    QVERIFY(WindowFixture::closeFrame(window));
+}
+
+// F2 in the company drop-down opens the company search; its choice is selected.
+void TestExchangeWindows::exportCompanySearch()
+{
+    f().addEmpresa(1, QStringLiteral("Alfa"));
+    f().addEmpresa(2, QStringLiteral("Beta"));
+    f().dados().atualizaListas();
+    f().principal().action(QStringLiteral("ExportaLumidrax1"))->trigger();
+    auto *window =
+        qobject_cast<TfrmExportaLumidrax *>(f().principal().forms().form(QStringLiteral("TfrmExportaLumidrax")));
+    QVERIFY(window);
+    WindowFixture::whenModal([](QWidget *modal) {
+        auto *search = qobject_cast<TfrmPesqEmp *>(modal);
+        QVERIFY(search);
+        WindowFixture::type(search->txtRazaoSocial(), QStringLiteral("Bet"));
+        QTest::keyClick(search->grade(), Qt::Key_Return);
+    });
+    window->lcbEmpresa()->setFocus();
+    QTest::keyClick(window->lcbEmpresa(), Qt::Key_F2);
+    QCOMPARE(window->lcbEmpresa()->key().toInt(), 2);
+    QCOMPARE(window->lcbEmpresa()->currentText(), QStringLiteral("Beta"));
     QVERIFY(WindowFixture::closeFrame(window));
 }
 
