@@ -70,6 +70,15 @@ class TestExchangeWindows : public QObject
         window.btCopiaClick();
     }
     int produtos() { return f().count(QStringLiteral("Produtos")); }
+    // The mail program: a script in `dir` that writes its arguments, one a line, into `out`.
+    bool useMailScript(const QTemporaryDir &dir, const QString &out)
+    {
+        const QString script = dir.filePath(QStringLiteral("mail.sh"));
+        if (!writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(out).toUtf8()))
+            return false;
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return f().dados().config().setValue(QStringLiteral("Email"), QStringLiteral("Comando"), script);
+    }
     void seedExport(const QString &razaoSocial)
     {
         f().db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, CNPJ) VALUES (1, :R, "
@@ -173,11 +182,8 @@ void TestExchangeWindows::emailOffered()
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
-    const QString script = dir.filePath(QStringLiteral("mail.sh"));
-    QVERIFY(writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(out).toUtf8()));
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(useMailScript(dir, out));
     ConfigFile &config = f().dados().config();
-    config.setValue(QStringLiteral("Email"), QStringLiteral("Comando"), script);
     f().db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Fantasia) VALUES (2, 'B', 'Segunda')"));
     f().db().exec(
         QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Fantasia) VALUES (1, 'A', 'Primeira')"));
@@ -211,10 +217,7 @@ void TestExchangeWindows::emailAsksWhileTheContainerIsMissing()
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
-    const QString script = dir.filePath(QStringLiteral("mail.sh"));
-    QVERIFY(writeFile(script, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(out).toUtf8()));
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    f().dados().config().setValue(QStringLiteral("Email"), QStringLiteral("Comando"), script);
+    QVERIFY(useMailScript(dir, out));
     TfrmBackup window(f().dados(), &f().principal());
     dialogs().queueAnswer(Ok);
     dialogs().queueAnswer(Ok);

@@ -28,6 +28,13 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file of the chosen name from before, which a failed or refused export must leave alone.
+bool writeEarlierFile(const QString &path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("anterior") == 8;
+}
+
 QByteArray blanks(int n)
 {
     return QByteArray(n, ' ');
@@ -278,9 +285,7 @@ void TestLumidrax::refusals()
     QCOMPARE(rows.size(), 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saida.txt"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
-    old.close();
+    QVERIFY(writeEarlierFile(path));
     LumidraxFile file;
     QVERIFY(!file.grava(rows, QDate(2024, 12, 31), path, generated));
     QVERIFY2(file.errorString().contains(message), qPrintable(file.errorString()));
@@ -329,9 +334,7 @@ void TestLumidrax::failedWriteKeepsTheOldFile()
     const QList<InventoryRow> rows = LumidraxInventory::qrInventario(db(), 1, QDate(2024, 1, 1));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saida.txt"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("anterior") == 8);
-    old.close();
+    QVERIFY(writeEarlierFile(path));
     LumidraxFile file;
     bool written = true;
     {

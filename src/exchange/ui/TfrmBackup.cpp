@@ -1,5 +1,7 @@
 #include "TfrmBackup.h"
 
+#include "WindowToolbar.h"
+
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/SchemaUpgrade.h"
@@ -43,21 +45,11 @@ TfrmBackup::TfrmBackup(TDados &dados, QWidget *parent) : QDialog(parent), m_dado
     setWindowTitle(QStringLiteral("Backup e Restauração"));
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto button = [this, toolbar](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(toolbar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(b);
-        return b;
-    };
-    m_btCopia = button("btCopia", QStringLiteral("&Copia"), QStyle::SP_DialogSaveButton);
-    m_btRestaura = button("btRestaura", QStringLiteral("&Restaura"), QStyle::SP_BrowserReload);
-    m_btFechar = button("btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton);
+    auto *toolbar = WindowToolbar::create(this);
+    m_btCopia = WindowToolbar::addButton(toolbar, "btCopia", QStringLiteral("&Copia"), QStyle::SP_DialogSaveButton);
+    m_btRestaura =
+        WindowToolbar::addButton(toolbar, "btRestaura", QStringLiteral("&Restaura"), QStyle::SP_BrowserReload);
+    m_btFechar = WindowToolbar::addButton(toolbar, "btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton);
     layout->addWidget(toolbar);
     m_pbCopia = new QProgressBar(this);
     m_pbCopia->setObjectName(QStringLiteral("pbCopia"));

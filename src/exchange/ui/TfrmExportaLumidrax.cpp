@@ -1,5 +1,7 @@
 #include "TfrmExportaLumidrax.h"
 
+#include "WindowToolbar.h"
+
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
@@ -39,19 +41,10 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
     }
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto button = [this, toolbar](const char *name, const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(toolbar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        toolbar->addWidget(b);
-        return b;
-    };
-    m_btnGerar = button("btnGerar", QStringLiteral("&Gerar Arquivo"), QStyle::SP_DialogSaveButton);
-    m_btnSair = button("btnSair", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton);
+    auto *toolbar = WindowToolbar::create(this);
+    m_btnGerar =
+        WindowToolbar::addButton(toolbar, "btnGerar", QStringLiteral("&Gerar Arquivo"), QStyle::SP_DialogSaveButton);
+    m_btnSair = WindowToolbar::addButton(toolbar, "btnSair", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton);
     layout->addWidget(toolbar);
 
     auto *form = new QFormLayout;
