@@ -111,6 +111,8 @@ private slots:
     void restoreWithoutContainerWritesNothing();
     void restoreRefusesForeignDatabase();
     void restoreKeepsThePreviousDatabase();
+    void restoreAsksForEachVolume_data();
+    void restoreAsksForEachVolume();
 
     void exportProposals();
     void exportCompanySearch();
@@ -325,6 +327,57 @@ void TestExchangeWindows::restoreKeepsThePreviousDatabase()
     QVERIFY(kept.open(previous));
     QCOMPARE(kept.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 2);
     QVERIFY(f().principal().statusText().startsWith(QStringLiteral("Usuário: ")));
+}
+
+void TestExchangeWindows::restoreAsksForEachVolume_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("OK to every volume") << false;
+    QTest::newRow("Cancel at the second") << true;
+}
+
+// A container over several volumes (written by another tool): the window asks for each next one;
+// Cancel stops the restore with the database as it was.
+void TestExchangeWindows::restoreAsksForEachVolume()
+{
+    QFETCH(bool, cancelled);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("banco/Dados.mdb"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("banco"))));
+    QVERIFY(QFile::copy(f().dados().arquivoBanco(), copy));
+    const QString copies = dir.filePath(QStringLiteral("copias"));
+    QVERIFY(QDir().mkpath(copies));
+    TBackupFile packer;
+    packer.setMaxSize(TBackupFile::chunkSize + 1000); // a chunk or two per volume
+    QVERIFY(packer.backup({copy}, copies + QStringLiteral("/Armavelo.bkp")));
+    const int volumes = int(QDir(copies).entryList(QDir::Files).size());
+    QVERIFY(volumes >= 2);
+    f().addProduto(QStringLiteral("N"), QStringLiteral("Novo"));
+    const QByteArray before = readFile(f().dados().arquivoBanco());
+
+    TfrmBackup window(f().dados(), &f().principal());
+    dialogs().queueText(copies);
+    dialogs().queueAnswer(Yes);
+    for (int v = 2; v <= (cancelled ? 2 : volumes); ++v)
+        dialogs().queueAnswer(cancelled ? Cancel : Ok);
+    window.btRestauraClick();
+    QStringList prompts;
+    for (const ShownDialog &box : dialogs().shown()) {
+        if (box.caption == QStringLiteral("Confirmação")) {
+            prompts << box.text;
+            QCOMPARE(box.icon, MessageIcon::Question);
+        }
+    }
+    QVERIFY2(!prompts.isEmpty(), qPrintable(dialogs().shownTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(prompts.value(0), QStringLiteral("Coloque o disco 2\re pressione Ok para continuar."));
+    QCOMPARE(prompts.size(), cancelled ? 1 : volumes - 1);
+    if (cancelled) {
+        QCOMPARE(readFile(f().dados().arquivoBanco()), before);
+        QCOMPARE(produtos(), 1);
+    } else {
+        QCOMPARE(dialogs().last().text, QStringLiteral("Restauração efetuada com Sucesso!"));
+        QCOMPARE(produtos(), 0);
+    }
 }
 
 void TestExchangeWindows::exportProposals()
