@@ -289,7 +289,8 @@ QList<CliCommand> backupCommands()
          QStringLiteral("grava Armavelo.bkp com uma cópia consistente de Dados.mdb (seguro com o programa aberto)"),
          [](const QStringList &args) { return runDatabaseCommand(args, false); }},
         {QStringLiteral("restaurar"), restoreUsage,
-         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem"),
+         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem, conferido antes; o banco "
+                        "substituído fica em Dados.anterior.mdb"),
          [](const QStringList &args) { return runDatabaseCommand(args, true); }},
     };
 }
