@@ -1,9 +1,15 @@
 #include "SchemaUpgrade.h"
 
 #include "DialogService.h"
+#include "Rotinas.h"
 #include "TDados.h"
 
 namespace armavelo {
+
+int SchemaUpgrade::versionNumber(const QString &versao)
+{
+    return Rotinas::SoNumerosOuZero(versao).left(9).toInt();
+}
 
 bool SchemaUpgrade::run(TDados &dados, StartupUi &)
 {

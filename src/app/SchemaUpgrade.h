@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace armavelo {
 
 class StartupUi;
@@ -10,6 +12,8 @@ class SchemaUpgrade
 {
 public:
     static constexpr int currentVersionNumber = 5000;
+    // The layout version a Versao row names ("5.0.0.0" is 5000), as the upgrade compares them.
+    static int versionNumber(const QString &versao);
     // True when the database is (now) at the current layout; on failure the message was shown.
     static bool run(TDados &dados, StartupUi &ui);
 };

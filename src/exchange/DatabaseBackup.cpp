@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "BackupFileException.h"
+#include "DatabaseReplacement.h"
 #include "RestorePath.h"
 #include "SqliteCopy.h"
 #include "TBackupFile.h"
@@ -100,6 +101,7 @@ bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destin
 
 bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
 {
+    m_previousPath.clear();
     m_error.clear();
     m_notice.clear();
     m_containerPath = fileIn(sourceFolder, containerName);
@@ -120,7 +122,9 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databas
     unpacker.setOnError([&](TBackupFile &sender, int, const QString &text) { unpackError = describe(sender, text); });
     unpacker.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(m_containerPath, disk);
-        if (!QFileInfo(volume).isFile()) {
+        if (m_onNeedDisk) {
+            continueRun = m_onNeedDisk(disk, volume);
+        } else if (!QFileInfo(volume).isFile()) {
             unpackError = QStringLiteral("Volume %1 do backup não encontrado: %2").arg(disk).arg(volume);
             continueRun = false;
         }
@@ -137,12 +141,13 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databas
 
     const QString restored = fileIn(scratch.path(), databaseName);
     if (!QFileInfo(restored).isFile())
-        return fail(QStringLiteral("O backup %1 não contém o banco de dados %2").arg(m_containerPath, databaseName));
-    QString problem;
-    if (!DatabaseCreator::verify(restored, QStringLiteral("do backup"), &problem))
-        return fail(problem + QStringLiteral("\rO banco de dados atual foi mantido."));
-    if (!SqliteCopy::restoreInto(restored, m_databasePath, &problem))
-        return fail(problem);
+        return fail(DatabaseReplacement::invalidBackupText + QStringLiteral("\r") +
+                    QStringLiteral("O backup %1 não contém o banco de dados %2").arg(m_containerPath, databaseName));
+    DatabaseReplacement replacement;
+    const bool replaced = replacement.replace(restored, m_databasePath);
+    m_previousPath = replacement.previousPath();
+    if (!replaced)
+        return fail(replacement.errorString());
     // The restored database takes the date the container keeps, as a restored file would.
     QFile live(m_databasePath);
     if (live.open(QIODevice::ReadWrite))

@@ -3,6 +3,7 @@
 #include "app/TDados.h"
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
+#include "exchange/ui/ExchangeMenu.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
 #include "reports/ui/ReportMenu.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
     reports::ReportMenu::install(principal);
+    ExchangeMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;

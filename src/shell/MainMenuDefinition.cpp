@@ -85,6 +85,8 @@ bool MainMenuDefinition::isAvailable(const QString &name)
         QStringLiteral("Produtos2"),
         QStringLiteral("Grupos1"),
         QStringLiteral("Setores1"),
+        QStringLiteral("Backup1"),
+        QStringLiteral("ExportaLumidrax1"),
     };
     return available.contains(name);
 }
