@@ -1,0 +1,67 @@
+#include "MovementSummaryReport.h"
+
+#include "CompanyHeader.h"
+#include "ListColumns.h"
+#include "ReportDefinition.h"
+#include "StockReportFrame.h"
+#include "app/TDados.h"
+
+namespace armavelo::reports {
+
+ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportParameters &parameters) const
+{
+    ReportStatement s;
+    s.values.insert(QStringLiteral("Ini"), parameters.inicio);
+    s.values.insert(QStringLiteral("Fim"), parameters.fim);
+    const QString before = QStringLiteral("M.Data < :Ini AND ");
+    const QString within = QStringLiteral("M.Data BETWEEN :Ini AND :Fim AND ");
+    const QString q = QStringLiteral("I.Quantidade");
+    const QStringList sums{
+        StockReportFrame::sumWhen(before + QStringLiteral("M.Tipo IN ('E', 'D')"), q, QStringLiteral("AntEntradas")),
+        StockReportFrame::sumWhen(before + QStringLiteral("M.Tipo = 'S'"), q, QStringLiteral("AntSaidas")),
+        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'E'"), q, QStringLiteral("Entradas")),
+        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'D'"), q, QStringLiteral("Devolucoes")),
+        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'S'"), q, QStringLiteral("Saidas"))};
+    // Lines after the period count for nothing; those before it count for the previous balance
+    // even when the period is given backwards.
+    const QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'D', 'S')"),
+                                 QStringLiteral("(M.Data < :Ini OR M.Data <= :Fim)")};
+    const QString previous = QStringLiteral("(COALESCE(L.AntEntradas, 0) - COALESCE(L.AntSaidas, 0))");
+    QStringList lines{
+        QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, P.Grupo_ID,"),
+        previous + QStringLiteral(" AS SaldoAnterior,"),
+        QStringLiteral("COALESCE(L.Entradas, 0) AS Entradas, COALESCE(L.Devolucoes, 0) AS Devolucoes,"),
+        QStringLiteral("COALESCE(L.Saidas, 0) AS Saidas,"),
+        previous + QStringLiteral(" + COALESCE(L.Entradas, 0) + COALESCE(L.Devolucoes, 0) - COALESCE(L.Saidas, 0) "
+                                  "AS Total"),
+        QStringLiteral("FROM Produtos P"),
+        QStringLiteral("LEFT JOIN ") + StockReportFrame::ledgerSums(sums, conditions, parameters, s.values) +
+            QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
+    const QString group = StockReportFrame::groupCondition(parameters, s.values);
+    if (!group.isEmpty())
+        lines << QStringLiteral("WHERE ") + group;
+    lines << StockReportFrame::orderBy(dados.Conexao, parameters.ordem, QStringLiteral("referencia"));
+    s.sql = lines.join(QLatin1Char('\n'));
+    return s;
+}
+
+void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &dados,
+                                         const ReportParameters &parameters) const
+{
+    report.setDocumentName(QStringLiteral("Movimentação por Produto"));
+    StockReportFrame::addHeader(
+        report, dados, parameters,
+        QStringLiteral("Resumo da Movimentação de Produto no período de %1 até %2")
+            .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
+    const QString number = QStringLiteral("0.00");
+    ListColumns::add(report, CompanyHeader::height,
+                     {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 28},
+                      {QStringLiteral("Descrição"), QStringLiteral("Descricao"), report.bodyWidth() - 138},
+                      {QStringLiteral("Anterior"), QStringLiteral("SaldoAnterior"), 22, number, Qt::AlignRight},
+                      {QStringLiteral("Entradas"), QStringLiteral("Entradas"), 22, number, Qt::AlignRight},
+                      {QStringLiteral("Devoluç."), QStringLiteral("Devolucoes"), 22, number, Qt::AlignRight},
+                      {QStringLiteral("Saídas"), QStringLiteral("Saidas"), 22, number, Qt::AlignRight},
+                      {QStringLiteral("Total"), QStringLiteral("Total"), 22, number, Qt::AlignRight}});
+}
+
+} // namespace armavelo::reports

@@ -1,0 +1,66 @@
+#include "StockReportFrame.h"
+
+#include "CompanyHeader.h"
+#include "ReportDefinition.h"
+#include "ReportParameters.h"
+#include "app/TDados.h"
+
+#include <QDate>
+
+namespace armavelo::reports {
+
+void StockReportFrame::addHeader(ReportDefinition &report, TDados &dados, const ReportParameters &parameters,
+                                 const QString &title)
+{
+    CompanyHeader::addTo(report, title);
+    CompanyHeader::apply(report, CompanyHeader::prepara(dados, parameters.empresa));
+    if (chosen(parameters.grupo)) {
+        const QVariant nome = dados.Conexao.scalar(QStringLiteral("SELECT Nome FROM Grupos WHERE Grupo_ID = :Grup"),
+                                                   {{QStringLiteral("Grup"), parameters.grupo}});
+        report.item(QStringLiteral("lblGrupo"))->setText(QStringLiteral("Grupo ") + nome.toString()).setVisible(true);
+    }
+}
+
+QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList conditions,
+                                     const ReportParameters &parameters, QVariantMap &values)
+{
+    if (chosen(parameters.empresa)) {
+        conditions << QStringLiteral("M.Empresa_ID = :Emp");
+        values.insert(QStringLiteral("Emp"), parameters.empresa);
+    }
+    QString sql = QStringLiteral("(SELECT I.Produto_ID,\n") + columns.join(QStringLiteral(",\n")) +
+                  QStringLiteral("\nFROM ItensMovimentacoes I\n"
+                                 "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = I.Movimentacao_ID\n");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral("\nAND ")) + QLatin1Char('\n');
+    return sql + QStringLiteral("GROUP BY I.Produto_ID)");
+}
+
+QString StockReportFrame::sumWhen(const QString &condition, const QString &measure, const QString &name)
+{
+    return QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END) AS %3").arg(condition, measure, name);
+}
+
+QString StockReportFrame::orderBy(const Database &db, const QString &ordem, const QString &fallback,
+                                  const QString &alias)
+{
+    const QString chosenOrder = ordem.isEmpty() ? fallback : ordem;
+    const QString column =
+        chosenOrder == QLatin1String("referencia") ? QStringLiteral("Referencia") : QStringLiteral("Descricao");
+    return QStringLiteral("ORDER BY %1, %2.Produto_ID").arg(db.dialect().textOrder(alias + u'.' + column), alias);
+}
+
+QString StockReportFrame::groupCondition(const ReportParameters &parameters, QVariantMap &values)
+{
+    if (!chosen(parameters.grupo))
+        return QString();
+    values.insert(QStringLiteral("Grup"), parameters.grupo);
+    return QStringLiteral("P.Grupo_ID = :Grup");
+}
+
+QString StockReportFrame::dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace armavelo::reports

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QDate;
+
+namespace armavelo {
+class Database;
+class TDados;
+} // namespace armavelo
+
+namespace armavelo::reports {
+
+class ReportDefinition;
+struct ReportParameters;
+
+// What the stock position reports share: the page header (company block, title, group label), the
+// ledger read in one pass with conditional sums per product, and the order of the product lines.
+class StockReportFrame
+{
+public:
+    // The company block of the chosen company (or of the header's standing filter), the title and,
+    // with a group chosen, "Grupo " and its name under the title.
+    static void addHeader(ReportDefinition &report, TDados &dados, const ReportParameters &parameters,
+                          const QString &title);
+
+    // A derived table with one row per product that has movement lines: Produto_ID and the given
+    // aggregate columns ("SUM(...) AS Name"), over the lines meeting every condition and, with a
+    // company chosen, of that company (bound as :Emp into `values`). Aliases: I the line, M its header.
+    static QString ledgerSums(const QStringList &columns, QStringList conditions, const ReportParameters &parameters,
+                              QVariantMap &values);
+
+    // "SUM(CASE WHEN <condition> THEN <measure> ELSE 0 END) AS <name>"
+    static QString sumWhen(const QString &condition, const QString &measure, const QString &name);
+
+    // ORDER BY of the product lines (products as `alias`): "referencia" or "descricao" (`fallback`
+    // when none is given), both as text, then the product key so that a product's rows stay together.
+    static QString orderBy(const Database &db, const QString &ordem, const QString &fallback,
+                           const QString &alias = QStringLiteral("P"));
+
+    // `values` gets :Grup when a group is chosen; returns the condition on P, or an empty text.
+    static QString groupCondition(const ReportParameters &parameters, QVariantMap &values);
+
+    static QString dateText(const QDate &date);
+
+    static bool chosen(const QVariant &value) { return value.isValid() && !value.isNull(); }
+};
+
+} // namespace armavelo::reports
