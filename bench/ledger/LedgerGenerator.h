@@ -24,6 +24,10 @@ public:
     // Writes the history in one transaction; returns the Produto_ID of each product of `lineCounts`.
     QList<int> generate(const QList<int> &lineCounts);
 
+    // Spreads every product's history over this many years; 0 (the default) lets the number of
+    // lines decide, as below.
+    void setYears(int years) { m_years = years; }
+
 private:
     struct Line;
 
@@ -32,6 +36,7 @@ private:
 
     Database &m_db;
     std::mt19937 m_random;
+    int m_years = 0;
 };
 
 } // namespace armavelo

@@ -84,7 +84,8 @@ ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportPa
         QStringLiteral("COALESCE(L.EntFin, 0) AS EntFin, COALESCE(L.DevFin, 0) AS DevFin, "
                        "COALESCE(L.SaiFis * P.Preco, 0) AS SaiFin"),
         QStringLiteral("FROM Produtos P"),
-        QStringLiteral("LEFT JOIN ") + StockReportFrame::ledgerSums(sums, conditions, parameters, s.values) +
+        QStringLiteral("LEFT JOIN ") +
+            StockReportFrame::ledgerSums(sums, conditions, parameters, s.values, !oneProduct) +
             QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
     if (oneProduct)
         lines << QStringLiteral("WHERE P.Produto_ID = :Prod");

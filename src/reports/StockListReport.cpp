@@ -102,13 +102,19 @@ ReportStatement StockListReport::statement(TDados &dados, const ReportParameters
             QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
     if (lastEntry) {
         // Every line of the product on its last entry date and on its last return date, of the
-        // chosen company as the dates are.
-        QString condition = QStringLiteral("ON U.Produto_ID = P.Produto_ID AND ((UM.Tipo = 'E' AND UM.Data = "
-                                           "L.UltEntrada) OR (UM.Tipo = 'D' AND UM.Data = L.UltDevolucao))");
+        // chosen company as the dates are: the movements of those two dates (by the date index)
+        // that carry a line of the product.
+        QString condition =
+            QStringLiteral("ON UM.Data IN (L.UltEntrada, L.UltDevolucao)\n"
+                           "AND ((UM.Tipo = 'E' AND UM.Data = L.UltEntrada) OR (UM.Tipo = 'D' AND UM.Data = "
+                           "L.UltDevolucao))\n"
+                           "AND EXISTS (SELECT 1 FROM ItensMovimentacoes X WHERE X.Movimentacao_ID = "
+                           "UM.Movimentacao_ID AND X.Produto_ID = P.Produto_ID)");
         if (StockReportFrame::chosen(parameters.empresa))
-            condition += QStringLiteral(" AND UM.Empresa_ID = :Emp");
-        lines << QStringLiteral("LEFT JOIN (ItensMovimentacoes U")
-              << QStringLiteral("INNER JOIN Movimentacoes UM ON UM.Movimentacao_ID = U.Movimentacao_ID)") << condition
+            condition += QStringLiteral("\nAND UM.Empresa_ID = :Emp");
+        lines << QStringLiteral("LEFT JOIN Movimentacoes UM ") + condition
+              << QStringLiteral("LEFT JOIN ItensMovimentacoes U ON U.Movimentacao_ID = UM.Movimentacao_ID AND "
+                                "U.Produto_ID = P.Produto_ID")
               << QStringLiteral("LEFT JOIN Pessoas PE ON PE.Pessoa_ID = UM.Pessoa_ID");
     }
     QStringList conditions;

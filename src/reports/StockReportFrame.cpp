@@ -22,15 +22,24 @@ void StockReportFrame::addHeader(ReportDefinition &report, TDados &dados, const 
 }
 
 QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList conditions,
-                                     const ReportParameters &parameters, QVariantMap &values)
+                                     const ReportParameters &parameters, QVariantMap &values, bool wholeLedger)
 {
     if (chosen(parameters.empresa)) {
         conditions << QStringLiteral("M.Empresa_ID = :Emp");
         values.insert(QStringLiteral("Emp"), parameters.empresa);
     }
-    QString sql = QStringLiteral("(SELECT I.Produto_ID,\n") + columns.join(QStringLiteral(",\n")) +
-                  QStringLiteral("\nFROM ItensMovimentacoes I\n"
-                                 "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = I.Movimentacao_ID\n");
+    QString sql = QStringLiteral("(SELECT I.Produto_ID,\n") + columns.join(QStringLiteral(",\n"));
+    if (wholeLedger) {
+        // Going through the lines by product would look each header up at random, across the
+        // whole file; movements in their stored order, each with its lines, are read in sequence.
+        // A CROSS JOIN with the join condition in WHERE means an inner join everywhere, and makes
+        // SQLite keep the written order of the tables.
+        sql += QStringLiteral("\nFROM Movimentacoes M\nCROSS JOIN ItensMovimentacoes I\n");
+        conditions.prepend(QStringLiteral("I.Movimentacao_ID = M.Movimentacao_ID"));
+    } else {
+        sql += QStringLiteral("\nFROM ItensMovimentacoes I\n"
+                              "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = I.Movimentacao_ID\n");
+    }
     if (!conditions.isEmpty())
         sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral("\nAND ")) + QLatin1Char('\n');
     return sql + QStringLiteral("GROUP BY I.Produto_ID)");

@@ -29,8 +29,10 @@ public:
     // A derived table with one row per product that has movement lines: Produto_ID and the given
     // aggregate columns ("SUM(...) AS Name"), over the lines meeting every condition and, with a
     // company chosen, of that company (bound as :Emp into `values`). Aliases: I the line, M its header.
+    // `wholeLedger` reads the movements in their stored order, each with its lines, and sorts the
+    // sums by product once; false lets the engine go by product (for conditions naming one).
     static QString ledgerSums(const QStringList &columns, QStringList conditions, const ReportParameters &parameters,
-                              QVariantMap &values);
+                              QVariantMap &values, bool wholeLedger = true);
 
     // "SUM(CASE WHEN <condition> THEN <measure> ELSE 0 END) AS <name>"
     static QString sumWhen(const QString &condition, const QString &measure, const QString &name);
