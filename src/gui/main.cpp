@@ -5,6 +5,7 @@
 #include "app/ui/WidgetDialogBackend.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
+#include "reports/ui/ReportMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
 #include "update/ui/UpdateCommand.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
+    reports::ReportMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("no output") << QStringList{"produtos"} << 2;
         QTest::newRow("other extension") << QStringList{"produtos", "--saida", "x.txt"} << 2;
         QTest::newRow("bad selection") << QStringList{"pessoas", "--saida", "x.pdf", "--selecao", "x"} << 2;
-        QTest::newRow("no person") << QStringList{"pessoas", "--saida", "x.pdf"} << 1;
+        QTest::newRow("no person") << QStringList{"pessoas", "--saida", "x.pdf"} << 3;
     }
     void refusals()
     {
