@@ -45,14 +45,12 @@ ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportPara
     return s;
 }
 
-void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &dados,
-                                         const ReportParameters &parameters) const
+void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
-    StockReportFrame::addHeader(
-        report, dados, parameters,
-        QStringLiteral("Resumo da Movimentação de Produto no período de %1 até %2")
-            .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
+    CompanyHeader::addTo(
+        report, QStringLiteral("Resumo da Movimentação de Produto no período de %1 até %2")
+                    .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
     const QString number = QStringLiteral("0.00");
     ListColumns::add(report, CompanyHeader::height,
                      {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 28},

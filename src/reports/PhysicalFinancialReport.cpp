@@ -96,15 +96,13 @@ ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportPa
     return s;
 }
 
-void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &dados,
-                                           const ReportParameters &parameters) const
+void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
     report.setOrientation(PageOrientation::Landscape);
-    StockReportFrame::addHeader(
-        report, dados, parameters,
-        QStringLiteral("Relatório de Movimentação Física/Financeira de %1 até %2")
-            .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
+    CompanyHeader::addTo(
+        report, QStringLiteral("Relatório de Movimentação Física/Financeira de %1 até %2")
+                    .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
     const double width = report.bodyWidth();
     // The page number goes to the footer, beside the print date.
     report.item(QStringLiteral("sysPagina"))->setVisible(false);

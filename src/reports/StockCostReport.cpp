@@ -51,10 +51,10 @@ ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters
     return s;
 }
 
-void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const
+void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &) const
 {
     report.setDocumentName(QStringLiteral("Custo Produtos"));
-    StockReportFrame::addHeader(report, dados, parameters, QStringLiteral("Relação de Custo dos Produtos"));
+    CompanyHeader::addTo(report, QStringLiteral("Relação de Custo dos Produtos"));
     // Read from the table, so that a run without the program's settings list open still has them.
     const int decimals = dados.Conexao.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();
     const double width = report.bodyWidth();

@@ -241,7 +241,7 @@ void StockListReport::adaptLayout(ReportDefinition &report, const ReportParamete
     }
 }
 
-void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const
+void StockListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
 {
     const QString today = StockReportFrame::dateText(QDate::currentDate());
     const QString kind = tipo(parameters);
@@ -250,7 +250,7 @@ void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, cons
                           : kind == semEstoque ? QStringLiteral("Relação de Produtos sem Estoque em ") + today
                                                : QStringLiteral("Relação de Produtos com Estoque em ") + today;
     report.setDocumentName(QStringLiteral("Relação de Produtos"));
-    StockReportFrame::addHeader(report, dados, parameters, title);
+    CompanyHeader::addTo(report, title);
     defineBaseLayout(report);
     adaptLayout(report, parameters);
 }

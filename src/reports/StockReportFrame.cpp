@@ -1,25 +1,11 @@
 #include "StockReportFrame.h"
 
-#include "CompanyHeader.h"
-#include "ReportDefinition.h"
 #include "ReportParameters.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 #include <QDate>
 
 namespace armavelo::reports {
-
-void StockReportFrame::addHeader(ReportDefinition &report, TDados &dados, const ReportParameters &parameters,
-                                 const QString &title)
-{
-    CompanyHeader::addTo(report, title);
-    CompanyHeader::apply(report, CompanyHeader::prepara(dados, parameters.empresa));
-    if (chosen(parameters.grupo)) {
-        const QVariant nome = dados.Conexao.scalar(QStringLiteral("SELECT Nome FROM Grupos WHERE Grupo_ID = :Grup"),
-                                                   {{QStringLiteral("Grup"), parameters.grupo}});
-        report.item(QStringLiteral("lblGrupo"))->setText(QStringLiteral("Grupo ") + nome.toString()).setVisible(true);
-    }
-}
 
 QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList conditions,
                                      const ReportParameters &parameters, QVariantMap &values, bool wholeLedger)

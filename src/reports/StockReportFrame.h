@@ -8,24 +8,17 @@ class QDate;
 
 namespace armavelo {
 class Database;
-class TDados;
 } // namespace armavelo
 
 namespace armavelo::reports {
 
-class ReportDefinition;
 struct ReportParameters;
 
-// What the stock position reports share: the page header (company block, title, group label), the
-// ledger read in one pass with conditional sums per product, and the order of the product lines.
+// What the stock position reports share: the ledger read in one pass with conditional sums per
+// product, the group filter and the order of the product lines.
 class StockReportFrame
 {
 public:
-    // The company block of the chosen company (or of the header's standing filter), the title and,
-    // with a group chosen, "Grupo " and its name under the title.
-    static void addHeader(ReportDefinition &report, TDados &dados, const ReportParameters &parameters,
-                          const QString &title);
-
     // A derived table with one row per product that has movement lines: Produto_ID and the given
     // aggregate columns ("SUM(...) AS Name"), over the lines meeting every condition and, with a
     // company chosen, of that company (bound as :Emp into `values`). Aliases: I the line, M its header.

@@ -6,7 +6,7 @@
 #include "reports/PhysicalFinancialReport.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportDocument.h"
-#include "reports/SqlRowSource.h"
+#include "reports/ReportRunner.h"
 #include "reports/StockCostReport.h"
 #include "reports/StockListReport.h"
 
@@ -21,21 +21,13 @@ namespace {
 
 const QDate day1(2024, 3, 1);
 
-// Runs a report as the report window does: its statement, then its layout over the rows; nothing
-// when the statement returns no row.
+// Runs a report as the report window and the command line do; nothing when it has no row.
 std::optional<ReportDocument> runReport(const Report &report, TDados &dados, const ReportParameters &parameters)
 {
-    const ReportStatement statement = report.statement(dados, parameters);
-    QSqlQuery rows = dados.Conexao.exec(statement.sql, statement.values);
-    SqlRowSource source(rows);
-    if (!source.next())
-        return std::nullopt;
-    ReportDefinition definition;
-    report.defineLayout(definition, dados, parameters);
-    ReportDocument document = definition.run(source);
-    if (!document.warnings().isEmpty())
-        qWarning() << document.warnings();
-    return document;
+    ReportRun run = ReportRunner::run(report, dados, parameters);
+    if (run.document && !run.document->warnings().isEmpty())
+        qWarning() << run.document->warnings();
+    return run.document;
 }
 
 ReportParameters stockList(const QString &tipo, const QStringList &opcoes = {})
