@@ -21,12 +21,11 @@ public:
     // Creates a new database in `folder` and opens it in `db`; false with `error` set on failure.
     static bool createDatabase(const QString &folder, Database &db, QString *error);
 
+    // Years every product's history spans; 0 (the default): longer for busier products.
+    void setYears(int years) { m_years = years; }
+
     // Writes the history in one transaction; returns the Produto_ID of each product of `lineCounts`.
     QList<int> generate(const QList<int> &lineCounts);
-
-    // Spreads every product's history over this many years; 0 (the default) lets the number of
-    // lines decide, as below.
-    void setYears(int years) { m_years = years; }
 
 private:
     struct Line;

@@ -19,7 +19,7 @@
 #include "reports/PhysicalFinancialReport.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportDocument.h"
-#include "reports/SqlRowSource.h"
+#include "reports/ReportRunner.h"
 #include "reports/StockCostReport.h"
 #include "reports/StockListReport.h"
 
@@ -336,14 +336,10 @@ void BM_Layout(benchmark::State &state, Kind kind)
     state.counters["pages"] = pages;
 }
 
+// As the report window and the command line run it.
 ReportDocument runReport(const Case &c)
 {
-    const ReportStatement statement = c.report->statement(dados(), c.parameters);
-    QSqlQuery query = dados().Conexao.exec(statement.sql, statement.values);
-    SqlRowSource source(query);
-    ReportDefinition definition;
-    c.report->defineLayout(definition, dados(), c.parameters);
-    return definition.run(source);
+    return *ReportRunner::run(*c.report, dados(), c.parameters).document;
 }
 
 void BM_Report(benchmark::State &state, Kind kind)

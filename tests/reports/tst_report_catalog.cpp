@@ -1,3 +1,4 @@
+#include "LedgerHistory.h"
 #include "WindowFixture.h"
 
 #include "app/DialogService.h"
@@ -16,6 +17,7 @@
 #include "shell/MainMenuDefinition.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -184,6 +186,66 @@ private Q_SLOTS:
             QCOMPARE(window.pessoa().toInt(), 7);
         else
             QVERIFY(!window.produto().isNull());
+    }
+
+    // The report by type in its window: "Última Impressão" is on at start, the type chosen decides
+    // which mark a confirmed paper printout moves, to the highest movement listed.
+    void byTypeWindowMovesTheMarkOfItsType_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("entrada");
+        QTest::addColumn<int>("saida");
+        QTest::newRow("entries") << "entrada" << 3 << 1;
+        QTest::newRow("exits") << "saida" << 0 << 2;
+        QTest::newRow("all") << "todos" << 3 << 3;
+    }
+    void byTypeWindowMovesTheMarkOfItsType()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, entrada);
+        QFETCH(int, saida);
+        test::WindowFixture f;
+        test::LedgerHistory ledger(f.db());
+        ledger.seedParties();
+        ledger.add(ledger.addProduto(QStringLiteral("A")), QStringLiteral("E 1; S 2; E 3"), QDate(2024, 1, 1));
+        f.db().exec(QStringLiteral("DELETE FROM Controle"));
+        if (tipo == QLatin1String("entrada"))
+            LastPrintoutMark::grava(f.db(), LastPrintoutMark::Tipo::Saida, 1);
+        ReportMenu::install(f.principal());
+        f.principal().action(QStringLiteral("ProdutosVendidosnoperodo1"))->trigger();
+        auto *window = qobject_cast<TfrmRelatorio *>(f.principal().forms().form(QStringLiteral("TfrmRelMovimentacao")));
+        QVERIFY(window);
+        QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("ck-ultima-impressao"))->isChecked());
+        QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("rb-todos"))->isChecked());
+        window->findChild<QRadioButton *>(QStringLiteral("rb-") + tipo)->setChecked(true);
+        auto &dialogs = DialogService::instance();
+        dialogs.queueAnswer(Yes);
+        window->GeraRelatorio(u'I');
+        QCOMPARE(dialogs.last().text, QStringLiteral("Relatório impresso corretamente?"));
+        const LastPrintoutMark::Marcas marcas = LastPrintoutMark::marcas(f.db());
+        QCOMPARE(marcas.entrada, entrada);
+        QCOMPARE(marcas.saida, saida);
+        // Nothing new after the mark: the empty message, no question.
+        window->GeraRelatorio(u'I');
+        QCOMPARE(dialogs.last().text, QStringLiteral("Não foram movimentados Produtos no período indicado!"));
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    // The list choice of the report per person and product says whom the person lookup offers.
+    void listChoiceChangesThePersonList()
+    {
+        test::WindowFixture f;
+        ReportMenu::install(f.principal());
+        f.principal().action(QStringLiteral("MovimentaoPorCliForeProdutos1"))->trigger();
+        QWidget *window = f.principal().forms().form(QStringLiteral("TfrmRelMovCliForProd"));
+        QVERIFY(window);
+        auto *lookup = window->findChild<LookupCombo *>(QStringLiteral("DBLookupComboBox5"));
+        QCOMPARE(lookup->list(), f.dados().qrPesqPessoas);
+        window->findChild<QRadioButton *>(QStringLiteral("rb-fornecedores"))->setChecked(true);
+        QCOMPARE(lookup->list(), f.dados().qrPesqFornecedores);
+        window->findChild<QRadioButton *>(QStringLiteral("rb-clientes"))->setChecked(true);
+        QCOMPARE(lookup->list(), f.dados().qrPesqClientes);
+        QCOMPARE(qobject_cast<TfrmRelatorio *>(window)->parameters().tipo, QStringLiteral("clientes"));
     }
 
     // Every report of the table with a menu entry opens its generic window from the menu.
