@@ -27,21 +27,15 @@ ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportPara
     const QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'D', 'S')"),
                                  QStringLiteral("(M.Data < :Ini OR M.Data <= :Fim)")};
     const QString previous = QStringLiteral("(COALESCE(L.AntEntradas, 0) - COALESCE(L.AntSaidas, 0))");
-    QStringList lines{
+    const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, P.Grupo_ID,"),
         previous + QStringLiteral(" AS SaldoAnterior,"),
         QStringLiteral("COALESCE(L.Entradas, 0) AS Entradas, COALESCE(L.Devolucoes, 0) AS Devolucoes,"),
         QStringLiteral("COALESCE(L.Saidas, 0) AS Saidas,"),
         previous + QStringLiteral(" + COALESCE(L.Entradas, 0) + COALESCE(L.Devolucoes, 0) - COALESCE(L.Saidas, 0) "
-                                  "AS Total"),
-        QStringLiteral("FROM Produtos P"),
-        QStringLiteral("LEFT JOIN ") + StockReportFrame::ledgerSums(sums, conditions, parameters, s.values) +
-            QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
-    const QString group = StockReportFrame::groupCondition(parameters, s.values);
-    if (!group.isEmpty())
-        lines << QStringLiteral("WHERE ") + group;
-    lines << StockReportFrame::orderBy(dados.Conexao, parameters.ordem, QStringLiteral("referencia"));
-    s.sql = lines.join(QLatin1Char('\n'));
+                                  "AS Total")};
+    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, dados.Conexao,
+                                               QStringLiteral("referencia"));
     return s;
 }
 

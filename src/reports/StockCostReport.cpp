@@ -38,16 +38,11 @@ ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters
                                                      QStringLiteral("Entradas")),
                            StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'S'"), QStringLiteral("I.Quantidade"),
                                                      QStringLiteral("Saidas"))};
-    QStringList lines{
+    const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, %1 AS Qtd, P.Preco,").arg(quantity),
-        QStringLiteral("%1 * P.Preco AS Total").arg(quantity), QStringLiteral("FROM Produtos P"),
-        QStringLiteral("LEFT JOIN ") + StockReportFrame::ledgerSums(sums, conditions, parameters, s.values) +
-            QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
-    const QString group = StockReportFrame::groupCondition(parameters, s.values);
-    if (!group.isEmpty())
-        lines << QStringLiteral("WHERE ") + group;
-    lines << StockReportFrame::orderBy(dados.Conexao, parameters.ordem, QStringLiteral("referencia"));
-    s.sql = lines.join(QLatin1Char('\n'));
+        QStringLiteral("%1 * P.Preco AS Total").arg(quantity)};
+    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, dados.Conexao,
+                                               QStringLiteral("referencia"));
     return s;
 }
 

@@ -31,6 +31,21 @@ QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList con
     return sql + QStringLiteral("GROUP BY I.Produto_ID)");
 }
 
+QString StockReportFrame::productsWithSums(const QStringList &select, const QStringList &sums,
+                                           const QStringList &conditions, const ReportParameters &parameters,
+                                           QVariantMap &values, const Database &db, const QString &fallback)
+{
+    QStringList lines = select;
+    lines << QStringLiteral("FROM Produtos P")
+          << QStringLiteral("LEFT JOIN ") + ledgerSums(sums, conditions, parameters, values) +
+                 QStringLiteral(" L ON L.Produto_ID = P.Produto_ID");
+    const QString group = groupCondition(parameters, values);
+    if (!group.isEmpty())
+        lines << QStringLiteral("WHERE ") + group;
+    lines << orderBy(db, parameters.ordem, fallback);
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString StockReportFrame::sumWhen(const QString &condition, const QString &measure, const QString &name)
 {
     return QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END) AS %3").arg(condition, measure, name);

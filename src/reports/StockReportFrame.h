@@ -27,6 +27,12 @@ public:
     static QString ledgerSums(const QStringList &columns, QStringList conditions, const ReportParameters &parameters,
                               QVariantMap &values, bool wholeLedger = true);
 
+    // Every product (of the chosen group), each with its row of `sums` as L: the select lines, FROM,
+    // the join, the group condition and the order (`fallback` when the parameters name none).
+    static QString productsWithSums(const QStringList &select, const QStringList &sums, const QStringList &conditions,
+                                    const ReportParameters &parameters, QVariantMap &values, const Database &db,
+                                    const QString &fallback);
+
     // "SUM(CASE WHEN <condition> THEN <measure> ELSE 0 END) AS <name>"
     static QString sumWhen(const QString &condition, const QString &measure, const QString &name);
 
