@@ -11,21 +11,15 @@ namespace armavelo::reports {
 ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
-    s.values.insert(QStringLiteral("Ini"), parameters.inicio);
-    s.values.insert(QStringLiteral("Fim"), parameters.fim);
-    const QString before = QStringLiteral("M.Data < :Ini AND ");
-    const QString within = QStringLiteral("M.Data BETWEEN :Ini AND :Fim AND ");
-    const QString q = QStringLiteral("I.Quantidade");
+    const QString before = QStringLiteral("T.Antes = 1 AND ");
+    const QString within = QStringLiteral("T.Antes = 0 AND ");
+    const QString q = QStringLiteral("T.Quantidade");
     const QStringList sums{
-        StockReportFrame::sumWhen(before + QStringLiteral("M.Tipo IN ('E', 'D')"), q, QStringLiteral("AntEntradas")),
-        StockReportFrame::sumWhen(before + QStringLiteral("M.Tipo = 'S'"), q, QStringLiteral("AntSaidas")),
-        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'E'"), q, QStringLiteral("Entradas")),
-        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'D'"), q, QStringLiteral("Devolucoes")),
-        StockReportFrame::sumWhen(within + QStringLiteral("M.Tipo = 'S'"), q, QStringLiteral("Saidas"))};
-    // Lines after the period count for nothing; those before it count for the previous balance
-    // even when the period is given backwards.
-    const QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'D', 'S')"),
-                                 QStringLiteral("(M.Data < :Ini OR M.Data <= :Fim)")};
+        StockReportFrame::sumWhen(before + QStringLiteral("T.Tipo IN ('E', 'D')"), q, QStringLiteral("AntEntradas")),
+        StockReportFrame::sumWhen(before + QStringLiteral("T.Tipo = 'S'"), q, QStringLiteral("AntSaidas")),
+        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'E'"), q, QStringLiteral("Entradas")),
+        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'D'"), q, QStringLiteral("Devolucoes")),
+        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'S'"), q, QStringLiteral("Saidas"))};
     const QString previous = QStringLiteral("(COALESCE(L.AntEntradas, 0) - COALESCE(L.AntSaidas, 0))");
     const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, P.Grupo_ID,"),
@@ -34,8 +28,8 @@ ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportPara
         QStringLiteral("COALESCE(L.Saidas, 0) AS Saidas,"),
         previous + QStringLiteral(" + COALESCE(L.Entradas, 0) + COALESCE(L.Devolucoes, 0) - COALESCE(L.Saidas, 0) "
                                   "AS Total")};
-    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, dados.Conexao,
-                                               QStringLiteral("referencia"));
+    s.sql = StockReportFrame::productsWithSums(select, sums, {}, parameters, s.values, dados.Conexao,
+                                               QStringLiteral("referencia"), true);
     return s;
 }
 

@@ -40,32 +40,25 @@ const QList<Column> moneyColumns{{QStringLiteral("EstFinAnt"), QStringLiteral("E
 ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
-    s.values.insert(QStringLiteral("Ini"), parameters.inicio);
-    s.values.insert(QStringLiteral("Fim"), parameters.fim);
-    const QString q = QStringLiteral("I.Quantidade");
-    const QString linePrice = QStringLiteral("I.Quantidade * I.Preco");
-    auto before = [&](const char *tipo, const QString &measure, const char *name) {
-        return StockReportFrame::sumWhen(QStringLiteral("M.Data < :Ini AND M.Tipo = '%1'").arg(QLatin1String(tipo)),
-                                         measure, QString::fromLatin1(name));
-    };
-    auto within = [&](const char *tipo, const QString &measure, const char *name) {
+    const QString q = QStringLiteral("T.Quantidade");
+    const QString linePrice = QStringLiteral("T.Valor");
+    auto sum = [](int antes, const char *tipo, const QString &measure, const char *name) {
         return StockReportFrame::sumWhen(
-            QStringLiteral("M.Data BETWEEN :Ini AND :Fim AND M.Tipo = '%1'").arg(QLatin1String(tipo)), measure,
+            QStringLiteral("T.Antes = %1 AND T.Tipo = '%2'").arg(antes).arg(QLatin1String(tipo)), measure,
             QString::fromLatin1(name));
     };
     // Quantities and line-price values in one pass; the values at the present average cost are the
     // quantities times that cost.
-    const QStringList sums{before("E", q, "EntFisAnt"),
-                           before("D", q, "DevFisAnt"),
-                           before("S", q, "SaiFisAnt"),
-                           within("E", q, "EntFis"),
-                           within("D", q, "DevFis"),
-                           within("S", q, "SaiFis"),
-                           before("D", linePrice, "DevFinAnt"),
-                           within("E", linePrice, "EntFin"),
-                           within("D", linePrice, "DevFin")};
-    QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'D', 'S')"),
-                           QStringLiteral("(M.Data < :Ini OR M.Data <= :Fim)")};
+    const QStringList sums{sum(1, "E", q, "EntFisAnt"),
+                           sum(1, "D", q, "DevFisAnt"),
+                           sum(1, "S", q, "SaiFisAnt"),
+                           sum(0, "E", q, "EntFis"),
+                           sum(0, "D", q, "DevFis"),
+                           sum(0, "S", q, "SaiFis"),
+                           sum(1, "D", linePrice, "DevFinAnt"),
+                           sum(0, "E", linePrice, "EntFin"),
+                           sum(0, "D", linePrice, "DevFin")};
+    QStringList conditions;
     const bool oneProduct = StockReportFrame::chosen(parameters.produto);
     if (oneProduct) {
         conditions << QStringLiteral("I.Produto_ID = :Prod");
@@ -85,7 +78,7 @@ ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportPa
                        "COALESCE(L.SaiFis * P.Preco, 0) AS SaiFin"),
         QStringLiteral("FROM Produtos P"),
         QStringLiteral("LEFT JOIN ") +
-            StockReportFrame::ledgerSums(sums, conditions, parameters, s.values, !oneProduct) +
+            StockReportFrame::periodSums(sums, conditions, parameters, s.values, !oneProduct) +
             QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
     if (oneProduct)
         lines << QStringLiteral("WHERE P.Produto_ID = :Prod");

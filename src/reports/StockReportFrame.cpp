@@ -8,7 +8,8 @@
 namespace armavelo::reports {
 
 QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList conditions,
-                                     const ReportParameters &parameters, QVariantMap &values, bool wholeLedger)
+                                     const ReportParameters &parameters, QVariantMap &values, bool wholeLedger,
+                                     const QStringList &groupBy)
 {
     if (chosen(parameters.empresa)) {
         conditions << QStringLiteral("M.Empresa_ID = :Emp");
@@ -28,16 +29,36 @@ QString StockReportFrame::ledgerSums(const QStringList &columns, QStringList con
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral("\nAND ")) + QLatin1Char('\n');
-    return sql + QStringLiteral("GROUP BY I.Produto_ID)");
+    return sql + QStringLiteral("GROUP BY ") + (QStringList{QStringLiteral("I.Produto_ID")} + groupBy).join(u", ") +
+           QLatin1Char(')');
+}
+
+QString StockReportFrame::periodSums(const QStringList &columns, QStringList conditions,
+                                     const ReportParameters &parameters, QVariantMap &values, bool wholeLedger)
+{
+    values.insert(QStringLiteral("Ini"), parameters.inicio);
+    values.insert(QStringLiteral("Fim"), parameters.fim);
+    const QString before = QStringLiteral("CASE WHEN M.Data < :Ini THEN 1 ELSE 0 END");
+    conditions << QStringLiteral("M.Tipo IN ('E', 'D', 'S')")
+               << QStringLiteral("(M.Data < :Ini OR M.Data BETWEEN :Ini AND :Fim)");
+    const QString lines = ledgerSums({QStringLiteral("M.Tipo"), before + QStringLiteral(" AS Antes"),
+                                      QStringLiteral("SUM(I.Quantidade) AS Quantidade"),
+                                      QStringLiteral("SUM(I.Quantidade * I.Preco) AS Valor")},
+                                     conditions, parameters, values, wholeLedger, {QStringLiteral("M.Tipo"), before});
+    return QStringLiteral("(SELECT T.Produto_ID,\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\nFROM ") +
+           lines + QStringLiteral(" T\nGROUP BY T.Produto_ID)");
 }
 
 QString StockReportFrame::productsWithSums(const QStringList &select, const QStringList &sums,
                                            const QStringList &conditions, const ReportParameters &parameters,
-                                           QVariantMap &values, const Database &db, const QString &fallback)
+                                           QVariantMap &values, const Database &db, const QString &fallback,
+                                           bool period)
 {
     QStringList lines = select;
     lines << QStringLiteral("FROM Produtos P")
-          << QStringLiteral("LEFT JOIN ") + ledgerSums(sums, conditions, parameters, values) +
+          << QStringLiteral("LEFT JOIN ") +
+                 (period ? periodSums(sums, conditions, parameters, values)
+                         : ledgerSums(sums, conditions, parameters, values)) +
                  QStringLiteral(" L ON L.Produto_ID = P.Produto_ID");
     const QString group = groupCondition(parameters, values);
     if (!group.isEmpty())
