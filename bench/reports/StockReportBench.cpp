@@ -1,6 +1,6 @@
 // The four stock position reports over a generated ledger of about 1,000,000 lines (5,000
 // products, 3 companies, 10 years), for the whole firm. For each report:
-//   PartSql   the statement as the report's original wording builds it (one joined subquery per
+//   OriginalSql   the statement as the report's original wording builds it (one joined subquery per
 //             type and period, the last-entry lines joined over the whole ledger), stepped through;
 //   OurSql    the report's own statement (one pass over the ledger with conditional sums);
 //   Layout    its layout over the same rows already in memory;
@@ -101,7 +101,7 @@ bool openData(const QString &kept)
 const QString lineWithHeader = QStringLiteral("FROM ItensMovimentacoes I\n"
                                               "LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = I.Movimentacao_ID\n");
 
-QString partStockList(bool belowMinimum)
+QString originalStockList(bool belowMinimum)
 {
     QString sql = QStringLiteral(
         "SELECT P.Produto_ID, P.Referencia, P.Descricao, P.QuantidadeMinima, P.Preco, P.Unidade, Grupo_ID, "
@@ -130,7 +130,7 @@ QString partStockList(bool belowMinimum)
     return sql + QStringLiteral("ORDER BY CAST(P.Referencia AS INTEGER)");
 }
 
-QString partCost()
+QString originalCost()
 {
     QString sum;
     for (const char *tipo : {"E", "S"}) {
@@ -147,7 +147,7 @@ QString partCost()
            sum + QStringLiteral("ORDER BY Referencia");
 }
 
-QString partSummary()
+QString originalSummary()
 {
     QString sql = QStringLiteral(
         "SELECT DISTINCT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, P.Grupo_ID, "
@@ -172,7 +172,7 @@ QString partSummary()
                           "AS T ON P.Produto_ID = T.Produto_ID\nORDER BY P.Referencia");
 }
 
-QString partPhysicalFinancial()
+QString originalPhysicalFinancial()
 {
     struct Sub
     {
@@ -234,8 +234,8 @@ struct Case
 {
     std::unique_ptr<Report> report;
     ReportParameters parameters;
-    QString partSql;
-    QVariantMap partValues;
+    QString originalSql;
+    QVariantMap originalValues;
 };
 
 Case makeCase(Kind kind)
@@ -245,31 +245,31 @@ Case makeCase(Kind kind)
     case Kind::StockCurrent:
         c.report = std::make_unique<StockListReport>();
         c.parameters.tipo = StockListReport::atual;
-        c.partSql = partStockList(false);
+        c.originalSql = originalStockList(false);
         break;
     case Kind::StockBelowMinimum:
         c.report = std::make_unique<StockListReport>();
         c.parameters.tipo = StockListReport::abaixoMinimo;
         c.parameters.opcoes = {StockListReport::ultimaEntrada};
-        c.partSql = partStockList(true);
+        c.originalSql = originalStockList(true);
         break;
     case Kind::Cost:
         c.report = std::make_unique<StockCostReport>();
-        c.partSql = partCost();
+        c.originalSql = originalCost();
         break;
     case Kind::Summary:
         c.report = std::make_unique<MovementSummaryReport>();
         c.parameters.inicio = periodStart;
         c.parameters.fim = periodEnd;
-        c.partSql = partSummary();
-        c.partValues = {{QStringLiteral("De"), periodStart}, {QStringLiteral("Ate"), periodEnd}};
+        c.originalSql = originalSummary();
+        c.originalValues = {{QStringLiteral("De"), periodStart}, {QStringLiteral("Ate"), periodEnd}};
         break;
     case Kind::PhysicalFinancial:
         c.report = std::make_unique<PhysicalFinancialReport>();
         c.parameters.inicio = periodStart;
         c.parameters.fim = periodEnd;
-        c.partSql = partPhysicalFinancial();
-        c.partValues = {{QStringLiteral("Ini"), periodStart}, {QStringLiteral("Fim"), periodEnd}};
+        c.originalSql = originalPhysicalFinancial();
+        c.originalValues = {{QStringLiteral("Ini"), periodStart}, {QStringLiteral("Fim"), periodEnd}};
         break;
     }
     return c;
@@ -288,12 +288,12 @@ qint64 stepThrough(QSqlQuery &query)
     return rows;
 }
 
-void BM_PartSql(benchmark::State &state, Kind kind)
+void BM_OriginalSql(benchmark::State &state, Kind kind)
 {
     const Case c = makeCase(kind);
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery query = dados().Conexao.exec(c.partSql, c.partValues);
+        QSqlQuery query = dados().Conexao.exec(c.originalSql, c.originalValues);
         rows = stepThrough(query);
     }
     state.counters["rows"] = double(rows);
@@ -361,7 +361,7 @@ void BM_Pdf(benchmark::State &state, Kind kind)
 }
 
 #define STOCK_BENCHMARKS(name, kind)                                                                                   \
-    BENCHMARK_CAPTURE(BM_PartSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                           \
+    BENCHMARK_CAPTURE(BM_OriginalSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                       \
     BENCHMARK_CAPTURE(BM_OurSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
     BENCHMARK_CAPTURE(BM_Layout, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
     BENCHMARK_CAPTURE(BM_Report, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
