@@ -181,6 +181,13 @@ int relatorio(const QStringList &arguments)
     if (const ReportChoices *c = entry->choices();
         c && !choose(c->option.toLatin1().constData(), c->values, c->initial, parameters.tipo))
         return fail(QStringLiteral("--%1: %2.").arg(c->option, values(c->values).join(QStringLiteral(", "))), 2);
+    for (const ReportFlag &f : entry->flags) {
+        if (!f.onlyWithType.isEmpty() && flags.contains(f.flag) && parameters.tipo != f.onlyWithType)
+            return fail(
+                QStringLiteral("--%1 só se aplica com --%2 %3.")
+                    .arg(f.flag, entry->choices() ? entry->choices()->option : QStringLiteral("tipo"), f.onlyWithType),
+                2);
+    }
     for (const char *option : {"de", "ate"}) {
         const QString text = given.value(QString::fromLatin1(option));
         if (text.isEmpty())

@@ -39,6 +39,7 @@ struct ReportFlag
     bool initiallyOn = false;    // in the window; the command line takes only what it is given
     QString alternativeCaption;  // "Período Selecionado": the radio button for off
     bool replacesPeriod = false; // when on, the report needs no period
+    QString onlyWithType = {};   // the switch applies with this type alone: off and disabled with the others
 };
 
 // One row of the table of reports: how the menu, the generic report window and the command line

@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::newRow("unknown report") << QStringList{"estoque", "--saida", "x.pdf"} << 2;
+        QTest::newRow("unknown report") << QStringList{"inexistente", "--saida", "x.pdf"} << 2;
         QTest::newRow("no output") << QStringList{"produtos"} << 2;
         QTest::newRow("other extension") << QStringList{"produtos", "--saida", "x.txt"} << 2;
         QTest::newRow("bad selection") << QStringList{"pessoas", "--saida", "x.pdf", "--selecao", "x"} << 2;

@@ -152,6 +152,17 @@ void TfrmRelatorio::buildChoices(QLayout *layout)
             check->setChecked(flag.initiallyOn);
             layout->addWidget(check);
             m_flagButtons.append({flag.flag, check});
+            for (QRadioButton *radio : std::as_const(m_choiceButtons)) {
+                if (flag.onlyWithType.isEmpty() || radio->property("reportValue").toString() != flag.onlyWithType)
+                    continue;
+                const auto follow = [check](bool applies) {
+                    check->setEnabled(applies);
+                    if (!applies)
+                        check->setChecked(false);
+                };
+                follow(radio->isChecked());
+                connect(radio, &QRadioButton::toggled, check, follow);
+            }
             continue;
         }
         auto *box = new QGroupBox(this);
@@ -238,6 +249,9 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
             edit->setMinimumDate(kNoDate);
             edit->setSpecialValueText(QStringLiteral(" "));
             edit->setDate(m_options.periodStartsEmpty ? kNoDate : start);
+            // A period that may be left out can be emptied again.
+            if (m_options.periodStartsEmpty)
+                KeyHandler::on(edit, Qt::Key_Delete, [edit] { edit->setDate(kNoDate); });
             return edit;
         };
         m_inicio = dateEdit("DateTimePicker1", QDate::currentDate().addDays(-30));
