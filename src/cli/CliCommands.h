@@ -12,5 +12,6 @@ QList<CliCommand> updateCommands();   // CliUpdate.cpp
 
 QList<CliCommand> reprocessCommands(); // CliReprocess.cpp
 QList<CliCommand> userCommands();      // CliUsers.cpp
+QList<CliCommand> importCommands();    // CliImport.cpp
 
 } // namespace armavelo::cli

@@ -25,6 +25,7 @@ QList<CliCommand> allCommands()
     commands += updateCommands();
     commands += reprocessCommands();
     commands += userCommands();
+    commands += importCommands();
     return commands;
 }
 

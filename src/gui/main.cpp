@@ -3,6 +3,7 @@
 #include "app/TDados.h"
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
+#include "exchange/ui/ExchangeMenu.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
 #include "security/ui/TfrmSenhas.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
+    ExchangeMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;
