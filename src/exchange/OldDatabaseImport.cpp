@@ -71,20 +71,25 @@ QString OldDatabaseImport::extractFromBackup(const QString &container, const QSt
     return {};
 }
 
-bool OldDatabaseImport::run(const QString &source, const QString &destino)
+bool OldDatabaseImport::start(const QString &destino, const QTemporaryDir &work)
 {
     m_report = Report();
     m_error.clear();
-    const QString shownDestino = QDir::toNativeSeparators(destino);
     if (DatabaseCreator::existsIn(destino))
         return fail(QStringLiteral("Já existe um banco de dados em %1; escolha uma pasta sem banco de dados.")
-                        .arg(shownDestino));
-    if (!QFileInfo(source).isFile())
-        return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
-
-    QTemporaryDir work;
+                        .arg(QDir::toNativeSeparators(destino)));
     if (!work.isValid())
         return fail(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    return true;
+}
+
+bool OldDatabaseImport::run(const QString &source, const QString &destino)
+{
+    QTemporaryDir work;
+    if (!start(destino, work))
+        return false;
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
     QString accessFile = source;
     if (!isAccessFile(source)) {
         accessFile = extractFromBackup(source, work.filePath(QStringLiteral("backup")));
@@ -100,15 +105,10 @@ bool OldDatabaseImport::run(const QString &source, const QString &destino)
 
 bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
 {
-    m_report = Report();
-    m_error.clear();
-    const QString shownDestino = QDir::toNativeSeparators(destino);
-    if (DatabaseCreator::existsIn(destino))
-        return fail(QStringLiteral("Já existe um banco de dados em %1; escolha uma pasta sem banco de dados.")
-                        .arg(shownDestino));
     QTemporaryDir work;
-    if (!work.isValid())
-        return fail(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    if (!start(destino, work))
+        return false;
+    const QString shownDestino = QDir::toNativeSeparators(destino);
     QString error;
     try {
         Database staging;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryDir;
+
 namespace armavelo {
 
 // An old platform's database becomes a new store of the program: the Access file Dados.mdb (or the
@@ -38,6 +40,8 @@ public:
 
 private:
     bool fail(const QString &message);
+    // Clears the last run; false when `destino` holds a database or `work` could not be made.
+    bool start(const QString &destino, const QTemporaryDir &work);
     QString extractFromBackup(const QString &container, const QString &folder);
 
     ImportProgress m_progress;

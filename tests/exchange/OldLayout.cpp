@@ -27,6 +27,11 @@ QDateTime day(const QDate &date)
     return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 
+SourceColumn textCol(const char *name, SourceType type)
+{
+    return SourceColumn{QString::fromLatin1(name), type, 50, false};
+}
+
 } // namespace
 
 MemoryTableSource OldLayout::build(const QString &versao)
@@ -125,6 +130,42 @@ MemoryTableSource OldLayout::build(const QString &versao)
                           col("Quantidade", T::Double), col("Preco", T::Double)},
                          {QStringLiteral("Movimentacao_ID"), QStringLiteral("Produto_ID")}));
     }
+    return s;
+}
+
+static QVariant dayOf(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
+}
+
+MemoryTableSource OldLayout::previousEdition()
+{
+    using T = SourceType;
+    MemoryTableSource s;
+    s.addTable({"Senha", {textCol("Nome", T::Text), textCol("Senha", T::Text)}, {}, {}, 0});
+    s.addRow("Senha", {"joao", "abc123"});
+    s.addRow("Senha", {"admin", "velha"});
+    s.addTable({"TbProdutos",
+                {textCol("Cod_Prod", T::Text), textCol("Desc_Prod", T::Text), textCol("Quant_Estoque", T::Double),
+                 textCol("Quant_Minima", T::Double)},
+                {},
+                {},
+                0});
+    s.addRow("TbProdutos", {"A1", "Arruela", 6.0, 1.0});
+    s.addRow("TbProdutos", {"B2", "Bucha", 0.0, 2.0});
+    s.addRow("TbProdutos", {"C3", "Cola", 9.0, 0.0});
+    s.addTable({"TbControle",
+                {textCol("Data", T::DateTime), textCol("Cliente_Fornecedor", T::Text), textCol("Cod_Prod", T::Text),
+                 textCol("Entrada", T::Double), textCol("Saida", T::Double), textCol("Usuario", T::Text)},
+                {},
+                {},
+                0});
+    s.addRow("TbControle", {dayOf(2020, 1, 10), "D'Ávila Ltda", "A1", QVariant(), 4.0, "joao"});
+    s.addRow("TbControle", {dayOf(2020, 1, 5), "D'Ávila Ltda", "A1", 10.0, QVariant(), "joao"});
+    s.addRow("TbControle", {dayOf(2020, 1, 6), "Maria", "B2", 3.0, 3.0, "admin"});
+    s.addRow("TbControle", {dayOf(2020, 1, 7), "Cliente Existente", "B2", 5.0, 0.0, "joao"});
+    s.addRow("TbControle", {dayOf(2020, 1, 8), QVariant(), "ZZ", 1.0, QVariant(), "joao"});
+    s.addRow("TbControle", {dayOf(2020, 1, 9), "Maria", "C3", QVariant(), QVariant(), "joao"});
     return s;
 }
 

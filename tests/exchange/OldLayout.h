@@ -34,6 +34,10 @@ public:
     // `versao` as Versao holds it ("3.0.0.0", "4.2.1.0", ...).
     static MemoryTableSource build(const QString &versao);
     static void addMovement(MemoryTableSource &source, const Movement &movement);
+    // BDArmavelo.mdb of the previous edition: users "joao" (abc123) and "admin", products A1, B2 and C3,
+    // and a history out of date order with a row of both quantities, one of an unknown product and
+    // one without quantity.
+    static MemoryTableSource previousEdition();
     // A whole product with its own number (for the rows that name an unknown one).
     static void addProduct(MemoryTableSource &source, int id, const QString &referencia);
 };

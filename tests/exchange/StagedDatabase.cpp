@@ -2,9 +2,23 @@
 
 #include "exchange/StagingCopy.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace armavelo::test {
+
+QStringList rowsOf(Database &db, const QString &sql, int columns)
+{
+    QStringList found;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < columns; ++i)
+            values << q.value(i).toString();
+        found << values.join(QLatin1Char('|'));
+    }
+    return found;
+}
 
 StagedDatabase::StagedDatabase(const TableSource &source)
 {

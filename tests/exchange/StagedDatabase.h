@@ -7,6 +7,9 @@
 
 namespace armavelo::test {
 
+// The rows of `sql`, each its first `columns` values joined by "|".
+QStringList rowsOf(Database &db, const QString &sql, int columns);
+
 // A staging file in a temporary folder holding a copy of an old database.
 class StagedDatabase
 {

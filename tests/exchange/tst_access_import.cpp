@@ -1,4 +1,5 @@
 #include "OldLayout.h"
+#include "StagedDatabase.h"
 #include "TestSupport.h"
 
 #include "app/Database.h"
@@ -20,15 +21,7 @@ namespace {
 
 QStringList rows(Database &db, const QString &sql, int columns)
 {
-    QStringList found;
-    QSqlQuery q = db.exec(sql);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < columns; ++i)
-            values << q.value(i).toString();
-        found << values.join(QLatin1Char('|'));
-    }
-    return found;
+    return test::rowsOf(db, sql, columns);
 }
 
 MemoryTableSource oldDatabaseWithHistory()
@@ -62,41 +55,9 @@ SourceColumn col(const char *name, SourceType type)
     return SourceColumn{QString::fromLatin1(name), type, 50, false};
 }
 
-QVariant day(int y, int m, int d)
-{
-    return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC);
-}
-
-// BDArmavelo.mdb as the previous edition kept it; its history out of date order.
 MemoryTableSource previousEdition()
 {
-    using T = SourceType;
-    MemoryTableSource s;
-    s.addTable({"Senha", {col("Nome", T::Text), col("Senha", T::Text)}, {}, {}, 0});
-    s.addRow("Senha", {"joao", "abc123"});
-    s.addRow("Senha", {"admin", "velha"});
-    s.addTable({"TbProdutos",
-                {col("Cod_Prod", T::Text), col("Desc_Prod", T::Text), col("Quant_Estoque", T::Double),
-                 col("Quant_Minima", T::Double)},
-                {},
-                {},
-                0});
-    s.addRow("TbProdutos", {"A1", "Arruela", 6.0, 1.0});
-    s.addRow("TbProdutos", {"B2", "Bucha", 0.0, 2.0});
-    s.addRow("TbProdutos", {"C3", "Cola", 9.0, 0.0});
-    s.addTable({"TbControle",
-                {col("Data", T::DateTime), col("Cliente_Fornecedor", T::Text), col("Cod_Prod", T::Text),
-                 col("Entrada", T::Double), col("Saida", T::Double), col("Usuario", T::Text)},
-                {},
-                {},
-                0});
-    s.addRow("TbControle", {day(2020, 1, 10), "D'Ávila Ltda", "A1", QVariant(), 4.0, "joao"});
-    s.addRow("TbControle", {day(2020, 1, 5), "D'Ávila Ltda", "A1", 10.0, QVariant(), "joao"});
-    s.addRow("TbControle", {day(2020, 1, 6), "Maria", "B2", 3.0, 3.0, "admin"});
-    s.addRow("TbControle", {day(2020, 1, 7), "Cliente Existente", "B2", 5.0, 0.0, "joao"});
-    s.addRow("TbControle", {day(2020, 1, 8), QVariant(), "ZZ", 1.0, QVariant(), "joao"});
-    s.addRow("TbControle", {day(2020, 1, 9), "Maria", "C3", QVariant(), QVariant(), "joao"});
-    return s;
+    return OldLayout::previousEdition();
 }
 
 } // namespace

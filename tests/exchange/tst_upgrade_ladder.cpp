@@ -141,8 +141,12 @@ private Q_SLOTS:
             QCOMPARE(dados.DataModuleCreate(ui), StartupResult::UpgradeFailed);
             QCOMPARE(ui.upgrading, 1);
             QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Erro"));
-            QCOMPARE(UpgradeLadder::storedVersion(dados.Conexao), 4490);
-            dados.Conexao.exec("INSERT INTO Produtos (Produto_ID, Referencia) VALUES (99, 'P99')");
+        }
+        {
+            Database file;
+            QVERIFY(file.open(dir.filePath("Dados/Dados.mdb")));
+            QCOMPARE(UpgradeLadder::storedVersion(file), 4490);
+            file.exec("INSERT INTO Produtos (Produto_ID, Referencia) VALUES (99, 'P99')");
         }
         TDados dados(config);
         UpgradeStartupUi ui;
@@ -218,18 +222,13 @@ private Q_SLOTS:
         if (!history)
             return;
         // The first two rows differ below the second: one header, each product a line.
-        QSqlQuery q = staged.db().exec(
+        const QStringList found = test::rowsOf(
+            staged.db(),
             "SELECT M.Movimentacao_ID, M.Empresa_ID, M.Data, M.Hora, M.Tipo, M.Pessoa_ID, M.Documento, M.Usuario, "
             "COUNT(I.Produto_ID), SUM(I.Quantidade) FROM Movimentacoes M JOIN ItensMovimentacoes I "
             "ON I.Movimentacao_ID = M.Movimentacao_ID GROUP BY M.Movimentacao_ID, M.Empresa_ID, M.Data, M.Hora, "
-            "M.Tipo, M.Pessoa_ID, M.Documento, M.Usuario ORDER BY M.Movimentacao_ID");
-        QStringList found;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < 10; ++i)
-                values << q.value(i).toString();
-            found << values.join(QLatin1Char('|'));
-        }
+            "M.Tipo, M.Pessoa_ID, M.Documento, M.Usuario ORDER BY M.Movimentacao_ID",
+            10);
         const QString firstSector = sectors ? QStringLiteral("1") : QStringLiteral("0");
         QCOMPARE(found,
                  (QStringList{"1|1|2020-01-05|10:00:00|E|1|NF1|admin|2|5", "2|1|2020-01-06|09:30:00|S|1||admin|1|1"}));

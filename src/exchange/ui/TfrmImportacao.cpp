@@ -19,7 +19,11 @@
 
 namespace armavelo {
 
-TfrmImportacao::TfrmImportacao(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+TfrmImportacao::TfrmImportacao(TDados &dados, QWidget *parent)
+    : QDialog(parent), m_dados(dados), m_opener([](const QString &file, QString *error) {
+          auto access = std::make_unique<AccessFile>();
+          return access->open(file, error) ? std::unique_ptr<TableSource>(std::move(access)) : nullptr;
+      })
 {
     setObjectName(QStringLiteral("frmImportacao"));
     setWindowTitle(QStringLiteral("Importação de Dados da versão anterior"));
@@ -101,9 +105,10 @@ bool TfrmImportacao::progresso(const QString &tabela, qint64 registro, qint64 to
 
 void TfrmImportacao::btImportarClick()
 {
-    AccessFile old;
     QString error;
-    if (!old.open(QDir(m_pasta->text()).filePath(PreviousEditionImport::fileName()), &error)) {
+    const std::unique_ptr<TableSource> old =
+        m_opener(QDir(m_pasta->text()).filePath(PreviousEditionImport::fileName()), &error);
+    if (!old) {
         DialogService::instance().error(QStringLiteral("Erro"), error);
         return;
     }
@@ -116,7 +121,7 @@ void TfrmImportacao::btImportarClick()
 });
 PreviousEditionImport::Result result;
 try {
-    result = import.run(old);
+    result = import.run(*old);
 } catch (const DatabaseError &e) {
     m_running = false;
     atualizaBotao();

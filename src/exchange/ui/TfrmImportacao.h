@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -10,6 +13,7 @@ class QPushButton;
 namespace armavelo {
 
 class TDados;
+class TableSource;
 
 // "Importação de Dados da versão anterior": the folder of the previous edition, its BDArmavelo.mdb
 // imported into the open database (PreviousEditionImport) with a progress panel ("Importando a
@@ -20,6 +24,10 @@ class TfrmImportacao : public QDialog
 public:
     explicit TfrmImportacao(TDados &dados, QWidget *parent = nullptr);
 
+    // Opens the previous edition's file; the default reads it with AccessFile. Tests hand a source
+    // built in memory.
+    using SourceOpener = std::function<std::unique_ptr<TableSource>(const QString &file, QString *error)>;
+    void setSourceOpener(SourceOpener opener) { m_opener = std::move(opener); }
     bool emAndamento() const { return m_running; }
 
 public Q_SLOTS:
@@ -35,6 +43,7 @@ private:
     bool progresso(const QString &tabela, qint64 registro, qint64 total);
 
     TDados &m_dados;
+    SourceOpener m_opener;
     QLineEdit *m_pasta;
     QProgressBar *m_barra;
     QLabel *m_lblTabela;
