@@ -26,6 +26,7 @@ QList<CliCommand> allCommands()
     commands += reprocessCommands();
     commands += userCommands();
     commands += exportCommands();
+    commands += importCommands();
     return commands;
 }
 

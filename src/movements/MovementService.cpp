@@ -56,16 +56,24 @@ MovementService::MovementService(Database &db) : m_db(db) {}
 int MovementService::cria(MovementHeader header, const QList<MovementLine> &lines)
 {
     Transaction transaction(m_db);
+    header.id = registra(header, lines);
+    QList<int> produtos;
+    for (const MovementLine &line : lines)
+        produtos << line.produtoId;
+    recalcula(produtos);
+    transaction.commit();
+    return header.id;
+}
+
+int MovementService::registra(MovementHeader header, const QList<MovementLine> &lines)
+{
+    Transaction transaction(m_db);
     header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
     m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
                              "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
               headerParams(header));
-    QList<int> produtos;
-    for (const MovementLine &line : lines) {
+    for (const MovementLine &line : lines)
         insereItem(header.id, line);
-        produtos << line.produtoId;
-    }
-    recalcula(produtos);
     transaction.commit();
     return header.id;
 }

@@ -2,6 +2,7 @@
 
 #include "TfrmBackup.h"
 #include "TfrmExportaLumidrax.h"
+#include "TfrmImportacao.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
@@ -24,6 +25,11 @@ void ExchangeMenu::install(TfrmPrincipal &principal)
     principal.setCommand(QStringLiteral("ExportaLumidrax1"), [&principal] {
         principal.MostraForm(QStringLiteral("TfrmExportaLumidrax"),
                              [&principal] { return new TfrmExportaLumidrax(principal); });
+    });
+    principal.setCommand(QStringLiteral("Importao1"), [&principal] {
+        principal.MostraForm(
+            QStringLiteral("TfrmImportacao"),
+            [&principal] { return new TfrmImportacao(principal.dados(), &principal); }, true);
     });
 }
 

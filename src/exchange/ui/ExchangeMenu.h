@@ -4,7 +4,8 @@ namespace armavelo {
 
 class TfrmPrincipal;
 
-// Attaches the backup window and the accounting export to their entries of the main menu.
+// Attaches the backup window, the accounting export and the import of the previous edition to
+// their entries of the main menu.
 class ExchangeMenu
 {
 public:
