@@ -139,7 +139,8 @@ QList<int> LedgerGenerator::generate(const QList<int> &lineCounts)
         const int produto = otherProducts + 1 + int(i);
         ids << produto;
         // Busier products have longer histories: 4, 7 and 10 years for 1,000, 10,000 and 100,000 lines.
-        const int years = qBound(3, int(std::round(3.5 * std::log10(lineCounts[i] / 100.0))), 10);
+        const int years =
+            m_years > 0 ? m_years : qBound(3, int(std::round(3.5 * std::log10(lineCounts[i] / 100.0))), 10);
         all << history(produto, lineCounts[i], years);
     }
     std::stable_sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.recorded < b.recorded; });

@@ -21,6 +21,9 @@ public:
     // Creates a new database in `folder` and opens it in `db`; false with `error` set on failure.
     static bool createDatabase(const QString &folder, Database &db, QString *error);
 
+    // Years every product's history spans; 0 (the default): longer for busier products.
+    void setYears(int years) { m_years = years; }
+
     // Writes the history in one transaction; returns the Produto_ID of each product of `lineCounts`.
     QList<int> generate(const QList<int> &lineCounts);
 
@@ -32,6 +35,7 @@ private:
 
     Database &m_db;
     std::mt19937 m_random;
+    int m_years = 0;
 };
 
 } // namespace armavelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace armavelo {
 
 class StartupUi;
@@ -10,7 +12,11 @@ class SchemaUpgrade
 {
 public:
     static constexpr int currentVersionNumber = 5000;
-    // True when the database is (now) at the current layout; on failure the message was shown.
+    // The layout version a Versao row names ("5.0.0.0" is 5000), as the upgrade compares them.
+    static int versionNumber(const QString &versao);
+    // Runs the upgrade ladder on a database below the current version (the splash tells of the long
+    // step). True when the database is now at the current layout; on failure the engine's message
+    // was shown and the steps committed before the failed one stay.
     static bool run(TDados &dados, StartupUi &ui);
 };
 

@@ -10,6 +10,17 @@
 
 namespace armavelo {
 
+// A change to a stored table, made by the schema upgrade on files of older releases.
+struct TableChange
+{
+    enum class Kind { AddColumn, AddForeignKey, DropConstraint, ChangeColumn };
+    Kind kind = Kind::AddColumn;
+    QString table;
+    ColumnDef column;         // AddColumn, ChangeColumn: the column as it is to be
+    ForeignKeyDef foreignKey; // AddForeignKey
+    QString constraint;       // DropConstraint: its name
+};
+
 // Everything that differs between database engines lives behind this interface: the Qt driver,
 // how a connection is set up, how the stored layout is declared, how values are stored and how a
 // compacted copy is made. Statements elsewhere are portable SQL.
@@ -32,6 +43,13 @@ public:
     virtual bool upgradeStorage(QSqlDatabase &db, QString *error) const = 0;
     // Marks a freshly created layout as stored the current way.
     virtual bool markStorageCurrent(QSqlDatabase &db, QString *error) const = 0;
+
+    // The declaration of one column in CREATE TABLE and ALTER TABLE (name, type, checks).
+    virtual QString columnDeclaration(const ColumnDef &column) const;
+    // The statements making `change` in `db`, to be run in the caller's transaction. Dropping a
+    // constraint the table does not have changes nothing. This base writes standard ALTER TABLE;
+    // an engine that cannot alter a table in place rebuilds it with the same result.
+    virtual QStringList alterTable(QSqlDatabase &db, const TableChange &change) const;
 
     // Starts a transaction that takes the database's write lock at once (SQLite: BEGIN IMMEDIATE),
     // so two workstations drawing the next number cannot both read the same largest key.
@@ -101,6 +119,8 @@ public:
 
     // `name` between double quotes (exact spelling on every engine).
     static QString quoteIdentifier(const QString &name);
+    // "CONSTRAINT name FOREIGN KEY (...) REFERENCES table (...)" with its cascades.
+    QString foreignKeyClause(const ForeignKeyDef &foreignKey) const;
 };
 
 } // namespace armavelo

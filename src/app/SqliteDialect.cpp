@@ -1,6 +1,7 @@
 #include "SqliteDialect.h"
 #include "TableStatements.h"
 
+#include "DatabaseError.h"
 #include "TextCompare.h"
 
 #include <QSqlDriver>
@@ -264,6 +265,134 @@ bool SqliteDialect::upgradeStorage(QSqlDatabase &db, QString *error) const
         run(db, QStringLiteral("ROLLBACK"), nullptr);
     run(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr);
     return ok;
+}
+
+namespace {
+
+// The comma-separated parts of a CREATE TABLE body, commas inside brackets or quotes left alone.
+QStringList topLevelParts(const QString &body)
+{
+    QStringList parts;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << body.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    parts << body.mid(start).trimmed();
+    return parts;
+}
+
+// The first word of a part, without the quotes or brackets around it.
+QString leadingName(const QString &part, qsizetype *end = nullptr)
+{
+    qsizetype i = 0;
+    QString name;
+    if (part.startsWith(QLatin1Char('"')) || part.startsWith(QLatin1Char('[')) || part.startsWith(QLatin1Char('`'))) {
+        const QChar close = part.at(0) == QLatin1Char('[') ? QLatin1Char(']') : part.at(0);
+        const qsizetype closing = part.indexOf(close, 1);
+        name = part.mid(1, closing - 1);
+        i = closing + 1;
+    } else {
+        while (i < part.size() && !part.at(i).isSpace() && part.at(i) != QLatin1Char('('))
+            ++i;
+        name = part.left(i);
+    }
+    if (end)
+        *end = i;
+    return name;
+}
+
+// The constraint name of a part "CONSTRAINT name ...", or empty.
+QString constraintName(const QString &part)
+{
+    qsizetype end = 0;
+    if (leadingName(part, &end).compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) != 0)
+        return {};
+    return leadingName(part.mid(end).trimmed());
+}
+
+} // namespace
+
+QStringList SqliteDialect::alterTable(QSqlDatabase &db, const TableChange &change) const
+{
+    if (change.kind == TableChange::Kind::AddColumn)
+        return SqlDialect::alterTable(db, change);
+
+    QSqlQuery stored(db);
+    stored.prepare(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
+    stored.addBindValue(change.table);
+    if (!stored.exec() || !stored.next())
+        throw DatabaseError(QStringLiteral("A tabela %1 não existe.").arg(change.table));
+    const QString table = stored.value(0).toString();
+    const QString sql = stored.value(1).toString();
+    stored.finish();
+    const qsizetype open = sql.indexOf(QLatin1Char('('));
+    const qsizetype close = sql.lastIndexOf(QLatin1Char(')'));
+    QStringList parts = topLevelParts(sql.mid(open + 1, close - open - 1));
+
+    switch (change.kind) {
+    case TableChange::Kind::DropConstraint: {
+        const qsizetype before = parts.size();
+        parts.removeIf([&](const QString &part) {
+            return constraintName(part).compare(change.constraint, Qt::CaseInsensitive) == 0;
+        });
+        if (parts.size() == before)
+            return {};
+        break;
+    }
+    case TableChange::Kind::AddForeignKey:
+        parts << foreignKeyClause(change.foreignKey);
+        break;
+    case TableChange::Kind::ChangeColumn: {
+        auto it = std::find_if(parts.begin(), parts.end(), [&](const QString &part) {
+            return leadingName(part).compare(change.column.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == parts.end())
+            throw DatabaseError(
+                QStringLiteral("A coluna %1 não existe na tabela %2.").arg(change.column.name, change.table));
+        *it = columnDeclaration(change.column);
+        break;
+    }
+    case TableChange::Kind::AddColumn:
+        break;
+    }
+
+    QStringList columns;
+    for (const QString &column : storedColumns(db, table))
+        columns << quoteIdentifier(column);
+    QStringList indexes;
+    QSqlQuery index(db);
+    index.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                 "AND sql IS NOT NULL"));
+    index.addBindValue(table);
+    if (index.exec()) {
+        while (index.next())
+            indexes << index.value(0).toString();
+    }
+    const QString quoted = quoteIdentifier(table);
+    const QString fresh = quoteIdentifier(table + QStringLiteral("_novo"));
+    QStringList statements{
+        QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(fresh, parts.join(QStringLiteral(",\n  "))),
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(fresh, columns.join(QStringLiteral(", ")), quoted),
+        QStringLiteral("DROP TABLE %1").arg(quoted), QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, quoted)};
+    return statements + indexes;
 }
 
 QString SqliteDialect::errorText(const QSqlError &error) const

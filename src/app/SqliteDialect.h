@@ -24,6 +24,10 @@ public:
     QStringList createTableStatements(const TableDef &table) const override;
     bool upgradeStorage(QSqlDatabase &db, QString *error) const override;
     bool markStorageCurrent(QSqlDatabase &db, QString *error) const override;
+    QString columnDeclaration(const ColumnDef &column) const override { return columnDefinition(column, false); }
+    // SQLite adds a plain column in place; every other change rebuilds the table from its stored
+    // declaration with that one part changed, copies the rows and recreates its indexes.
+    QStringList alterTable(QSqlDatabase &db, const TableChange &change) const override;
     QString textOrder(const QString &expression) const override;
     QString textEquals(const QString &left, const QString &right) const override;
     QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -249,7 +249,7 @@ StartupResult TDados::DataModuleCreate(StartupUi &ui)
             }
         }
 
-        VersaoBanco = Rotinas::SoNumerosOuZero(versaoTexto).left(9).toInt();
+        VersaoBanco = SchemaUpgrade::versionNumber(versaoTexto);
         if (!SchemaUpgrade::run(*this, ui)) {
             ui.closeSplash();
             return StartupResult::UpgradeFailed;

@@ -31,15 +31,8 @@ QStringList TableStatements::compose(const SqlDialect &dialect, const TableDef &
     QStringList parts = columns;
     if (!t.primaryKey.isEmpty() && !keyInColumns)
         parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(t.primaryKeyName, names(t.primaryKey));
-    for (const auto &fk : t.foreignKeys) {
-        QString s = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                        .arg(fk.name, names(fk.columns), fk.refTable, names(fk.refColumns));
-        if (fk.cascadeUpdate)
-            s += QStringLiteral(" ON UPDATE CASCADE");
-        if (fk.cascadeDelete)
-            s += QStringLiteral(" ON DELETE CASCADE");
-        parts << s;
-    }
+    for (const auto &fk : t.foreignKeys)
+        parts << dialect.foreignKeyClause(fk);
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
     for (const auto &ix : t.indexes)

@@ -274,6 +274,8 @@ int runDatabaseCommand(QStringList args, bool restoring)
     }
     Console::out(restoring ? QStringLiteral("Banco de dados restaurado em %1.").arg(backup.databasePath())
                            : QStringLiteral("Backup do banco de dados gravado em %1.").arg(backup.containerPath()));
+    if (restoring && !backup.previousPath().isEmpty())
+        Console::out(QStringLiteral("O banco de dados anterior foi guardado em %1.").arg(backup.previousPath()));
     return 0;
 }
 
@@ -288,7 +290,8 @@ QList<CliCommand> backupCommands()
          QStringLiteral("grava Armavelo.bkp com uma cópia consistente de Dados.mdb (seguro com o programa aberto)"),
          [](const QStringList &args) { return runDatabaseCommand(args, false); }},
         {QStringLiteral("restaurar"), restoreUsage,
-         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem"),
+         QStringLiteral("restaura Dados.mdb a partir do Armavelo.bkp da pasta de origem, conferido antes; o banco "
+                        "substituído fica em Dados.anterior.mdb"),
          [](const QStringList &args) { return runDatabaseCommand(args, true); }},
     };
 }

@@ -12,5 +12,7 @@ QList<CliCommand> updateCommands();   // CliUpdate.cpp
 
 QList<CliCommand> reprocessCommands(); // CliReprocess.cpp
 QList<CliCommand> userCommands();      // CliUsers.cpp
+QList<CliCommand> exportCommands();    // CliExport.cpp
+QList<CliCommand> importCommands();    // CliImport.cpp
 
 } // namespace armavelo::cli

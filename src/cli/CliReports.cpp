@@ -4,11 +4,12 @@
 
 #include "app/ConfigFile.h"
 #include "app/TDados.h"
-#include "reports/NameListReport.h"
-#include "reports/PersonListReport.h"
-#include "reports/ProductListReport.h"
+#include "reports/Report.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportRunner.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace armavelo::cli {
 
@@ -16,10 +17,7 @@ namespace {
 
 using namespace armavelo::reports;
 
-const QString usage =
-    QStringLiteral("relatorio produtos|pessoas|grupos|setores --saida ARQUIVO.pdf|.xlsx [--banco PASTA | --servidor "
-                   "URI] [--empresa N] "
-                   "[--ordem referencia|descricao|codigo|nome] [--selecao clientes|fornecedores|ambos|todos]");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
 int fail(const QString &message, int code = 1)
 {
@@ -27,44 +25,211 @@ int fail(const QString &message, int code = 1)
     return code;
 }
 
-// Renders one printout without a window, into a PDF or a spreadsheet by the file's extension.
+QStringList values(const QList<ReportChoice> &choices)
+{
+    QStringList list;
+    for (const ReportChoice &c : choices)
+        list << c.value;
+    return list;
+}
+
+// One usage line per report of the table, with the options its row declares.
+QString reportUsage(const ReportEntry &e)
+{
+    QStringList parts{QStringLiteral("relatorio"), e.name, QStringLiteral("--saida ARQUIVO.pdf|.xlsx")};
+    QStringList flags;
+    for (const ReportFlag &f : e.flags)
+        flags << QStringLiteral("--") + f.flag;
+    if (e.period) {
+        QString period = QStringLiteral("--de dd/mm/aaaa --ate dd/mm/aaaa");
+        if (!flags.isEmpty() && e.flags.first().replacesPeriod)
+            parts << QStringLiteral("(%1 | %2)").arg(flags.takeFirst(), period);
+        else
+            parts << (e.periodRequired ? period : QStringLiteral("[%1]").arg(period));
+    }
+    if (const ReportChoices *c = e.choices())
+        parts << QStringLiteral("[--%1 %2]").arg(c->option, values(c->values).join(QLatin1Char('|')));
+    for (const QString &flag : flags)
+        parts << QStringLiteral("[%1]").arg(flag);
+    if (e.person)
+        parts << QStringLiteral("[--pessoa N]");
+    if (e.product)
+        parts << QStringLiteral("[--produto REFERENCIA]");
+    if (e.group)
+        parts << QStringLiteral("[--grupo N]");
+    if (e.company)
+        parts << QStringLiteral("[--empresa N]");
+    if (e.orderings.size() > 1)
+        parts << QStringLiteral("[--ordem %1]").arg(values(e.orderings).join(QLatin1Char('|')));
+    parts << QStringLiteral("[--banco PASTA | --servidor URI]");
+    return parts.join(QLatin1Char(' '));
+}
+
+QString usage()
+{
+    QStringList lines;
+    for (const ReportEntry &e : ReportCatalog::all())
+        lines << reportUsage(e);
+    return lines.join(QStringLiteral("\n  "));
+}
+
+// The options any report of the table takes: those with a value and the flags.
+struct KnownOptions
+{
+    QSet<QString> withValue{QStringLiteral("--saida"),   QStringLiteral("--banco"), QStringLiteral("--servidor"),
+                            QStringLiteral("--empresa"), QStringLiteral("--grupo"), QStringLiteral("--pessoa"),
+                            QStringLiteral("--produto"), QStringLiteral("--de"),    QStringLiteral("--ate"),
+                            QStringLiteral("--ordem")};
+    QSet<QString> flags;
+
+    KnownOptions()
+    {
+        for (const ReportEntry &e : ReportCatalog::all()) {
+            if (const ReportChoices *c = e.choices())
+                withValue << QStringLiteral("--") + c->option;
+            for (const ReportFlag &f : e.flags)
+                flags << QStringLiteral("--") + f.flag;
+        }
+    }
+};
+
+// Whether the report's row declares the option.
+bool declares(const ReportEntry &e, const QString &option)
+{
+    const QString name = option.mid(2);
+    if (name == QLatin1String("saida") || name == QLatin1String("banco") || name == QLatin1String("servidor"))
+        return true;
+    if (name == QLatin1String("empresa"))
+        return e.company;
+    if (name == QLatin1String("grupo"))
+        return e.group;
+    if (name == QLatin1String("pessoa"))
+        return e.person;
+    if (name == QLatin1String("produto"))
+        return e.product;
+    if (name == QLatin1String("de") || name == QLatin1String("ate"))
+        return e.period;
+    if (name == QLatin1String("ordem"))
+        return e.orderings.size() > 1;
+    if (const ReportChoices *c = e.choices(); c && c->option == name)
+        return true;
+    for (const ReportFlag &f : e.flags) {
+        if (f.flag == name)
+            return true;
+    }
+    return false;
+}
+
+// Renders one report of the table without a window, into a PDF or a spreadsheet by the file's
+// extension. Exit codes: 0 written, 1 failure, 2 wrong use, 3 nothing to report.
 int relatorio(const QStringList &arguments)
 {
-    QStringList args = arguments;
-    bool hasOutput = false;
-    const QString output = Console::takeOption(args, QStringLiteral("--saida"), QString(), &hasOutput);
-    bool hasCompany = false;
-    const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
-    bool hasOrder = false;
-    const QString order = Console::takeOption(args, QStringLiteral("--ordem"), QString(), &hasOrder);
-    bool hasSelection = false;
-    const QString selection =
-        Console::takeOption(args, QStringLiteral("--selecao"), QStringLiteral("todos"), &hasSelection);
-    for (const QString &arg : std::as_const(args)) {
-        if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--banco") &&
-            arg != QLatin1String("--servidor"))
-            return fail(QStringLiteral("Opção desconhecida: %1\nUso: armavelo-cli %2").arg(arg, usage), 2);
+    const QString usageText = QStringLiteral("Uso: armavelo-cli ") + usage();
+    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1String("--")))
+        return fail(usageText, 2);
+    const QString name = arguments.first();
+    const ReportEntry *entry = ReportCatalog::byName(name);
+    QStringList names;
+    for (const ReportEntry &e : ReportCatalog::all())
+        names << e.name;
+    if (!entry)
+        return fail(QStringLiteral("Relatório desconhecido: %1 (%2).").arg(name, names.join(QStringLiteral(", "))), 2);
+
+    // Options first: unknown ones, and those the report does not take, are refused by name.
+    const KnownOptions known;
+    QHash<QString, QString> given;
+    QSet<QString> flags;
+    QStringList rest;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (!arg.startsWith(QLatin1String("--"))) {
+            rest << arg;
+            continue;
+        }
+        if (!known.withValue.contains(arg) && !known.flags.contains(arg))
+            return fail(QStringLiteral("Opção desconhecida: %1\n%2").arg(arg, usageText), 2);
+        if (!declares(*entry, arg))
+            return fail(QStringLiteral("%1 não se aplica ao relatório %2.").arg(arg, name), 2);
+        if (known.flags.contains(arg)) {
+            flags << arg.mid(2);
+        } else if (i + 1 < arguments.size()) {
+            given.insert(arg.mid(2), arguments.at(++i));
+        } else {
+            return fail(QStringLiteral("%1 precisa de um valor.\n%2").arg(arg, usageText), 2);
+        }
     }
-    // Options that a report does not take are refused rather than silently ignored.
-    const QString report = args.value(0);
-    const bool names = report == QLatin1String("grupos") || report == QLatin1String("setores");
-    if (hasSelection && (report == QLatin1String("produtos") || names))
-        return fail(QStringLiteral("--selecao não se aplica ao relatório %1.").arg(report), 2);
-    if (hasOrder && names)
-        return fail(QStringLiteral("--ordem não se aplica ao relatório %1.").arg(report), 2);
-    QString locationError;
-    const DatabaseLocation location = takeDatabaseLocation(args, &locationError);
-    if (args.size() != 1 || !hasOutput || output.isEmpty())
-        return fail(QStringLiteral("Uso: armavelo-cli ") + usage, 2);
+    const QString output = given.value(QStringLiteral("saida"));
+    if (!rest.isEmpty() || output.isEmpty())
+        return fail(QStringLiteral("Uso: armavelo-cli ") + reportUsage(*entry), 2);
     const QString suffix = QFileInfo(output).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("xlsx"))
         return fail(QStringLiteral("O arquivo de saída deve terminar em .pdf ou .xlsx."), 2);
+
+    ReportParameters parameters;
+    parameters.toFile = suffix == QLatin1String("xlsx");
+    parameters.opcoes = QStringList(flags.begin(), flags.end());
+    auto choose = [&](const char *option, const QList<ReportChoice> &choices, int initial, QString &into) {
+        const QString key = QString::fromLatin1(option);
+        into = choices.value(initial).value;
+        if (!given.contains(key))
+            return true;
+        into = given.value(key);
+        return values(choices).contains(into);
+    };
+    if (!choose("ordem", entry->orderings, 0, parameters.ordem))
+        return fail(
+            QStringLiteral("--ordem para %1: %2.").arg(name, values(entry->orderings).join(QStringLiteral(", "))), 2);
+    if (const ReportChoices *c = entry->choices();
+        c && !choose(c->option.toLatin1().constData(), c->values, c->initial, parameters.tipo))
+        return fail(QStringLiteral("--%1: %2.").arg(c->option, values(c->values).join(QStringLiteral(", "))), 2);
+    for (const ReportFlag &f : entry->flags) {
+        if (!f.onlyWithType.isEmpty() && flags.contains(f.flag) && parameters.tipo != f.onlyWithType)
+            return fail(
+                QStringLiteral("--%1 só se aplica com --%2 %3.")
+                    .arg(f.flag, entry->choices() ? entry->choices()->option : QStringLiteral("tipo"), f.onlyWithType),
+                2);
+    }
+    for (const char *option : {"de", "ate"}) {
+        const QString text = given.value(QString::fromLatin1(option));
+        if (text.isEmpty())
+            continue;
+        const QDate date = QDate::fromString(text, kDateFormat);
+        if (!date.isValid())
+            return fail(QStringLiteral("--%1: data inválida \"%2\" (dd/mm/aaaa).").arg(QLatin1String(option), text), 2);
+        (qstrcmp(option, "de") == 0 ? parameters.inicio : parameters.fim) = date;
+    }
+    bool periodReplaced = false;
+    for (const ReportFlag &f : entry->flags)
+        periodReplaced = periodReplaced || (f.replacesPeriod && flags.contains(f.flag));
+    if (periodReplaced && (parameters.inicio.isValid() || parameters.fim.isValid()))
+        return fail(QStringLiteral("Use o período (--de, --ate) ou a última impressão, não os dois."), 2);
+    if (entry->periodRequired && !periodReplaced && (!parameters.inicio.isValid() || !parameters.fim.isValid()))
+        return fail(QStringLiteral("Informe o período com --de dd/mm/aaaa e --ate dd/mm/aaaa.\nUso: armavelo-cli ") +
+                        reportUsage(*entry),
+                    2);
+    for (const char *option : {"empresa", "grupo", "pessoa"}) {
+        const QString key = QString::fromLatin1(option);
+        if (!given.contains(key))
+            continue;
+        bool ok = false;
+        const int id = given.value(key).toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--%1 deve ser um código.").arg(key), 2);
+        (key == QLatin1String("empresa") ? parameters.empresa
+         : key == QLatin1String("grupo") ? parameters.grupo
+                                         : parameters.pessoa) = id;
+    }
+
+    QStringList locationArgs;
+    for (const char *option : {"banco", "servidor"}) {
+        const QString key = QString::fromLatin1(option);
+        if (given.contains(key))
+            locationArgs << QStringLiteral("--") + key << given.value(key);
+    }
+    QString locationError;
+    const DatabaseLocation location = takeDatabaseLocation(locationArgs, &locationError);
     if (!location.isValid())
         return fail(locationError, 2);
-    bool companyOk = true;
-    const int companyId = company.toInt(&companyOk);
-    if (hasCompany && !companyOk)
-        return fail(QStringLiteral("--empresa deve ser o código de uma empresa."), 2);
 
     TDados dados(ConfigFile::programConfigPath());
     dados.CaminhoBanco = location.folderPath();
@@ -73,57 +238,52 @@ int relatorio(const QStringList &arguments)
     QString error;
     if (!dados.abreConexao(&error))
         return fail(error);
-    if (hasCompany) {
-        try {
-            if (dados.Conexao
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE Empresa_ID = :ID"), {{"ID", companyId}})
-                    .toInt() == 0)
-                return fail(QStringLiteral("Empresa %1 não encontrada.").arg(companyId));
-        } catch (const DatabaseError &e) {
-            return fail(QStringLiteral("Erro no banco de dados: ") + e.message());
-        }
-        dados.filtroEmpresa = companyId;
-    }
-
-    const QString name = args.first();
-    std::optional<ReportDocument> document;
+    ReportRun run;
     try {
-        if (name == QLatin1String("produtos")) {
-            if (!order.isEmpty() && order != QLatin1String("referencia") && order != QLatin1String("descricao"))
-                return fail(QStringLiteral("--ordem para produtos: referencia ou descricao."), 2);
-            document = ProductListReport::run(dados, order == QLatin1String("descricao")
-                                                         ? ProductListReport::Order::Descricao
-                                                         : ProductListReport::Order::Referencia);
-        } else if (name == QLatin1String("pessoas")) {
-            using S = PersonListReport::Selection;
-            const QMap<QString, S> selections{{QStringLiteral("clientes"), S::Clientes},
-                                              {QStringLiteral("fornecedores"), S::Fornecedores},
-                                              {QStringLiteral("ambos"), S::ClientesEFornecedores},
-                                              {QStringLiteral("todos"), S::Todos}};
-            if (!selections.contains(selection))
-                return fail(QStringLiteral("--selecao: clientes, fornecedores, ambos ou todos."), 2);
-            if (!order.isEmpty() && order != QLatin1String("codigo") && order != QLatin1String("nome"))
-                return fail(QStringLiteral("--ordem para pessoas: codigo ou nome."), 2);
-            document = PersonListReport::run(
-                dados, order == QLatin1String("nome") ? PersonListReport::Order::Nome : PersonListReport::Order::Codigo,
-                selections.value(selection));
-            if (!document)
-                return fail(PersonListReport::emptyMessage);
-        } else if (name == QLatin1String("grupos") || name == QLatin1String("setores")) {
-            document = NameListReport::run(dados, name == QLatin1String("grupos") ? NameListReport::Kind::Grupos
-                                                                                  : NameListReport::Kind::Setores);
-        } else {
-            return fail(QStringLiteral("Relatório desconhecido: %1 (produtos, pessoas, grupos ou setores).").arg(name),
-                        2);
+        // Each key named must exist: a typing error is said, not reported as "nothing found".
+        struct Lookup
+        {
+            const char *table;
+            const char *key;
+            QVariant value;
+            QString message;
+        };
+        const QList<Lookup> lookups{
+            {"Empresa", "Empresa_ID", parameters.empresa, QStringLiteral("Empresa %1 não encontrada.")},
+            {"Grupos", "Grupo_ID", parameters.grupo, QStringLiteral("Grupo %1 não encontrado.")},
+            {"Pessoas", "Pessoa_ID", parameters.pessoa, QStringLiteral("Pessoa %1 não encontrada.")}};
+        for (const Lookup &l : lookups) {
+            if (l.value.isNull())
+                continue;
+            const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID")
+                                    .arg(QLatin1String(l.table), QLatin1String(l.key));
+            if (dados.Conexao.scalar(sql, {{QStringLiteral("ID"), l.value}}).toInt() == 0)
+                return fail(l.message.arg(l.value.toInt()));
         }
+        if (!parameters.empresa.isNull())
+            dados.filtroEmpresa = parameters.empresa;
+        if (given.contains(QStringLiteral("produto"))) {
+            const QString reference = given.value(QStringLiteral("produto"));
+            parameters.produto = dados.Conexao.scalar(
+                QStringLiteral("SELECT MIN(Produto_ID) FROM Produtos WHERE ") +
+                    dados.Conexao.dialect().textEquals(QStringLiteral("Referencia"), QStringLiteral(":Ref")),
+                {{QStringLiteral("Ref"), reference}});
+            if (parameters.produto.isNull())
+                return fail(QStringLiteral("Produto de referência %1 não encontrado.").arg(reference));
+        }
+        const std::unique_ptr<Report> report = entry->create();
+        run = ReportRunner::run(*report, dados, parameters);
+        if (!run.document)
+            return fail(report->emptyMessage(), 3);
     } catch (const DatabaseError &e) {
         return fail(QStringLiteral("Erro no banco de dados: ") + e.message());
     }
+    const ReportDocument &document = *run.document;
     const bool written =
-        suffix == QLatin1String("pdf") ? document->writePdf(output, &error) : document->writeXlsx(output, &error);
+        suffix == QLatin1String("pdf") ? document.writePdf(output, &error) : document.writeXlsx(output, &error);
     if (!written)
         return fail(QStringLiteral("Não foi possível gravar %1: %2").arg(output, error));
-    Console::out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).").arg(output).arg(document->pageCount()));
+    Console::out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).").arg(output).arg(document.pageCount()));
     return 0;
 }
 
@@ -131,7 +291,7 @@ int relatorio(const QStringList &arguments)
 
 QList<CliCommand> reportCommands()
 {
-    return {{QStringLiteral("relatorio"), usage,
+    return {{QStringLiteral("relatorio"), usage(),
              QStringLiteral("gera um relatório sem abrir janelas, em PDF ou planilha (.xlsx), pela extensão da saída"),
              relatorio}};
 }

@@ -25,6 +25,8 @@ QList<CliCommand> allCommands()
     commands += updateCommands();
     commands += reprocessCommands();
     commands += userCommands();
+    commands += exportCommands();
+    commands += importCommands();
     return commands;
 }
 

@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "BackupFileException.h"
+#include "DatabaseReplacement.h"
 #include "DatabaseSnapshot.h"
 #include "RestorePath.h"
 #include "TBackupFile.h"
@@ -115,6 +116,7 @@ bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &des
 
 bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation &location)
 {
+    m_previousPath.clear();
     m_error.clear();
     m_notice.clear();
     m_containerPath = fileIn(sourceFolder, containerName);
@@ -143,7 +145,9 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     unpacker.setOnError([&](TBackupFile &sender, int, const QString &text) { unpackError = describe(sender, text); });
     unpacker.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(m_containerPath, disk);
-        if (!QFileInfo(volume).isFile()) {
+        if (m_onNeedDisk) {
+            continueRun = m_onNeedDisk(disk, volume);
+        } else if (!QFileInfo(volume).isFile()) {
             unpackError = QStringLiteral("Volume %1 do backup não encontrado: %2").arg(disk).arg(volume);
             continueRun = false;
         }
@@ -160,13 +164,15 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
 
     const QString restored = fileIn(scratch.path(), databaseName);
     if (!QFileInfo(restored).isFile())
-        return fail(QStringLiteral("O backup %1 não contém o banco de dados %2").arg(m_containerPath, databaseName));
-    QString problem;
-    if (!DatabaseCreator::verify(restored, QStringLiteral("do backup"), &problem))
-        return fail(problem + QStringLiteral("\rO banco de dados atual foi mantido."));
+        return fail(DatabaseReplacement::invalidBackupText + QStringLiteral("\r") +
+                    QStringLiteral("O backup %1 não contém o banco de dados %2").arg(m_containerPath, databaseName));
+    // A server's earlier data is kept beside the container, a file's beside the file.
     const DatabaseLocation target = server ? location : DatabaseLocation::folder(QFileInfo(m_databasePath).path());
-    if (!DatabaseSnapshot::forLocation(target)->restoreFrom(restored, &problem))
-        return fail(problem);
+    DatabaseReplacement replacement;
+    const bool replaced = replacement.replace(restored, target, server ? unpackFolder : target.folderPath());
+    m_previousPath = replacement.previousPath();
+    if (!replaced)
+        return fail(replacement.errorString());
     if (server)
         return true;
     // The restored database takes the date the container keeps, as a restored file would.

@@ -33,11 +33,16 @@ public:
 
     using ProgressHandler = std::function<void(const QString &fileName, int percent)>;
     void setOnProgress(ProgressHandler handler) { m_onProgress = std::move(handler); }
+    // Asked when a restore needs the next volume (`volume`, the file looked for); false stops the
+    // restore, true looks again. Without one a missing volume ends the restore.
+    using NeedDiskHandler = std::function<bool(int disk, const QString &volume)>;
+    void setOnNeedDisk(NeedDiskHandler handler) { m_onNeedDisk = std::move(handler); }
 
     // Writes destinationFolder/Armavelo.bkp; an earlier container there is replaced only once
     // the new one is whole.
     bool backup(const QString &databaseFolder, const QString &destinationFolder);
-    // Restores the database of sourceFolder/Armavelo.bkp into databaseFolder.
+    // Restores the database of sourceFolder/Armavelo.bkp into databaseFolder, through
+    // DatabaseReplacement (checked first, the earlier database kept as Dados.anterior.mdb).
     bool restore(const QString &sourceFolder, const QString &databaseFolder);
     // The same for a database folder or a server.
     bool backup(const DatabaseLocation &database, const QString &destinationFolder);
@@ -49,16 +54,20 @@ public:
     QString notice() const { return m_notice; }
     QString containerPath() const { return m_containerPath; }
     QString databasePath() const { return m_databasePath; }
+    // Where a restore kept the database it replaced; empty when there was none.
+    QString previousPath() const { return m_previousPath; }
 
 private:
     bool fail(const QString &text);
     bool locateDatabase(const QString &databaseFolder);
 
     ProgressHandler m_onProgress;
+    NeedDiskHandler m_onNeedDisk;
     QString m_error;
     QString m_notice;
     QString m_containerPath;
     QString m_databasePath;
+    QString m_previousPath;
 };
 
 } // namespace armavelo

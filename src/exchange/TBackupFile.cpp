@@ -9,11 +9,9 @@
 #include "VolumeFileName.h"
 #include "VolumeReader.h"
 #include "VolumeWriter.h"
-#include "app/DialogService.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -223,8 +221,6 @@ void TBackupFile::reportProgress(const QString &fileName, int percent)
         if (!continueRun)
             m_continue = false;
     }
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 void TBackupFile::reportLastError()
@@ -233,22 +229,16 @@ void TBackupFile::reportLastError()
         return;
     if (m_onError)
         m_onError(*this, m_lastErr, m_lastErrText);
-    else
-        DialogService::instance().error(QStringLiteral("Erro"), m_lastErrText);
 }
 
 void TBackupFile::askForDisk(int number)
 {
-    if (m_onNeedDisk) {
-        bool continueRun = true;
-        m_onNeedDisk(*this, quint16(number), continueRun);
-        if (!continueRun)
-            m_continue = false;
+    // Without a handler nobody is there to change disks: the volumes are files beside the first.
+    if (!m_onNeedDisk)
         return;
-    }
-    const QString text = QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(number);
-    if (DialogService::instance().message(MessageIcon::Information, QStringLiteral("Informação"), text, Ok | Cancel,
-                                          Ok) != Ok)
+    bool continueRun = true;
+    m_onNeedDisk(*this, quint16(number), continueRun);
+    if (!continueRun)
         m_continue = false;
 }
 
@@ -752,8 +742,15 @@ bool TBackupFile::switchVolume(VolumeReader &reader, const QByteArray &record)
     reader.closeVolume();
     const QString next = volumeFileName(reader.firstVolume(), number);
     askForDisk(number);
-    while (m_continue && !QFileInfo(next).isFile())
+    while (m_continue && !QFileInfo(next).isFile()) {
+        if (!m_onNeedDisk) {
+            setError(ReadError, QStringLiteral("Volume %1 do backup não encontrado: %2.")
+                                    .arg(number)
+                                    .arg(QDir::toNativeSeparators(next)));
+            return false;
+        }
         askForDisk(number);
+    }
     if (!m_continue)
         return false;
     if (!reader.openVolume(next)) {

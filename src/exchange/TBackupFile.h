@@ -42,15 +42,20 @@ struct BackupContents
 // is the one the program's Windows predecessor wrote, so containers move between the two.
 //
 // Memory stays fixed whatever the file sizes: a run uses one input and one output area of one
-// chunk each. Runs happen on the caller's thread; between chunks pending UI events are processed,
-// so stop() from a button works.
+// chunk each. Runs happen on the caller's thread. The component asks nothing and shows nothing:
+// progress, the next volume and errors go to the handlers its owner installs (a window asks and
+// paints in them, the command-line tool prints), so a run with no one watching never waits on a
+// hidden question. A progress handler may clear its flag to stop the run.
 //
 // Linux files have no archive attribute: bmIncremental takes the files modified after
 // modifiedAfter() (all files when it is not set), and setArchiveFlag has nothing to clear (the
 // flag is kept as a property so callers written for the attribute still work).
 //
-// Errors are reported by code at the end of a run, through onError or else an error box of the
-// dialog service, with the particulars (which file, which volume, why) in lastErrorDetail(); an
+// Without a next-volume handler the volumes are looked for beside the first one (written there when
+// backing up); a missing one ends a restore with code 1.
+//
+// Errors are reported by code at the end of a run, through onError when installed, and are kept in
+// lastError() with the particulars (which file, which volume, why) in lastErrorDetail(); an
 // unreadable header (code 3) and a missing data mark of a file being skipped (code 5) throw
 // BackupFileException instead.
 //

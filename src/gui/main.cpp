@@ -3,8 +3,10 @@
 #include "app/TDados.h"
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
+#include "exchange/ui/ExchangeMenu.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
+#include "reports/ui/ReportMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
 #include "update/ui/UpdateCommand.h"
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
+    reports::ReportMenu::install(principal);
+    ExchangeMenu::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;

@@ -58,26 +58,33 @@ int MovementService::cria(MovementHeader header, const QList<MovementLine> &line
     // A collision with another workstation runs the whole operation again.
     return m_db.retrying([&] {
         Transaction transaction(m_db);
-        // The number first, then the products in key order: every writer takes its locks in this
-        // order, so two workstations wait for each other instead of deadlocking.
-        header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
-        QList<int> touched;
-        for (const MovementLine &line : lines)
-            touched << line.produtoId;
-        travaProdutos(touched);
-        m_db.exec(
-            QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
-                           "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
-            headerParams(header));
+        const int id = registra(header, lines);
         QList<int> produtos;
-        for (const MovementLine &line : lines) {
-            insereItem(header.id, line);
+        for (const MovementLine &line : lines)
             produtos << line.produtoId;
-        }
         recalcula(produtos);
         transaction.commit();
-        return header.id;
+        return id;
     });
+}
+
+int MovementService::registra(MovementHeader header, const QList<MovementLine> &lines)
+{
+    Transaction transaction(m_db);
+    // The number first, then the products in key order: every writer takes its locks in this
+    // order, so two workstations wait for each other instead of deadlocking.
+    header.id = Rotinas::ProximoCodigo(m_db, QStringLiteral("Movimentacoes"), QStringLiteral("Movimentacao_ID"));
+    QList<int> touched;
+    for (const MovementLine &line : lines)
+        touched << line.produtoId;
+    travaProdutos(touched);
+    m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
+                             "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
+              headerParams(header));
+    for (const MovementLine &line : lines)
+        insereItem(header.id, line);
+    transaction.commit();
+    return header.id;
 }
 
 void MovementService::alteraCabecalho(const MovementHeader &header)

@@ -47,6 +47,9 @@ public:
     // Saves a new movement with its lines and returns its number, drawn inside the transaction
     // after the write lock is taken, so two workstations cannot draw the same one.
     int cria(MovementHeader header, const QList<MovementLine> &lines = {});
+    // Saves a new movement with its lines without recomputing its products: for a bulk load whose
+    // caller rebuilds every product (StockReprocessing) inside the same transaction afterwards.
+    int registra(MovementHeader header, const QList<MovementLine> &lines);
     // Saves a changed header. When its date, time, type or company changed, the order or the
     // counting of its lines changed too, and every product of the movement is recomputed.
     void alteraCabecalho(const MovementHeader &header);

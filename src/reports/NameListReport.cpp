@@ -2,16 +2,22 @@
 
 #include "ListColumns.h"
 #include "ReportDefinition.h"
-#include "SqlRowSource.h"
-#include "app/TDados.h"
+#include "ReportRunner.h"
 
 namespace armavelo::reports {
 
-ReportDocument NameListReport::run(TDados &dados, Kind kind)
+ReportStatement NameListReport::statement(TDados &, const ReportParameters &) const
 {
-    const bool grupos = kind == Kind::Grupos;
+    // The window's own query, which gives no order: rows come by key.
+    return {m_kind == Kind::Grupos ? QStringLiteral("SELECT * FROM Grupos ORDER BY Grupo_ID")
+                                   : QStringLiteral("SELECT * FROM Setores ORDER BY Setor_ID"),
+            {}};
+}
+
+void NameListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+{
+    const bool grupos = m_kind == Kind::Grupos;
     const QString title = grupos ? QStringLiteral("Relação de Grupos") : QStringLiteral("Relação de Setores");
-    ReportDefinition report;
     report.setDocumentName(title);
     ReportBand &header = report.pageHeader();
     header.addLabel(QStringLiteral("lblTitulo"), title, {0, 0, report.bodyWidth(), 8})
@@ -29,11 +35,11 @@ ReportDocument NameListReport::run(TDados &dados, Kind kind)
         .setText(QStringLiteral("%1 de %2"))
         .setFontSize(8)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The window's own query, which gives no order: rows come by key.
-    QSqlQuery rows = dados.Conexao.exec(grupos ? QStringLiteral("SELECT * FROM Grupos ORDER BY Grupo_ID")
-                                               : QStringLiteral("SELECT * FROM Setores ORDER BY Setor_ID"));
-    SqlRowSource source(rows);
-    return report.run(source);
+}
+
+ReportDocument NameListReport::run(TDados &dados, Kind kind)
+{
+    return *ReportRunner::run(NameListReport(kind), dados, {}).document;
 }
 
 } // namespace armavelo::reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Report.h"
 #include "ReportDocument.h"
 
 namespace armavelo {
@@ -9,11 +10,20 @@ class TDados;
 namespace armavelo::reports {
 
 // The plain lists of groups and of sectors: title, one column of names, no company header.
-class NameListReport
+class NameListReport : public Report
 {
 public:
     enum class Kind { Grupos, Setores };
+    explicit NameListReport(Kind kind) : m_kind(kind) {}
+
+    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    bool printsWithoutRows() const override { return true; }
+
     static ReportDocument run(TDados &dados, Kind kind);
+
+private:
+    Kind m_kind;
 };
 
 } // namespace armavelo::reports

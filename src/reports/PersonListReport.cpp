@@ -3,13 +3,13 @@
 #include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
-#include "SqlRowSource.h"
+#include "ReportRunner.h"
 #include "app/TDados.h"
 
 namespace armavelo::reports {
 
 const QString PersonListReport::title = QStringLiteral("Relatório de Clientes e Fornecedores");
-const QString PersonListReport::emptyMessage = QStringLiteral("Não existem dados com os parâmetros informados!");
+const QString PersonListReport::noRows = QStringLiteral("Não existem dados com os parâmetros informados!");
 
 QString PersonListReport::sql(Order order, Selection selection, const SqlDialect &dialect)
 {
@@ -34,12 +34,29 @@ QString PersonListReport::sql(Order order, Selection selection, const SqlDialect
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
+namespace {
+
+const QList<std::pair<QString, PersonListReport::Selection>> selections{
+    {QStringLiteral("clientes"), PersonListReport::Selection::Clientes},
+    {QStringLiteral("fornecedores"), PersonListReport::Selection::Fornecedores},
+    {QStringLiteral("ambos"), PersonListReport::Selection::ClientesEFornecedores},
+    {QStringLiteral("todos"), PersonListReport::Selection::Todos}};
+
+} // namespace
+
+ReportStatement PersonListReport::statement(TDados &dados, const ReportParameters &parameters) const
 {
-    QSqlQuery rows = dados.Conexao.exec(sql(order, selection, dados.Conexao.dialect()));
-    if (!rows.next())
-        return std::nullopt;
-    ReportDefinition report;
+    Selection selection = Selection::Todos;
+    for (const auto &[value, s] : selections) {
+        if (value == parameters.tipo)
+            selection = s;
+    }
+    const Order order = parameters.ordem == QLatin1String("nome") ? Order::Nome : Order::Codigo;
+    return {sql(order, selection, dados.Conexao.dialect()), {}};
+}
+
+void PersonListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+{
     report.setDocumentName(title);
     // Fourteen columns only fit across the page.
     report.setOrientation(PageOrientation::Landscape);
@@ -62,9 +79,17 @@ std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, 
                       {QStringLiteral("FAX"), QStringLiteral("Fax"), 17}},
                      6.5);
     ListColumns::addPrintedOn(report);
-    CompanyHeader::apply(report, CompanyHeader::prepara(dados));
-    SqlRowSource source(rows);
-    return report.run(source);
+}
+
+std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
+{
+    ReportParameters parameters;
+    parameters.ordem = order == Order::Nome ? QStringLiteral("nome") : QStringLiteral("codigo");
+    for (const auto &[value, s] : selections) {
+        if (s == selection)
+            parameters.tipo = value;
+    }
+    return ReportRunner::run(PersonListReport(), dados, parameters).document;
 }
 
 } // namespace armavelo::reports

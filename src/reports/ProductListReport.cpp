@@ -3,7 +3,7 @@
 #include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
-#include "SqlRowSource.h"
+#include "ReportRunner.h"
 #include "app/TDados.h"
 
 #include <QRegularExpression>
@@ -32,9 +32,18 @@ QString ProductListReport::orderBy(const Database &db, Order order)
                           "CAST(NULLIF(TRIM(P.Referencia), '') AS BIGINT)");
 }
 
-ReportDocument ProductListReport::run(TDados &dados, Order order)
+ReportStatement ProductListReport::statement(TDados &dados, const ReportParameters &parameters) const
 {
-    ReportDefinition report;
+    const Order order = parameters.ordem == QLatin1String("descricao") ? Order::Descricao : Order::Referencia;
+    return {QStringLiteral("SELECT P.Referencia, P.Descricao, P.Quantidade, P.PrecoVenda, G.Nome AS NomeGrupo\n"
+                           "FROM Produtos P LEFT JOIN Grupos G ON G.Grupo_ID = P.Grupo_ID\n"
+                           "ORDER BY ") +
+                orderBy(dados.Conexao, order),
+            {}};
+}
+
+void ProductListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+{
     report.setDocumentName(title);
     CompanyHeader::addTo(report, title);
     ListColumns::add(
@@ -45,14 +54,13 @@ ReportDocument ProductListReport::run(TDados &dados, Order order)
          {QStringLiteral("Pr. Venda"), QStringLiteral("PrecoVenda"), 22, QStringLiteral("0.00"), Qt::AlignRight},
          {QStringLiteral("Grupo"), QStringLiteral("NomeGrupo"), report.bodyWidth() - 172}});
     ListColumns::addPrintedOn(report);
-    CompanyHeader::apply(report, CompanyHeader::prepara(dados));
-    QSqlQuery rows = dados.Conexao.exec(
-        QStringLiteral("SELECT P.Referencia, P.Descricao, P.Quantidade, P.PrecoVenda, G.Nome AS NomeGrupo\n"
-                       "FROM Produtos P LEFT JOIN Grupos G ON G.Grupo_ID = P.Grupo_ID\n"
-                       "ORDER BY ") +
-        orderBy(dados.Conexao, order));
-    SqlRowSource source(rows);
-    return report.run(source);
+}
+
+ReportDocument ProductListReport::run(TDados &dados, Order order)
+{
+    ReportParameters parameters;
+    parameters.ordem = order == Order::Descricao ? QStringLiteral("descricao") : QStringLiteral("referencia");
+    return *ReportRunner::run(ProductListReport(), dados, parameters).document;
 }
 
 } // namespace armavelo::reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Report.h"
 #include "ReportDocument.h"
 
 namespace armavelo {
@@ -10,11 +11,16 @@ class TDados;
 namespace armavelo::reports {
 
 // "Relação de Produtos": every product with stock, sale price and group, under the company header.
-class ProductListReport
+// Ordering "referencia" (default) or "descricao".
+class ProductListReport : public Report
 {
 public:
     enum class Order { Referencia, Descricao };
     static const QString title;
+
+    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    bool printsWithoutRows() const override { return true; }
 
     // The ORDER BY expression: references read as whole numbers (products without one first) when
     // every reference given is one, otherwise as text.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LastPrintoutMark.h"
 #include "ReportParameters.h"
 
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace armavelo {
 class TDados;
@@ -35,6 +38,16 @@ public:
     virtual QString emptyMessage() const
     {
         return QStringLiteral("Não foram movimentados Produtos no período indicado!");
+    }
+    // Whether a spreadsheet file leaves out the layout's lines and boxes.
+    virtual bool hidesFrameLinesInFile() const { return false; }
+    // Whether a query without rows still gives pages (a list with its header only) instead of the
+    // empty message.
+    virtual bool printsWithoutRows() const { return false; }
+    // The last printout mark that a confirmed paper printout with these parameters moves, if any.
+    virtual std::optional<LastPrintoutMark::Tipo> lastPrintoutMark(const ReportParameters &) const
+    {
+        return std::nullopt;
     }
 };
 

@@ -1,8 +1,8 @@
 #include "ReportEngine.h"
 
-#include "app/DisplayFormat.h"
 #include "ReportDefinition.h"
 #include "RowSource.h"
+#include "app/DisplayFormat.h"
 
 namespace armavelo::reports {
 

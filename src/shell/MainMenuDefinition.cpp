@@ -51,6 +51,7 @@ QList<MenuEntry> build()
     item("Utilitrios1", "N1", QStringLiteral("-"));
     item("Utilitrios1", "Reprocessamento1", QStringLiteral("Reprocessamento"));
     item("Utilitrios1", "ExportaLumidrax1", QStringLiteral("Exporta Lumidrax"));
+    item("Utilitrios1", "Importao1", QStringLiteral("Importar dados da versão anterior..."));
     top("Sobre1", QStringLiteral("Aj&uda"));
     item("Sobre1", "AjudadoArmavelo1", QStringLiteral("Ajuda do Armavelo"), "F1");
     item("Sobre1", "SuporteOnLineviaChat1", QStringLiteral("Suporte On-Line via Chat"));
@@ -85,6 +86,8 @@ bool MainMenuDefinition::isAvailable(const QString &name)
         QStringLiteral("Produtos2"),
         QStringLiteral("Grupos1"),
         QStringLiteral("Setores1"),
+        QStringLiteral("Backup1"),
+        QStringLiteral("ExportaLumidrax1"),
     };
     return available.contains(name);
 }

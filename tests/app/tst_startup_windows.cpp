@@ -6,6 +6,7 @@
 #include "app/ui/TformConfigBD.h"
 #include "app/ui/TformNovoBanco.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,34 @@ private Q_SLOTS:
         window.btProcurarClick();
         QCOMPARE(window.Edit1()->text(), QStringLiteral("/srv/dados"));
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Selecione a pasta está o banco de dados"));
+    }
+
+    // "Importar banco antigo...": a file and a new folder are chosen; a file that cannot be read
+    // is reported and the window stays, with the configuration as it was.
+    void oldDatabaseImportRefused()
+    {
+        QTemporaryDir dir;
+        ConfigFile config(dir.filePath(QStringLiteral("a.conf")));
+        config.setBanco(QStringLiteral("/srv/antigo"));
+        TformConfigBD window(config);
+        window.show();
+        QFile junk(dir.filePath(QStringLiteral("Dados.mdb")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not an Access file");
+        junk.close();
+        DialogService::instance().queueText(QString()); // the file choice cancelled: nothing happens
+        window.findChild<QPushButton *>(QStringLiteral("btImportarBanco"))->click();
+        QCOMPARE(DialogService::instance().shown().size(), 1);
+        DialogService::instance().queueText(junk.fileName());
+        DialogService::instance().queueText(dir.filePath(QStringLiteral("novo")));
+        window.findChild<QPushButton *>(QStringLiteral("btImportarBanco"))->click();
+        const ShownDialog shown = DialogService::instance().last();
+        QCOMPARE(shown.caption, QStringLiteral("Importação"));
+        QVERIFY2(shown.text.contains(QStringLiteral("backup")), qPrintable(shown.text));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isEnabled());
+        QCOMPARE(ConfigFile(config.path()).banco(), QStringLiteral("/srv/antigo"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("novo/Dados.mdb"))));
     }
 
     void newDatabaseWindow()

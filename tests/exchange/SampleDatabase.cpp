@@ -15,7 +15,7 @@ SampleDatabase::SampleDatabase(const QString &path)
     exec("CREATE TABLE IF NOT EXISTS Produtos (ID INTEGER PRIMARY KEY, Descricao TEXT, Quantidade REAL)");
     // The row that tells a database of the program from any other SQLite file.
     exec("CREATE TABLE IF NOT EXISTS Versao (Versao TEXT, DataSite TEXT)");
-    exec("INSERT INTO Versao (Versao) SELECT '5.2.3.0' WHERE NOT EXISTS (SELECT 1 FROM Versao)");
+    exec("INSERT INTO Versao (Versao) SELECT '5.0.0.0' WHERE NOT EXISTS (SELECT 1 FROM Versao)");
 }
 
 SampleDatabase::~SampleDatabase()

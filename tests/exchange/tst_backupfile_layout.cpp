@@ -380,10 +380,9 @@ void TestBackupFileLayout::backupErrors()
     QVERIFY(!ok);
     QCOMPARE(backup.lastError(), error);
     QVERIFY(!backup.busy());
-    const ShownDialog box = DialogService::instance().last(); // no error handler: the error box
-    QCOMPARE(box.icon, MessageIcon::Error);
-    QCOMPARE(box.caption, QStringLiteral("Erro"));
-    QCOMPARE(box.text, text);
+    // No error handler: nothing is shown; the error stays for the owner to read.
+    QCOMPARE(DialogService::instance().shown().size(), 0);
+    QCOMPARE(TBackupFile::errorText(backup.lastError()), text);
 }
 
 QTEST_GUILESS_MAIN(TestBackupFileLayout)

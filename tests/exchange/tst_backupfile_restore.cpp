@@ -250,9 +250,8 @@ void TestBackupFileRestore::damagedDataMark()
             QCOMPARE(log.codes, QList<int>{1});
             QCOMPARE(log.texts, QStringList{QStringLiteral("Impossível ler o arquivo")});
         } else {
-            const ShownDialog box = DialogService::instance().last();
-            QCOMPARE(box.icon, MessageIcon::Error);
-            QCOMPARE(box.text, QStringLiteral("Impossível ler o arquivo"));
+            QCOMPARE(DialogService::instance().shown().size(), 0); // the core shows nothing
+            QCOMPARE(TBackupFile::errorText(restore.lastError()), QStringLiteral("Impossível ler o arquivo"));
         }
     }
     QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);

@@ -21,18 +21,22 @@ namespace {
 
 const QDateTime fileDate(QDate(2022, 1, 31), QTime(8, 0, 0));
 
-QString diskPrompt(int volume)
+// A next-volume handler standing for the person at the machine: it notes every volume asked for
+// and answers from `answers` (go on when they run out).
+struct DiskPrompts
 {
-    return QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(volume);
-}
+    QList<int> asked;
+    QList<bool> answers;
 
-QStringList messageTexts()
-{
-    QStringList texts;
-    for (const ShownDialog &d : DialogService::instance().shown())
-        texts << d.text;
-    return texts;
-}
+    void attach(TBackupFile &file)
+    {
+        file.setOnNeedDisk([this](TBackupFile &, quint16 disk, bool &continueRun) {
+            asked << disk;
+            if (!answers.isEmpty())
+                continueRun = answers.takeFirst();
+        });
+    }
+};
 
 int volumeCount(const QString &container)
 {
@@ -59,6 +63,7 @@ private slots:
     void needDiskEvent();
     void cancelledPrompt_data();
     void cancelledPrompt();
+    void noHandlerAsksNothing();
     void missingVolumeAskedAgain();
     void volumeNumbersIncreaseByOne_data();
     void volumeNumbersIncreaseByOne();
@@ -143,21 +148,16 @@ void TestBackupFileVolumes::spanBothWays()
         QVERIFY(writeFile(source + QLatin1Char('/') + name, data, fileDate));
     const QString container = dir.filePath(QStringLiteral("Armavelo.bkp"));
 
-    auto &dialogs = DialogService::instance();
-    for (int i = 0; i < 40; ++i)
-        dialogs.queueAnswer(Ok);
+    DiskPrompts prompts;
     TBackupFile backup;
     backup.setMaxSize(maxSize);
+    prompts.attach(backup);
     QVERIFY(backup.backup({source + QStringLiteral("/*")}, container));
     const int volumes = volumeCount(container);
-    QStringList prompts;
+    QList<int> expected;
     for (int v = 2; v <= volumes; ++v)
-        prompts << diskPrompt(v);
-    QCOMPARE(messageTexts(), prompts);
-    for (const ShownDialog &d : dialogs.shown()) {
-        QCOMPARE(d.icon, MessageIcon::Information);
-        QCOMPARE(d.buttons, Ok | Cancel);
-    }
+        expected << v;
+    QCOMPARE(prompts.asked, expected);
     QCOMPARE(volumes > 1, maxSize < 250000);
     for (int v = 1; v <= volumes; ++v) {
         const QString volume = v == 1 ? container : volumeFileName(container, v);
@@ -169,13 +169,13 @@ void TestBackupFileVolumes::spanBothWays()
             QVERIFY(bytes.endsWith("NEXT:DISK" + QByteArray::number(v + 1).rightJustified(3, '0')));
     }
 
-    dialogs.reset();
-    for (int i = 0; i < 40; ++i)
-        dialogs.queueAnswer(Ok);
+    prompts.asked.clear();
     const QString out = dir.filePath(QStringLiteral("destino"));
     TBackupFile restore;
+    prompts.attach(restore);
     QVERIFY(restore.restaurar(container, out));
-    QCOMPARE(messageTexts(), prompts);
+    QCOMPARE(prompts.asked, expected);
+    QCOMPARE(DialogService::instance().shown().size(), 0);
     for (const auto &[name, data] : files)
         QCOMPARE(readFile(out + QLatin1Char('/') + name), data);
     QCOMPARE(entriesOf(out).size(), files.size());
@@ -218,33 +218,58 @@ void TestBackupFileVolumes::cancelledPrompt()
     const QString path = dir.filePath(QStringLiteral("dados.mdb"));
     QVERIFY(writeFile(path, randomBytes(3 * TBackupFile::chunkSize)));
     const QString container = dir.filePath(QStringLiteral("x.bkp"));
-    auto &dialogs = DialogService::instance();
+    DiskPrompts prompts;
     TBackupFile backup;
     backup.setMaxSize(1);
-    if (whileRestoring) {
-        dialogs.queueAnswer(Ok);
-        dialogs.queueAnswer(Ok);
-    } else {
-        dialogs.queueAnswer(Cancel);
-    }
+    if (!whileRestoring)
+        prompts.answers = {false};
+    prompts.attach(backup);
     const bool written = backup.backup({path}, container);
     QCOMPARE(written, whileRestoring);
     if (!whileRestoring) {
-        QCOMPARE(messageTexts(), QStringList{diskPrompt(2)});
+        QCOMPARE(prompts.asked, QList<int>{2});
         QCOMPARE(backup.lastError(), int(TBackupFile::NoError));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.002"))));
         return;
     }
-    dialogs.reset();
     const QString out = dir.filePath(QStringLiteral("banco"));
     QVERIFY(QDir().mkpath(out));
     QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), "antigo"));
-    dialogs.queueAnswer(Cancel);
+    DiskPrompts restorePrompts;
+    restorePrompts.answers = {false};
     TBackupFile restore;
+    restorePrompts.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
-    QCOMPARE(messageTexts(), QStringList{diskPrompt(2)});
+    QCOMPARE(restorePrompts.asked, QList<int>{2});
     QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), QByteArray("antigo"));
     QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
+    QCOMPARE(DialogService::instance().shown().size(), 0);
+}
+
+// With no handler installed nobody is asked anything: the volumes are written and read beside the
+// first, and a missing one ends the restore with an error instead of a question nobody sees.
+void TestBackupFileVolumes::noHandlerAsksNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    QVERIFY(writeFile(path, randomBytes(3 * TBackupFile::chunkSize)));
+    const QString container = dir.filePath(QStringLiteral("x.bkp"));
+    TBackupFile backup;
+    backup.setMaxSize(1);
+    QVERIFY(backup.backup({path}, container));
+    QCOMPARE(volumeCount(container), 4);
+
+    TBackupFile restore;
+    QVERIFY(restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("saida/a.bin"))), readFile(path));
+
+    QVERIFY(QFile::remove(volumeFileName(container, 3)));
+    TBackupFile broken;
+    QVERIFY(!broken.restaurar(container, dir.filePath(QStringLiteral("outra"))));
+    QCOMPARE(broken.lastError(), int(TBackupFile::ReadError));
+    QVERIFY2(broken.lastErrorDetail().contains(QStringLiteral("Volume 3")), qPrintable(broken.lastErrorDetail()));
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("outra"))), QStringList());
+    QCOMPARE(DialogService::instance().shown().size(), 0);
 }
 
 void TestBackupFileVolumes::missingVolumeAskedAgain()

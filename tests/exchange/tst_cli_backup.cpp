@@ -81,6 +81,7 @@ private slots:
     void failures_data();
     void failures();
     void databaseBackupAndRestore();
+    void restoreRefusesForeignDatabase();
     void fileInTheWayIsAnError();
     void hostileVolumesEndQuickly_data();
     void hostileVolumesEndQuickly();
@@ -251,7 +252,37 @@ void TestCliBackup::databaseBackupAndRestore()
     run = runCli({"restaurar", "--origem", dir.filePath(QStringLiteral("copias")), "--banco", bank});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(QStringLiteral("Banco de dados restaurado")), qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("Dados.anterior.mdb")), qPrintable(run.out));
     QCOMPARE(program.productCount(), 200);
+    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.anterior.mdb")), 0);
+}
+
+// A container holding a database that is not the program's is refused: exit code 1, the message,
+// and the live database as it was, with no copy of it made.
+void TestCliBackup::restoreRefusesForeignDatabase()
+{
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(QStringLiteral("outro/Dados.mdb"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("outro"))));
+    {
+        SampleDatabase db(foreign);
+        QVERIFY(db.addProducts(4) && db.exec("DROP TABLE Versao"));
+    }
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("copias"))));
+    QCOMPARE(runCli({"bkp", "criar", dir.filePath(QStringLiteral("copias/Armavelo.bkp")), foreign}).exitCode, 0);
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(bank));
+    {
+        SampleDatabase db(bank + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(9));
+    }
+    const QByteArray live = readFile(bank + QStringLiteral("/Dados.mdb"));
+    const Run run = runCli({"restaurar", "--origem", dir.filePath(QStringLiteral("copias")), "--banco", bank});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("O arquivo de backup não contém um banco de dados válido do Armavelo.")),
+             qPrintable(run.err));
+    QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
+    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
 }
 
 // A stored file whose folder is an existing file cannot be restored: that is an error, not success.
@@ -351,8 +382,13 @@ void TestCliBackup::lowerCaseDatabaseTakesTheName()
                               : runCli({"backup", "--destino", "copia2", "--banco", "banco"}, dir.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("renomeado para Dados.mdb")), qPrintable(run.err));
-    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+    const QStringList expected = restoring
+                                     ? QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}
+                                     : QStringList{QStringLiteral("Dados.mdb")};
+    QCOMPARE(entriesOf(bank), expected);
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), restoring ? 30 : 12);
+    if (restoring)
+        QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.anterior.mdb")), 5);
     if (!restoring)
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("copia2/Armavelo.bkp"))));
 }

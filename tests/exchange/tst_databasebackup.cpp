@@ -7,6 +7,7 @@
 
 #include "app/SqliteDialect.h"
 #include "exchange/DatabaseBackup.h"
+#include "exchange/DatabaseReplacement.h"
 #include "exchange/TBackupFile.h"
 
 #include <QDir>
@@ -90,6 +91,10 @@ private slots:
     void refusesWhatIsNoProgramDatabase_data();
     void refusesWhatIsNoProgramDatabase();
     void leftoversOfInterruptedRunsRemoved();
+    void previousDatabaseReplaced();
+    void nextVolumeAskedOfTheCaller();
+    void refusedRestoreChangesNothing_data();
+    void refusedRestoreChangesNothing();
     void systemTempFolderNotUsed();
 };
 
@@ -124,7 +129,10 @@ void TestDatabaseBackup::backupAndRestore()
     QVERIFY2(backup.restore(destination, bank), qPrintable(backup.errorString()));
     QCOMPARE(backup.databasePath(), database);
     QCOMPARE(SampleDatabase::productCountOf(database), 500);
-    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+    // The database it replaced is kept beside it.
+    QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
+    QCOMPARE(backup.previousPath(), bank + QStringLiteral("/Dados.anterior.mdb"));
+    QCOMPARE(SampleDatabase::productCountOf(backup.previousPath()), 100);
 }
 
 void TestDatabaseBackup::snapshotLeavesOutUncommittedWork()
@@ -171,7 +179,8 @@ void TestDatabaseBackup::restoreIntoEmptyFolder()
     DatabaseBackup backup;
     const QString empty = dir.filePath(QStringLiteral("novo/banco"));
     QVERIFY2(backup.restore(copies, empty), qPrintable(backup.errorString()));
-    QCOMPARE(entriesOf(empty), QStringList{QStringLiteral("Dados.mdb")});
+    QCOMPARE(entriesOf(empty), QStringList{QStringLiteral("Dados.mdb")}); // nothing to keep
+    QCOMPARE(backup.previousPath(), QString());
     QCOMPARE(SampleDatabase::productCountOf(empty + QStringLiteral("/Dados.mdb")), 10);
 }
 
@@ -183,10 +192,13 @@ void TestDatabaseBackup::restoreOverDamagedFile()
     DatabaseBackup backup;
     const QString bank = dir.filePath(QStringLiteral("banco"));
     QVERIFY(QDir().mkpath(bank));
-    QVERIFY(writeFile(bank + QStringLiteral("/dados.MDB"), randomBytes(5000)));
+    const QByteArray damaged = randomBytes(5000);
+    QVERIFY(writeFile(bank + QStringLiteral("/dados.MDB"), damaged));
     QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
-    // The program's name is Dados.mdb: the lone file of another spelling takes it.
-    QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+    // The program's name is Dados.mdb: the lone file of another spelling takes it. What stood
+    // there is no database to snapshot: it is kept as its bytes.
+    QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
+    QCOMPARE(readFile(bank + QStringLiteral("/Dados.anterior.mdb")), damaged);
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 10);
 }
 
@@ -277,9 +289,13 @@ void TestDatabaseBackup::crashedWriter()
 
     if (restoring) {
         QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
-        QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+        QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
         QCOMPARE(integrityOf(database), QStringLiteral("ok"));
         QCOMPARE(SampleDatabase::productCountOf(database), 300);
+        // The kept copy is the database as the journal restores it, not the half-written pages.
+        const QString previous = bank + QStringLiteral("/Dados.anterior.mdb");
+        QCOMPARE(integrityOf(previous), QStringLiteral("ok"));
+        QCOMPARE(SampleDatabase::productCountOf(previous), 3000);
     } else {
         QVERIFY2(backup.backup(bank, copies), qPrintable(backup.errorString()));
         const QString other = dir.filePath(QStringLiteral("outro"));
@@ -294,7 +310,8 @@ void TestDatabaseBackup::anotherStationHoldsTheLock_data()
 {
     QTest::addColumn<bool>("restoring");
     QTest::addColumn<QString>("message");
-    QTest::newRow("restore") << true << "O banco de dados está em uso por outra estação";
+    // The restore stops at the copy of the live database it keeps, before anything is replaced.
+    QTest::newRow("restore") << true << "O banco de dados está sendo usado por outra estação";
     QTest::newRow("backup") << false << "O banco de dados está sendo usado por outra estação";
 }
 
@@ -321,6 +338,7 @@ void TestDatabaseBackup::anotherStationHoldsTheLock()
     SqliteDialect::busyTimeoutMs = timeout;
     QVERIFY(!ok);
     QVERIFY2(backup.errorString().startsWith(message), qPrintable(backup.errorString()));
+    QVERIFY(!QFileInfo::exists(dir.filePath(DatabaseReplacement::previousName)));
 
     QVERIFY2(station.run(QStringLiteral("COMMIT")), qPrintable(station.errors()));
     QVERIFY(station.finish());
@@ -369,6 +387,8 @@ void TestDatabaseBackup::refusesWhatIsNoProgramDatabase()
         const QByteArray live = readFile(database);
         QVERIFY(!backup.restore(badCopies, dir.path()));
         QCOMPARE(readFile(database), live);
+        QVERIFY(backup.errorString().startsWith(DatabaseReplacement::invalidBackupText));
+        QVERIFY(!QFileInfo::exists(dir.filePath(DatabaseReplacement::previousName)));
     } else {
         const QByteArray good = readFile(container);
         QVERIFY(!backup.backup(dir.filePath(QStringLiteral("ruim")), copies));
@@ -391,7 +411,8 @@ void TestDatabaseBackup::leftoversOfInterruptedRunsRemoved()
     QVERIFY2(backup.backup(dir.path(), copies), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(copies), QStringList{QStringLiteral("Armavelo.bkp")});
     QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
-    QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("Dados.mdb"), QStringLiteral("copia")}));
+    QCOMPARE(entriesOf(dir.path()),
+             (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb"), QStringLiteral("copia")}));
 }
 
 // The copy of the database never goes to the system's temporary folder, where nobody removes it
@@ -419,6 +440,106 @@ void TestDatabaseBackup::systemTempFolderNotUsed()
     QVERIFY2(ok, qPrintable(backup.errorString()));
     QCOMPARE(seen, QStringList());
     QCOMPARE(entriesOf(dir.filePath(QStringLiteral("copia"))), QStringList{QStringLiteral("Armavelo.bkp")});
+}
+
+// A second restore keeps the database it replaces, in place of the one kept by the first.
+void TestDatabaseBackup::previousDatabaseReplaced()
+{
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 10);
+    QVERIFY(!copies.isEmpty());
+    const QString database = dir.filePath(QStringLiteral("Dados.mdb"));
+    const QString previous = dir.filePath(DatabaseReplacement::previousName);
+    DatabaseBackup backup;
+    for (const int products : {40, 70}) {
+        {
+            SampleDatabase db(database);
+            QVERIFY(db.exec("DELETE FROM Produtos"));
+            QVERIFY(db.addProducts(products));
+        }
+        QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+        QCOMPARE(SampleDatabase::productCountOf(database), 10);
+        QCOMPARE(SampleDatabase::productCountOf(previous), products);
+    }
+}
+
+// A container spread over volumes: the caller's handler is asked for each next one (and may stop
+// the restore); without a handler the volumes are taken from beside the first.
+void TestDatabaseBackup::nextVolumeAskedOfTheCaller()
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("outro"));
+    QVERIFY(QDir().mkpath(other));
+    {
+        SampleDatabase db(other + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(2000));
+    }
+    const QString copies = dir.filePath(QStringLiteral("copias"));
+    QVERIFY(QDir().mkpath(copies));
+    TBackupFile packer;
+    packer.setMaxSize(1); // one chunk per volume
+    QVERIFY(packer.backup({other + QStringLiteral("/Dados.mdb")}, copies + QStringLiteral("/Armavelo.bkp")));
+    QVERIFY(QFileInfo::exists(copies + QStringLiteral("/Armavelo.003")));
+
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QList<int> asked;
+    DatabaseBackup backup;
+    // The operator goes on for the second volume and gives up at the third.
+    backup.setOnNeedDisk([&](int disk, const QString &volume) {
+        asked << disk;
+        return QFileInfo(volume).fileName() == QStringLiteral("Armavelo.002");
+    });
+    QVERIFY(!backup.restore(copies, bank));
+    QCOMPARE(asked, (QList<int>{2, 3}));
+    QVERIFY(!QFileInfo::exists(bank + QStringLiteral("/Dados.mdb")));
+
+    DatabaseBackup quiet;
+    QVERIFY2(quiet.restore(copies, bank), qPrintable(quiet.errorString()));
+    QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 2000);
+}
+
+void TestDatabaseBackup::refusedRestoreChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("setup"); // SQL run on the database before it is backed up
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("newer layout") << QByteArray("UPDATE Versao SET Versao = '9.0.0.0'") << "mais nova";
+    QTest::newRow("no version row") << QByteArray("DELETE FROM Versao") << "não é um banco de dados do Armavelo";
+    QTest::newRow("no version table") << QByteArray("DROP TABLE Versao") << "não é um banco de dados do Armavelo";
+}
+
+// A container whose database this program must not use: the live database and the one kept by an
+// earlier restore stay as they are.
+void TestDatabaseBackup::refusedRestoreChangesNothing()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, detail);
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("outro"));
+    QVERIFY(QDir().mkpath(other));
+    {
+        SampleDatabase db(other + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(3));
+        QVERIFY(db.exec(setup.constData()));
+    }
+    const QString badCopies = dir.filePath(QStringLiteral("ruins"));
+    QVERIFY(QDir().mkpath(badCopies));
+    QVERIFY(TBackupFile().backup({other + QStringLiteral("/Dados.mdb")}, badCopies + QStringLiteral("/Armavelo.bkp")));
+
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(bank));
+    {
+        SampleDatabase db(bank + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(8));
+    }
+    QVERIFY(writeFile(bank + QStringLiteral("/Dados.anterior.mdb"), "anterior"));
+    const QByteArray live = readFile(bank + QStringLiteral("/Dados.mdb"));
+    DatabaseBackup backup;
+    QVERIFY(!backup.restore(badCopies, bank));
+    QVERIFY2(backup.errorString().startsWith(DatabaseReplacement::invalidBackupText), qPrintable(backup.errorString()));
+    QVERIFY2(backup.errorString().contains(detail), qPrintable(backup.errorString()));
+    QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
+    QCOMPARE(readFile(bank + QStringLiteral("/Dados.anterior.mdb")), QByteArray("anterior"));
+    QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseBackup)

@@ -769,9 +769,16 @@ private Q_SLOTS:
         QVERIFY(!WindowFixture::child<QWidget>(w, "pnlCampos")->isEnabled());
         QCOMPARE(field(w, "txtQtde")->text(), QStringLiteral("10,00"));
 
+        // "Procurar" opens the movement search; closed without a choice, the row shown stays.
+        const auto before = shown(w);
+        QString opened;
+        WindowFixture::whenModal([&](QWidget *modal) {
+            opened = modal->metaObject()->className();
+            WindowFixture::click(modal, "btFechar");
+        });
         WindowFixture::click(w, "btPesquisa");
-        QCOMPARE(dialogs().last().caption, QStringLiteral("Movimentação de Produtos"));
-        QCOMPARE(dialogs().last().text, QStringLiteral("Esta função ainda não está disponível nesta versão."));
+        QCOMPARE(opened, QStringLiteral("armavelo::TfrmPesqMovimentacao"));
+        QCOMPARE(shown(w), before);
         WindowFixture::click(w, "btnImprimir");
         QVERIFY(dialogs().last().caption.startsWith(QStringLiteral("Impressão")));
         w->findChild<QAction *>(QStringLiteral("Visualizar1"))->trigger();

@@ -198,9 +198,19 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::child<QLabel>(w, "Label2")->text(), QStringLiteral("Fornecedor"));
         QCOMPARE(WindowFixture::child<QLabel>(w, "Label10")->text(), QStringLiteral("Nota Fiscal"));
 
+        // "Procurar" opens the order search; closed without a choice, the header shown stays.
+        QString opened;
+        WindowFixture::whenModal([&](QWidget *modal) {
+            opened = modal->metaObject()->className();
+            WindowFixture::click(modal, "btFechar");
+        });
         WindowFixture::click(w, "btPesquisa");
-        QCOMPARE(dialogs().last().caption, QStringLiteral("Movimentação de Produtos"));
-        QCOMPARE(dialogs().last().text, QStringLiteral("Esta função ainda não está disponível nesta versão."));
+        QCOMPARE(opened, QStringLiteral("armavelo::TfrmPesqPedidos"));
+        QCOMPARE(w->movimento(), 1);
+        // The focus comes back with the main window's activation (which the offscreen platform
+        // leaves to the program).
+        f().principal().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f().principal()));
         WindowFixture::click(w, "btImprimir");
         QCOMPARE(dialogs().last().kind, QStringLiteral("window"));
         QVERIFY(dialogs().last().caption.startsWith(QStringLiteral("Visualização")));

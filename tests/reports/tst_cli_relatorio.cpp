@@ -94,11 +94,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::newRow("unknown report") << QStringList{"estoque", "--saida", "x.pdf"} << 2;
+        QTest::newRow("unknown report") << QStringList{"inexistente", "--saida", "x.pdf"} << 2;
         QTest::newRow("no output") << QStringList{"produtos"} << 2;
         QTest::newRow("other extension") << QStringList{"produtos", "--saida", "x.txt"} << 2;
         QTest::newRow("bad selection") << QStringList{"pessoas", "--saida", "x.pdf", "--selecao", "x"} << 2;
-        QTest::newRow("no person") << QStringList{"pessoas", "--saida", "x.pdf"} << 1;
+        QTest::newRow("no person") << QStringList{"pessoas", "--saida", "x.pdf"} << 3;
     }
     void refusals()
     {
@@ -110,6 +110,8 @@ private Q_SLOTS:
         QVERIFY(!err.isEmpty());
     }
 
+    void movementReports_data();
+    void movementReports();
     void refusedOptions_data();
     void refusedOptions();
     void fullDisk_data();
@@ -118,6 +120,75 @@ private Q_SLOTS:
     void lowerCaseDatabaseTakesTheName();
     void killedWriteKeepsTheOldFile();
 };
+
+void TstCliRelatorio::movementReports_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QStringList march{"--de", "01/03/2024", "--ate", "31/03/2024"};
+    QTest::newRow("by type") << QStringList{"movimentacao", "--tipo", "entrada", "--ordem", "data", "--grupo", "1"} +
+                                    march
+                             << 0 << "gravado";
+    QTest::newRow("after the last printout")
+        << QStringList{"movimentacao", "--tipo", "todos", "--ultima-impressao"} << 0 << "gravado";
+    QTest::newRow("per product, reference in any case")
+        << QStringList{"mov-produto", "--produto", "abc", "--ordem", "descricao", "--empresa", "1"} + march << 0
+        << "gravado";
+    QTest::newRow("per person") << QStringList{"mov-pessoa", "--pessoa", "1", "--ordem", "referencia"} + march << 0
+                                << "gravado";
+    QTest::newRow("per person and product")
+        << QStringList{"mov-pessoa-produto", "--lista", "clientes", "--produto", "ABC"} + march << 0 << "gravado";
+    QTest::newRow("nothing in the period: exit 3, no file")
+        << QStringList{"mov-pessoa", "--de", "01/01/2020", "--ate", "31/01/2020"} << 3
+        << "Não foram movimentados Produtos no período indicado!";
+    QTest::newRow("no period") << QStringList{"mov-produto"} << 2 << "--de dd/mm/aaaa";
+    QTest::newRow("period and last printout")
+        << QStringList{"movimentacao", "--ultima-impressao"} + march << 2 << "não os dois";
+    QTest::newRow("list on another report") << QStringList{"mov-pessoa", "--lista", "clientes"} + march << 2
+                                            << "--lista não se aplica ao relatório mov-pessoa";
+    QTest::newRow("unknown type") << QStringList{"movimentacao", "--tipo", "x"} + march << 2 << "--tipo";
+    QTest::newRow("unknown product") << QStringList{"mov-produto", "--produto", "zz"} + march << 1
+                                     << "Produto de referência zz não encontrado";
+    QTest::newRow("bad date") << QStringList{"mov-pessoa", "--de", "32/01/2024", "--ate", "01/02/2024"} << 2
+                              << "data inválida";
+}
+
+// The movement reports: each option its row declares, the last printout without moving the mark,
+// and an empty result said with exit code 3 and no file.
+void TstCliRelatorio::movementReports()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    test::TempDatabase temp;
+    {
+        Database db;
+        QVERIFY(db.open(temp.file()));
+        db.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Loja')"));
+        db.exec(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente) VALUES (1, 'Ana', 1)"));
+        db.exec(QStringLiteral("INSERT INTO Grupos (Grupo_ID, Nome) VALUES (1, 'Ferragens')"));
+        db.exec(QStringLiteral("INSERT INTO Produtos (Produto_ID, Referencia, Descricao, Grupo_ID) "
+                               "VALUES (1, 'ABC', 'Prego', 1)"));
+        db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Tipo, Pessoa_ID) "
+                               "VALUES (1, 1, '2024-03-05', 'E', 1), (2, 1, '2024-03-06', 'S', 1)"));
+        db.exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
+                               "VALUES (1, 1, 10, 2), (2, 1, 4, 3)"));
+    }
+    const QString output = temp.root() + QStringLiteral("/saida.pdf");
+    QString err;
+    QProcess p;
+    p.start(QStringLiteral(ARMAVELO_CLI),
+            QStringList{"relatorio"} + args + QStringList{"--saida", output, "--banco", temp.folder()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString all = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(p.exitCode() == code, qPrintable(all));
+    QVERIFY2(all.contains(message), qPrintable(all));
+    QCOMPARE(QFileInfo::exists(output), code == 0);
+    Database db;
+    QVERIFY(db.open(temp.file()));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Controle WHERE Entrada > 0 OR Saida > 0")).toInt(), 0);
+}
 
 // Options that do not apply, unknown options and a company that does not exist are refused by name.
 void TstCliRelatorio::refusedOptions_data()

@@ -5,11 +5,15 @@
 #include "app/DatabaseCreator.h"
 #include "app/DatabaseLocation.h"
 #include "app/DialogService.h"
+#include "exchange/OldDatabaseImport.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -73,16 +77,24 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     auto *novo = new QPushButton(QStringLiteral("Criar &novo banco..."), this);
     novo->setObjectName(QStringLiteral("btNovoBanco"));
+    auto *importar = new QPushButton(QStringLiteral("&Importar banco antigo..."), this);
+    importar->setObjectName(QStringLiteral("btImportarBanco"));
     auto *ok = new QPushButton(QStringLiteral("&Confirma"), this);
     ok->setObjectName(QStringLiteral("btConfirma"));
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Cancela"), this);
     cancel->setObjectName(QStringLiteral("btCancela"));
     buttons->addWidget(novo);
+    buttons->addWidget(importar);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("prgImportacao"));
+    m_progress->setVisible(false);
+    layout->addWidget(m_progress);
+    connect(importar, &QPushButton::clicked, this, &TformConfigBD::btImportarBancoClick);
     connect(browse, &QToolButton::clicked, this, &TformConfigBD::btProcurarClick);
     connect(ok, &QPushButton::clicked, this, &TformConfigBD::btConfirmaClick);
     connect(cancel, &QPushButton::clicked, this, &TformConfigBD::btCancelaClick);
@@ -157,5 +169,46 @@ void TformConfigBD::btNovoBancoClick()
         m_config.setServidor(QString());
     accept();
 }
+
+void TformConfigBD::btImportarBancoClick()
+{
+    DialogService &dialogs = DialogService::instance();
+    const QString source =
+        dialogs.openFile(QStringLiteral("Selecione o banco de dados antigo"), QDir::homePath(),
+                         QStringLiteral("Banco de dados ou backup (*.mdb *.bkp);;Todos os arquivos (*)"));
+    if (source.isEmpty())
+        return;
+    const QString destino =
+        dialogs.folder(QStringLiteral("Selecione a pasta do banco de dados novo"), QDir::homePath());
+    if (destino.isEmpty())
+        return;
+    OldDatabaseImport import;
+    import.setProgress([this](const QString &stage, qint64 done, qint64 total) {
+        m_progress->setFormat(stage + QStringLiteral(" %p%"));
+    m_progress->setMaximum(total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0);
+    m_progress->setValue(int(qMin<qint64>(done, INT_MAX)));
+    // This window's loop turn, so the bar paints; the import itself asks nothing.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+});
+m_progress->setVisible(true);
+setEnabled(false);
+const bool ok = import.run(source, destino);
+setEnabled(true);
+m_progress->setVisible(false);
+if (!ok) {
+    dialogs.error(QStringLiteral("Importação"), import.errorString());
+    return;
+}
+const OldDatabaseImport::Report &report = import.report();
+dialogs.information(QStringLiteral("Importação"), QStringLiteral("Banco de dados da versão %1 importado em %2.")
+                                                      .arg(report.versionFound, QDir::toNativeSeparators(destino)));
+m_edit->setText(QDir::toNativeSeparators(destino));
+// The new store is a local file: it replaces a server chosen before.
+m_local->setChecked(true);
+m_config.setBanco(destino);
+m_config.setServidor(QString());
+accept();
+} // namespace armavelo
 
 } // namespace armavelo

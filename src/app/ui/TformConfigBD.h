@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QProgressBar;
 class QRadioButton;
 
 namespace armavelo {
@@ -10,7 +11,8 @@ namespace armavelo {
 class ConfigFile;
 
 // "Configuração do banco de dados do sistema": a choice between "Arquivo local" (the folder of
-// Dados.mdb, or a new database) and "Servidor PostgreSQL" (its URI and, optionally, the password).
+// Dados.mdb, a new database, or one made from an old platform's database or backup through
+// OldDatabaseImport) and "Servidor PostgreSQL" (its URI and, optionally, the password).
 // Confirming a folder writes [Dados] Banco and clears Servidor; confirming a server checks that it
 // answers with a database of the program, then writes Servidor (and Senha, scrambled, when typed).
 // Cancelling leaves the file as it was (start-up then ends).
@@ -31,6 +33,7 @@ public Q_SLOTS:
     void btConfirmaClick();
     void btCancelaClick();
     void btNovoBancoClick();
+    void btImportarBancoClick();
 
 private:
     void showChoice();
@@ -44,6 +47,7 @@ private:
     QLineEdit *m_password;
     QWidget *m_folderPart;
     QWidget *m_serverPart;
+    QProgressBar *m_progress;
 };
 
 } // namespace armavelo

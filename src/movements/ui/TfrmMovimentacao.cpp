@@ -1,6 +1,7 @@
 #include "TfrmMovimentacao.h"
 
 #include "MovementQuestions.h"
+#include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
@@ -784,8 +785,13 @@ void TfrmMovimentacao::btExcluiClick()
 
 void TfrmMovimentacao::btPesquisaClick()
 {
-    DialogService::instance().information(windowTitle(),
-                                          QStringLiteral("Esta função ainda não está disponível nesta versão."));
+    if (editando())
+        return;
+    m_principal.MostraForm(
+        QStringLiteral("TfrmPesqMovimentacao"), [this] { return new TfrmPesqMovimentacao(m_principal); }, true);
+    // An empty RetornoPesq is no choice: the window stays where it was.
+    if (!m_principal.RetornoPesq.isEmpty())
+        localiza(m_principal.RetornoPesq.toInt(), m_principal.RetornoPesq2.toInt());
 }
 
 void TfrmMovimentacao::imprimeProtocolo(bool preview)

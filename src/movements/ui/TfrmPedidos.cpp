@@ -1,6 +1,7 @@
 #include "TfrmPedidos.h"
 
 #include "MovementQuestions.h"
+#include "TfrmPesqPedidos.h"
 #include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
@@ -704,9 +705,22 @@ void TfrmPedidos::btExcluiClick()
 
 void TfrmPedidos::btPesquisaClick()
 {
-    // The movement search is not part of this version yet.
-    DialogService::instance().information(kCaption,
-                                          QStringLiteral("Esta função ainda não está disponível nesta versão."));
+    if (m_incluir || m_alterar)
+        return;
+    // The search asks for a supplier when entries are shown, a client otherwise; a quote keeps
+    // what the search was last opened for.
+    const QString t = tipo();
+    if (t == QLatin1String("E"))
+        m_principal.TelaPesquisa = QStringLiteral("Entradas");
+    else if (t == QLatin1String("D"))
+        m_principal.TelaPesquisa = QStringLiteral("Devolucoes");
+    else if (t == QLatin1String("S"))
+        m_principal.TelaPesquisa = QStringLiteral("Pedidos");
+    const QVariant chosen =
+        escolheEm(QStringLiteral("TfrmPesqPedidos"), [this] { return new TfrmPesqPedidos(m_principal); });
+    // A header saved since this window last read its rows is read in with it.
+    if (chosen.isValid() && !m_cabecalhos->locateKey(chosen))
+        trata([&] { m_cabecalhos->refresh(chosen); });
 }
 
 void TfrmPedidos::btImprimirClick()

@@ -2,10 +2,14 @@
 
 #include "TfrmEmpresa.h"
 #include "TfrmGrupos.h"
+#include "TfrmPesqEmp.h"
+#include "TfrmPesqPessoas.h"
+#include "TfrmPesqProd.h"
 #include "TfrmPessoas.h"
 #include "TfrmProdutos.h"
 #include "TfrmSetores.h"
 #include "reports/ui/RegisterPrintouts.h"
+#include "reports/ui/TfrmRelatorio.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
@@ -19,6 +23,17 @@ template <typename Window> void attach(TfrmPrincipal &principal, const char *men
     });
 }
 
+// F2 in a report window's company, product and person fields opens the register's search window;
+// its choice comes back through RetornoPesq ("" when closed without one).
+template <typename Search> std::function<QString()> search(TfrmPrincipal &principal, const char *windowClass)
+{
+    return [&principal, windowClass] {
+        principal.MostraForm(
+            QString::fromLatin1(windowClass), [&principal] { return new Search(principal); }, true);
+        return principal.RetornoPesq;
+    };
+}
+
 } // namespace
 
 void RegisterMenu::install(TfrmPrincipal &principal)
@@ -28,6 +43,11 @@ void RegisterMenu::install(TfrmPrincipal &principal)
     attach<TfrmProdutos>(principal, "Produtos2", "TfrmProdutos");
     attach<TfrmGrupos>(principal, "Grupos1", "TfrmGrupos");
     attach<TfrmSetores>(principal, "Setores1", "TfrmSetores");
+
+    reports::TfrmRelatorio::Searches &searches = reports::TfrmRelatorio::searches();
+    searches.empresa = search<TfrmPesqEmp>(principal, "TfrmPesqEmp");
+    searches.produto = search<TfrmPesqProd>(principal, "TfrmPesqProd");
+    searches.pessoa = search<TfrmPesqPessoas>(principal, "TfrmPesqPessoas");
 
     using reports::RegisterPrintouts;
     RegisterWindow::setPrintHandler(QStringLiteral("TfrmProdutos"), [](RegisterWindow &w, bool preview) {

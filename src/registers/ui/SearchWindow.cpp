@@ -1,9 +1,9 @@
 #include "SearchWindow.h"
 
 #include "app/DialogService.h"
+#include "app/SqlStatement.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
-#include "app/SqlStatement.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAction>
@@ -72,11 +72,15 @@ void SearchWindow::setDica(const QString &hint)
     m_hint->show();
 }
 
-void SearchWindow::place(int row, int pair, const QString &label, QWidget *control)
+QLabel *SearchWindow::place(int row, int pair, const QString &label, QWidget *control)
 {
-    if (!label.isEmpty())
-        m_filters->addWidget(new QLabel(label, this), row, pair * 2, Qt::AlignRight);
+    QLabel *caption = nullptr;
+    if (!label.isEmpty()) {
+        caption = new QLabel(label, this);
+        m_filters->addWidget(caption, row, pair * 2, Qt::AlignRight);
+    }
     m_filters->addWidget(control, row, pair * 2 + 1);
+    return caption;
 }
 
 QLineEdit *SearchWindow::addFiltro(int row, int pair, const char *name, const QString &label, bool live)
@@ -108,9 +112,20 @@ void SearchWindow::escolhe()
     const QModelIndex current = m_grid->currentIndex();
     if (m_model->rowCount() == 0)
         return;
-    const int row = current.isValid() ? current.row() : 0;
-    m_principal.RetornoPesq = QString::number(m_model->value(row, m_keyField).toLongLong());
+    devolve(current.isValid() ? current.row() : 0);
     accept();
+}
+
+void SearchWindow::devolve(int row)
+{
+    m_principal.RetornoPesq = QString::number(m_model->value(row, m_keyField).toLongLong());
+}
+
+void SearchWindow::done(int result)
+{
+    if (result != QDialog::Accepted)
+        m_principal.RetornoPesq.clear();
+    QDialog::done(result);
 }
 
 } // namespace armavelo

@@ -17,7 +17,8 @@ class TfrmPrincipal;
 // The pattern of the search windows: filters compose a statement (typed text bound as
 // parameters), the read-only grid lists its rows, and a double click or Enter on a row hands its
 // key back through the main window's RetornoPesq and closes. Every opening starts with RetornoPesq
-// empty, so closing without choosing hands back nothing.
+// empty and closing without a choice empties it, so a key an earlier search left is never taken
+// for a choice.
 class SearchWindow : public QDialog
 {
     Q_OBJECT
@@ -32,11 +33,14 @@ public Q_SLOTS:
     void pesquisa();
     // Hands the current row's key back and closes (nothing without a row).
     void escolhe();
+    void done(int result) override;
 
 protected:
     virtual SqlStatement composicao() const = 0;
     // False (after telling the user) when a filter holds something that cannot be searched for.
     virtual bool filtrosValidos() const { return true; }
+    // Writes what row `row` of the result hands back: its key into RetornoPesq.
+    virtual void devolve(int row);
 
     TfrmPrincipal &principal() const { return m_principal; }
     void setChave(const QString &keyField) { m_keyField = keyField; }
@@ -44,7 +48,8 @@ protected:
     void setDica(const QString &hint);
     // A labelled text filter at (row, pair) of the filter grid; `live` runs the search on every change.
     QLineEdit *addFiltro(int row, int pair, const char *name, const QString &label, bool live);
-    void place(int row, int pair, const QString &label, QWidget *control);
+    // Puts `control` at (row, pair) of the filter grid; returns its label (none for an empty text).
+    QLabel *place(int row, int pair, const QString &label, QWidget *control);
 
 private:
     TfrmPrincipal &m_principal;

@@ -52,7 +52,7 @@ void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::O
     guarded([&] {
         const std::optional<ReportDocument> document = PersonListReport::run(dados, order, selection);
         if (!document) {
-            DialogService::instance().information(QStringLiteral("Atenção"), PersonListReport::emptyMessage);
+            DialogService::instance().information(QStringLiteral("Atenção"), PersonListReport::noRows);
             return;
         }
         send(*document, preview);

@@ -5,11 +5,12 @@
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
-#include "reports/CompanyHeader.h"
+#include "reports/Report.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportDocument.h"
-#include "reports/SqlRowSource.h"
+#include "reports/ReportRunner.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,8 +36,28 @@ TfrmRelatorio::Searches &TfrmRelatorio::searches()
     return s;
 }
 
+// A derived window's query and layout seen as a report, so that both kinds of window run alike.
+class TfrmRelatorio::FrameReport : public Report
+{
+public:
+    explicit FrameReport(TfrmRelatorio &window) : m_window(window) {}
+    ReportStatement statement(TDados &, const ReportParameters &) const override
+    {
+        return {m_window.sql(), m_window.parametros()};
+    }
+    void defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const override
+    {
+        m_window.defineLayout(report);
+    }
+    QString emptyMessage() const override { return m_window.m_options.emptyMessage; }
+    bool hidesFrameLinesInFile() const override { return m_window.ocultaLinhasNoArquivo(); }
+
+private:
+    TfrmRelatorio &m_window;
+};
+
 TfrmRelatorio::TfrmRelatorio(TDados &dados, const Options &options, QWidget *parent)
-    : QWidget(parent), m_dados(dados), m_options(options)
+    : QWidget(parent), m_dados(dados), m_options(options), m_frameReport(std::make_unique<FrameReport>(*this))
 {
     setWindowTitle(options.caption);
     auto *layout = new QVBoxLayout(this);
@@ -44,6 +65,118 @@ TfrmRelatorio::TfrmRelatorio(TDados &dados, const Options &options, QWidget *par
     buildParameters(layout);
     layout->addStretch();
     resize(520, m_companyShown ? options.heightWithCompany : options.heightWithoutCompany);
+}
+
+TfrmRelatorio::TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent)
+    : QWidget(parent), m_dados(dados), m_options(optionsFor(entry)), m_entry(entry), m_report(entry.create()),
+      m_frameReport(std::make_unique<FrameReport>(*this))
+{
+    setObjectName(entry.windowName);
+    m_options.emptyMessage = m_report->emptyMessage();
+    setWindowTitle(m_options.caption);
+    auto *layout = new QVBoxLayout(this);
+    buildToolbar(layout);
+    buildParameters(layout);
+    buildChoices(layout);
+    layout->addStretch();
+    resize(520, m_companyShown ? m_options.heightWithCompany : m_options.heightWithoutCompany);
+}
+
+TfrmRelatorio::~TfrmRelatorio() = default;
+
+TfrmRelatorio::Options TfrmRelatorio::optionsFor(const ReportEntry &entry)
+{
+    Options o;
+    o.caption = entry.caption;
+    o.proposedFileName = entry.proposedFileName;
+    o.heightWithCompany = entry.heightWithCompany;
+    o.heightWithoutCompany = entry.heightWithoutCompany;
+    o.company = entry.company;
+    o.group = entry.group;
+    o.period = entry.period;
+    o.periodStartsEmpty = entry.periodStartsEmpty;
+    for (const ReportChoice &ordering : entry.orderings)
+        o.orderings << ordering.caption;
+    o.product = entry.product;
+    o.productFollowsTyping = entry.productFollowsTyping;
+    o.person = entry.person;
+    return o;
+}
+
+QAbstractButton *TfrmRelatorio::addChoiceBox(QLayout *layout, const QString &caption,
+                                             const QList<ReportChoice> &choices, int initial, const QString &prefix)
+{
+    auto *box = new QGroupBox(caption, this);
+    auto *boxLayout = new QHBoxLayout(box);
+    QAbstractButton *on = nullptr;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        auto *radio = new QRadioButton(choices.at(i).caption, box);
+        radio->setObjectName(prefix + choices.at(i).value);
+        radio->setProperty("reportValue", choices.at(i).value);
+        radio->setChecked(i == initial);
+        if (i == initial)
+            on = radio;
+        boxLayout->addWidget(radio);
+        m_choiceButtons << radio;
+    }
+    layout->addWidget(box);
+    return on;
+}
+
+void TfrmRelatorio::buildChoices(QLayout *layout)
+{
+    if (!m_entry->types.isEmpty())
+        addChoiceBox(layout, m_entry->types.caption, m_entry->types.values, m_entry->types.initial,
+                     QStringLiteral("rb-"));
+    if (!m_entry->lists.isEmpty()) {
+        addChoiceBox(layout, m_entry->lists.caption, m_entry->lists.values, m_entry->lists.initial,
+                     QStringLiteral("rb-"));
+        // The list choice says which persons the lookup offers.
+        for (QRadioButton *radio : std::as_const(m_choiceButtons)) {
+            connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
+                if (!on || !m_lcbPessoa)
+                    return;
+                const QString value = radio->property("reportValue").toString();
+                QSqlQueryModel *list = value == QLatin1String("fornecedores") ? m_dados.qrPesqFornecedores
+                                       : value == QLatin1String("clientes")   ? m_dados.qrPesqClientes
+                                                                              : m_dados.qrPesqPessoas;
+                m_dados.abre(list);
+                m_lcbPessoa->setList(list);
+            });
+        }
+    }
+    for (const ReportFlag &flag : m_entry->flags) {
+        if (flag.alternativeCaption.isEmpty()) {
+            auto *check = new QCheckBox(flag.caption, this);
+            check->setObjectName(QStringLiteral("ck-") + flag.flag);
+            check->setChecked(flag.initiallyOn);
+            layout->addWidget(check);
+            m_flagButtons.append({flag.flag, check});
+            for (QRadioButton *radio : std::as_const(m_choiceButtons)) {
+                if (flag.onlyWithType.isEmpty() || radio->property("reportValue").toString() != flag.onlyWithType)
+                    continue;
+                const auto follow = [check](bool applies) {
+                    check->setEnabled(applies);
+                    if (!applies)
+                        check->setChecked(false);
+                };
+                follow(radio->isChecked());
+                connect(radio, &QRadioButton::toggled, check, follow);
+            }
+            continue;
+        }
+        auto *box = new QGroupBox(this);
+        auto *boxLayout = new QHBoxLayout(box);
+        auto *on = new QRadioButton(flag.caption, box);
+        auto *off = new QRadioButton(flag.alternativeCaption, box);
+        on->setObjectName(QStringLiteral("ck-") + flag.flag);
+        off->setObjectName(QStringLiteral("ck-") + flag.flag + QStringLiteral("-nao"));
+        (flag.initiallyOn ? on : off)->setChecked(true);
+        boxLayout->addWidget(on);
+        boxLayout->addWidget(off);
+        layout->addWidget(box);
+        m_flagButtons.append({flag.flag, on});
+    }
 }
 
 void TfrmRelatorio::buildToolbar(QLayout *layout)
@@ -116,6 +249,9 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
             edit->setMinimumDate(kNoDate);
             edit->setSpecialValueText(QStringLiteral(" "));
             edit->setDate(m_options.periodStartsEmpty ? kNoDate : start);
+            // A period that may be left out can be emptied again.
+            if (m_options.periodStartsEmpty)
+                KeyHandler::on(edit, Qt::Key_Delete, [edit] { edit->setDate(kNoDate); });
             return edit;
         };
         m_inicio = dateEdit("DateTimePicker1", QDate::currentDate().addDays(-30));
@@ -260,6 +396,31 @@ QString TfrmRelatorio::ordem() const
     return QString();
 }
 
+ReportParameters TfrmRelatorio::parameters(bool toFile) const
+{
+    ReportParameters p;
+    p.empresa = empresa();
+    p.grupo = grupo();
+    p.produto = produto();
+    p.pessoa = pessoa();
+    p.inicio = inicio();
+    p.fim = fim();
+    for (qsizetype i = 0; i < m_orderings.size(); ++i) {
+        if (m_orderings.at(i)->isChecked() && m_entry)
+            p.ordem = m_entry->orderings.value(i).value;
+    }
+    for (const QRadioButton *radio : m_choiceButtons) {
+        if (radio->isChecked())
+            p.tipo = radio->property("reportValue").toString();
+    }
+    for (const auto &[flag, button] : m_flagButtons) {
+        if (button->isChecked())
+            p.opcoes << flag;
+    }
+    p.toFile = toFile;
+    return p;
+}
+
 QString TfrmRelatorio::periodoTexto() const
 {
     return QStringLiteral("%1 a %2").arg(inicio().toString(QStringLiteral("dd/MM/yyyy")),
@@ -294,34 +455,30 @@ void TfrmRelatorio::MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo
     }
 }
 
+void TfrmRelatorio::impressaoConcluida()
+{
+    if (!m_report)
+        return;
+    if (const std::optional<LastPrintoutMark::Tipo> tipo = m_report->lastPrintoutMark(m_lastParameters))
+        MarcaUltimaImpressao(*tipo, m_ultimo);
+}
+
 void TfrmRelatorio::GeraRelatorio(QChar destino)
 {
     auto &dialogs = DialogService::instance();
     try {
-        // Steps 1 to 3: the query and its parameters.
-        QSqlQuery rows = m_dados.Conexao.exec(sql(), parametros());
-        aposAbrir(rows);
-        // Steps 5 to 7: layout, title, group label, company header.
-        ReportDefinition report;
-        defineLayout(report);
-        if (ReportItem *label = report.item(QStringLiteral("lblGrupo"))) {
-            const bool chosen = m_lcbGrupo && m_lcbGrupo->hasChoice();
-            label->setVisible(chosen);
-            if (chosen)
-                label->setText(QStringLiteral("Grupo ") + m_lcbGrupo->value(QStringLiteral("Nome")).toString());
-        }
-        if (report.item(QStringLiteral("imgLogo")))
-            CompanyHeader::apply(report, CompanyHeader::prepara(m_dados, empresa()));
+        // Steps 1 to 8: query, rows, layout with title, group label and company header, frame lines
+        // for a file; nothing when the query is empty.
         const bool toFile = destino == u'A';
-        if (toFile && ocultaLinhasNoArquivo())
-            report.setFrameLinesVisible(false);
-        // Step 8: nothing to show.
-        SqlRowSource source(rows);
-        if (!source.next()) {
+        m_lastParameters = parameters(toFile);
+        const Report &report = m_report ? *m_report : *m_frameReport;
+        ReportRun run = ReportRunner::run(report, m_dados, m_lastParameters);
+        if (!run.document) {
             dialogs.information(QStringLiteral("Atenção"), m_options.emptyMessage);
             return;
         }
-        const ReportDocument document = report.run(source);
+        m_ultimo = run.highestMovement;
+        const ReportDocument &document = *run.document;
         // Steps 9 and 10.
         if (toFile) {
             if (ReportViewer::exportFile(document, m_options.proposedFileName))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "reports/LastPrintoutMark.h"
+#include "reports/ReportEntry.h"
+#include "reports/ReportParameters.h"
 
 #include <QDate>
 #include <QStringList>
@@ -8,7 +10,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QAbstractButton;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -22,11 +27,14 @@ class TDados;
 
 namespace armavelo::reports {
 
+class Report;
 class ReportDefinition;
 class ReportDocument;
 
 // The frame every report window shares: the four commands, the parameter controls and
-// GeraRelatorio. A report window adds its query, its layout and its variables, nothing more.
+// GeraRelatorio. Built from a row of the table of reports it is the generic window of that report,
+// whose core class gives query and layout; a derived window may instead give its own query and
+// layout through the protected hooks.
 class TfrmRelatorio : public QWidget
 {
     Q_OBJECT
@@ -58,6 +66,10 @@ public:
     static Searches &searches();
 
     TfrmRelatorio(TDados &dados, const Options &options, QWidget *parent = nullptr);
+    // The generic window of a report of the table: its controls, objectName and report.
+    TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent = nullptr);
+    ~TfrmRelatorio() override;
+    static Options optionsFor(const ReportEntry &entry);
 
     // 'I' printer, 'T' screen, 'A' spreadsheet file.
     void GeraRelatorio(QChar destino);
@@ -70,21 +82,24 @@ public:
     QDate inicio() const;
     QDate fim() const;
     QString ordem() const; // caption of the chosen ordering
+    // Everything the controls chose, as the report reads it.
+    ReportParameters parameters(bool toFile = false) const;
+    // The highest movement number of the last run (what a confirmed printout writes as the mark).
+    int ultimo() const { return m_ultimo; }
     bool companyBoxShown() const { return m_companyShown; }
 
 protected:
-    // Step 1: the query's lines, joined with line breaks.
-    virtual QString sql() const = 0;
+    // Step 1: the query's lines, joined with line breaks (a derived window's own query).
+    virtual QString sql() const { return {}; }
     // Step 2: Ini, Fim, Emp and Grup as the controls give them; a report adds its own.
     virtual QVariantMap parametros() const;
-    // Step 3: a report may walk the rows once (the last printout mark).
-    virtual void aposAbrir(QSqlQuery &) {}
-    // The layout of the report, with the title for the chosen period (step 5).
-    virtual void defineLayout(ReportDefinition &report) = 0;
+    // The layout of a derived window's report, with the title for the chosen period (step 5).
+    virtual void defineLayout(ReportDefinition &) {}
     // Step 7: whether frame lines are hidden in a spreadsheet file.
     virtual bool ocultaLinhasNoArquivo() const { return false; }
-    // After the printer reports the printout done.
-    virtual void impressaoConcluida() {}
+    // After the printer reports the printout done; a report of the table that moves the last
+    // printout mark asks for the confirmation and moves it.
+    virtual void impressaoConcluida();
 
     // After a confirmed paper printout ("Relatório impresso corretamente?"), moves the last
     // printout mark of the type to `ultimo`. Called from impressaoConcluida() by the report
@@ -97,7 +112,13 @@ protected:
     QString periodoTexto() const;
 
 private:
+    class FrameReport;
+    friend class FrameReport;
+
     void buildToolbar(QLayout *layout);
+    void buildChoices(QLayout *layout);
+    QAbstractButton *addChoiceBox(QLayout *layout, const QString &caption, const QList<ReportChoice> &choices,
+                                  int initial, const QString &prefix);
     void buildParameters(QLayout *layout);
     void chooseProductByReference(const QString &reference);
 
@@ -114,6 +135,13 @@ private:
     QDateEdit *m_inicio = nullptr;
     QDateEdit *m_fim = nullptr;
     QList<QRadioButton *> m_orderings;
+    std::optional<ReportEntry> m_entry;
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<Report> m_frameReport;
+    QList<QRadioButton *> m_choiceButtons;
+    QList<std::pair<QString, QAbstractButton *>> m_flagButtons;
+    ReportParameters m_lastParameters;
+    int m_ultimo = 0;
 };
 
 } // namespace armavelo::reports

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace armavelo {
+
+class Database;
+
+// One thing a step of the upgrade does.
+struct UpgradeAction
+{
+    enum class Kind {
+        Statement,       // `text` is a portable statement
+        CreateTable,     // `text` names a table of the current layout
+        AlterTable,      // `change`, through the dialect
+        TruncateTimes,   // Movimentacao.Hora keeps only its time of day, to the second
+        ConvertMovements // Movimentacao rows become Movimentacoes headers and ItensMovimentacoes lines
+    };
+    Kind kind = Kind::Statement;
+    QString text;
+    TableChange change;
+};
+
+// One row of the ladder: it runs on a database whose version number is below `threshold`, and its
+// last statement writes `version` into Versao.
+struct UpgradeStep
+{
+    int threshold = 0;
+    QString version;
+    bool announced = false; // long enough to tell the user ("Atualizando...") before it starts
+    QList<UpgradeAction> actions;
+};
+
+// Brings a database of an older release (Versao below 5.0.0.0) to the current layout. The steps
+// are the table steps(); one runner takes them in order, each in one transaction that ends by
+// writing its version, so a failure keeps the steps committed before it and the next run resumes
+// at the failed one.
+class UpgradeLadder
+{
+public:
+    struct Result
+    {
+        bool ok = true;
+        QStringList stepsRun; // versions reached, in order
+        QString failedVersion;
+        QString error; // the engine's message of the failed step
+    };
+    using StepStarting = std::function<void(const UpgradeStep &)>;
+
+    static const QList<UpgradeStep> &steps();
+    // "4.4.2.0" → 4420: the digits of the text as one number, 0 when there are none.
+    static int versionNumber(const QString &versao);
+    // The number of the version stored in Versao (0 for an empty table).
+    static int storedVersion(Database &db);
+
+    // Runs every step of `ladder` whose threshold is above `version`; `starting` is told before each.
+    static Result run(Database &db, int version, const StepStarting &starting = {},
+                      const QList<UpgradeStep> &ladder = steps());
+    // One step in its own transaction; throws DatabaseError, rolled back.
+    static void runStep(Database &db, const UpgradeStep &step);
+};
+
+} // namespace armavelo

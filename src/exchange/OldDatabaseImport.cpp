@@ -1,0 +1,163 @@
+#include "OldDatabaseImport.h"
+
+#include "AccessFile.h"
+#include "StoreTransfer.h"
+#include "TBackupFile.h"
+
+#include "app/Database.h"
+#include "app/DatabaseCreator.h"
+#include "app/ScratchFolder.h"
+#include "app/UpgradeLadder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace armavelo {
+
+namespace {
+
+// Placed by the creator only to be replaced by the old users in the same transfer; a hash no
+// password verifies against, should it ever stay.
+const QString placeholderUser = QStringLiteral("importacao");
+const QString placeholderHash = QStringLiteral("$argon2id$v=19$m=0,t=0,p=0$invalido$invalido");
+
+} // namespace
+
+bool OldDatabaseImport::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool OldDatabaseImport::isAccessFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(32);
+    const QByteArray signature = head.mid(4, 15);
+    return signature == QByteArrayLiteral("Standard Jet DB") || signature == QByteArrayLiteral("Standard ACE DB");
+}
+
+QString OldDatabaseImport::extractFromBackup(const QString &container, const QString &folder)
+{
+    TBackupFile backup;
+    QString problem;
+    backup.setOnError([&](TBackupFile &sender, int, const QString &text) {
+        problem = sender.lastErrorDetail().isEmpty() ? text : sender.lastErrorDetail();
+    });
+    bool restored = false;
+    try {
+        restored = backup.restaurar(container, folder);
+    } catch (const std::exception &e) {
+        problem = QString::fromLocal8Bit(e.what());
+    }
+    if (!restored) {
+        fail(QStringLiteral("Não foi possível ler o backup %1.%2")
+                 .arg(QDir::toNativeSeparators(container),
+                      problem.isEmpty() ? QString() : QStringLiteral("\r") + problem));
+        return {};
+    }
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).fileName().compare(DatabaseCreator::databaseFileName(), Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    fail(QStringLiteral("O backup %1 não contém o arquivo dados.mdb.").arg(QDir::toNativeSeparators(container)));
+    return {};
+}
+
+bool OldDatabaseImport::start(const QString &destino, const QTemporaryDir &work)
+{
+    m_report = Report();
+    m_error.clear();
+    if (DatabaseCreator::existsIn(destino))
+        return fail(QStringLiteral("Já existe um banco de dados em %1; escolha uma pasta sem banco de dados.")
+                        .arg(QDir::toNativeSeparators(destino)));
+    if (!work.isValid())
+        return fail(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    return true;
+}
+
+bool OldDatabaseImport::run(const QString &source, const QString &destino)
+{
+    QTemporaryDir work;
+    if (!start(destino, work))
+        return false;
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
+    QString accessFile = source;
+    if (!isAccessFile(source)) {
+        accessFile = extractFromBackup(source, work.filePath(QStringLiteral("backup")));
+        if (accessFile.isEmpty())
+            return false;
+    }
+    AccessFile old;
+    QString error;
+    if (!old.open(accessFile, &error))
+        return fail(error);
+    return run(old, destino);
+}
+
+bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
+{
+    QTemporaryDir work;
+    if (!start(destino, work))
+        return false;
+    const QString shownDestino = QDir::toNativeSeparators(destino);
+    QString error;
+    try {
+        Database staging;
+        if (!staging.open(work.filePath(QStringLiteral("staging.db")), &error, true))
+            return fail(error);
+        QSqlDatabase connection = staging.connection();
+        // Marked as stored the current way, so no later opening rebuilds its tables.
+        if (!staging.dialect().markStorageCurrent(connection, &error))
+            return fail(error);
+        m_report.staged = StagingCopy::copy(source, staging, m_progress);
+        if (!staging.connection().tables().contains(QStringLiteral("Versao"), Qt::CaseInsensitive))
+            return fail(QStringLiteral("O arquivo não é um banco de dados do Armavelo: não tem a tabela Versao."));
+        m_report.versionFound = staging.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString();
+        const UpgradeLadder::Result ladder = UpgradeLadder::run(
+            staging, UpgradeLadder::versionNumber(m_report.versionFound), [&](const UpgradeStep &step) {
+                reportProgress(m_progress, QStringLiteral("Atualizando para a versão %1").arg(step.version), 0, 0);
+            });
+        m_report.stepsRun = ladder.stepsRun;
+        if (!ladder.ok)
+            return fail(QStringLiteral("A atualização do banco antigo para a versão %1 falhou:\r%2")
+                            .arg(ladder.failedVersion, ladder.error));
+        if (staging.scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toLongLong() == 0)
+            return fail(QStringLiteral("O banco antigo não tem usuários: ninguém poderia entrar no banco novo."));
+
+        if (!QDir().mkpath(destino))
+            return fail(QStringLiteral("Não foi possível criar a pasta %1.").arg(shownDestino));
+        ScratchFolder scratch(destino);
+        if (!scratch.isValid())
+            return fail(scratch.errorString());
+        const QString building = scratch.filePath(QStringLiteral("novo"));
+        if (!DatabaseCreator::create(building, placeholderUser, placeholderHash, &error))
+            return fail(error);
+        const QString built = QDir(building).filePath(DatabaseCreator::databaseFileName());
+        {
+            Database store;
+            if (!store.open(built, &error))
+                return fail(error);
+            m_report.transferred = StoreTransfer::transfer(staging, store, m_progress);
+        }
+        if (DatabaseCreator::existsIn(destino))
+            return fail(QStringLiteral("Apareceu um banco de dados em %1 durante a importação.").arg(shownDestino));
+        if (!QFile::rename(built, QDir(destino).filePath(DatabaseCreator::databaseFileName())))
+            return fail(QStringLiteral("Não foi possível gravar o banco de dados em %1.").arg(shownDestino));
+    } catch (const ImportCancelled &e) {
+        return fail(e.message());
+    } catch (const DatabaseError &e) {
+        return fail(e.message());
+    }
+    return true;
+}
+
+} // namespace armavelo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ImportProgress.h"
+#include "StagingCopy.h"
+#include "TableSource.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTemporaryDir;
+
+namespace armavelo {
+
+// An old platform's database becomes a new store of the program: the Access file Dados.mdb (or the
+// dados.mdb inside an old backup container) is read, copied into a staging file, upgraded there by
+// the ladder to 5.0.0.0 and moved into destino/Dados.mdb with the stock rebuilt from its ledger.
+// The new store is built in a scratch folder and takes its name only when whole; a failure or a
+// cancellation leaves the destination folder without a database. Questions are the caller's.
+class OldDatabaseImport
+{
+public:
+    struct Report
+    {
+        QString versionFound;          // Versao as the old file holds it
+        QStringList stepsRun;          // the versions the ladder went through
+        QList<TableCount> staged;      // rows read from the old file, per table
+        QList<TableCount> transferred; // rows written to the new store, per table
+    };
+
+    void setProgress(ImportProgress progress) { m_progress = std::move(progress); }
+    // `source` is an Access file or a backup container; false with errorString() set on failure.
+    bool run(const QString &source, const QString &destino);
+    // The same from an old database already open (the file reader, or tables built in memory).
+    bool run(const TableSource &source, const QString &destino);
+
+    const Report &report() const { return m_report; }
+    QString errorString() const { return m_error; }
+    // Whether `file` begins like an Access database (otherwise it is taken for a backup container).
+    static bool isAccessFile(const QString &file);
+
+private:
+    bool fail(const QString &message);
+    // Clears the last run; false when `destino` holds a database or `work` could not be made.
+    bool start(const QString &destino, const QTemporaryDir &work);
+    QString extractFromBackup(const QString &container, const QString &folder);
+
+    ImportProgress m_progress;
+    Report m_report;
+    QString m_error;
+};
+
+} // namespace armavelo

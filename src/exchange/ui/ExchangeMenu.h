@@ -1,0 +1,15 @@
+#pragma once
+
+namespace armavelo {
+
+class TfrmPrincipal;
+
+// Attaches the backup window, the accounting export and the import of the previous edition to
+// their entries of the main menu.
+class ExchangeMenu
+{
+public:
+    static void install(TfrmPrincipal &principal);
+};
+
+} // namespace armavelo

@@ -1,0 +1,215 @@
+#include "TfrmBackup.h"
+
+#include "WindowToolbar.h"
+
+#include "app/DialogService.h"
+#include "app/Rotinas.h"
+#include "app/SchemaUpgrade.h"
+#include "app/StartupUi.h"
+#include "app/TDados.h"
+#include "exchange/BackupMail.h"
+#include "exchange/DatabaseBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlQueryModel>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace armavelo {
+
+namespace {
+
+const QString restoreQuestion = QStringLiteral("Este processo repassa os arquivos de um\r"
+                                               "   disco de backup para o seu disco,\r"
+                                               "    podendo ocorrer perca de Dados\r"
+                                               "              Deseja continuar?");
+
+// The upgrade of a restored older database asks nothing of the start-up windows.
+class RestoredDatabaseUi : public StartupUi
+{
+public:
+    void askDatabaseLocation(ConfigFile &) override {}
+    bool login(TDados &) override { return true; }
+};
+
+} // namespace
+
+TfrmBackup::TfrmBackup(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+{
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("Backup e Restauração"));
+    setMinimumWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    auto *toolbar = WindowToolbar::create(this);
+    m_btCopia = WindowToolbar::addButton(toolbar, "btCopia", QStringLiteral("&Copia"), QStyle::SP_DialogSaveButton);
+    m_btRestaura =
+        WindowToolbar::addButton(toolbar, "btRestaura", QStringLiteral("&Restaura"), QStyle::SP_BrowserReload);
+    m_btFechar = WindowToolbar::addButton(toolbar, "btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton);
+    layout->addWidget(toolbar);
+    m_pbCopia = new QProgressBar(this);
+    m_pbCopia->setObjectName(QStringLiteral("pbCopia"));
+    m_pbCopia->setToolTip(QStringLiteral("Andamento da Cópia/Restauração"));
+    m_pbCopia->setRange(0, 100);
+    m_pbCopia->setValue(0);
+    layout->addWidget(m_pbCopia);
+    auto *files = new QHBoxLayout;
+    files->addWidget(new QLabel(QStringLiteral("Arquivos :"), this));
+    m_lblArquivo = new QLabel(this);
+    m_lblArquivo->setObjectName(QStringLiteral("lblArquivo"));
+    files->addWidget(m_lblArquivo, 1);
+    layout->addLayout(files);
+    connect(m_btCopia, &QToolButton::clicked, this, &TfrmBackup::btCopiaClick);
+    connect(m_btRestaura, &QToolButton::clicked, this, &TfrmBackup::btRestauraClick);
+    connect(m_btFechar, &QToolButton::clicked, this, &QDialog::close);
+}
+
+void TfrmBackup::progresso(const QString &fileName, int percent)
+{
+    m_pbCopia->setValue(percent);
+    m_lblArquivo->setText(percent >= 100 ? QString() : QFileInfo(fileName).fileName());
+    // Painted now: the run holds the event loop until it ends.
+    m_pbCopia->repaint();
+    m_lblArquivo->repaint();
+}
+
+bool TfrmBackup::proximoDisco(int disk, const QString &)
+{
+    // OK goes on (the volume is looked for again), Cancel stops the restore.
+    return DialogService::instance().message(MessageIcon::Question, QStringLiteral("Confirmação"),
+                                             QStringLiteral("Coloque o disco ") + QString::number(disk) +
+                                                 QStringLiteral("\re pressione Ok para continuar."),
+                                             Ok | Cancel, Ok) == Ok;
+}
+
+void TfrmBackup::ocupado(bool busy)
+{
+    m_btCopia->setEnabled(!busy);
+    m_btRestaura->setEnabled(!busy);
+    m_btFechar->setEnabled(!busy);
+}
+
+void TfrmBackup::btCopiaClick()
+{
+    auto &dialogs = DialogService::instance();
+    const QString folder = dialogs.folder(QStringLiteral("Selecione a pasta será feito o Backup"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    const QString target = QDir(folder).filePath(DatabaseBackup::containerName);
+    if (QFileInfo::exists(target) &&
+        !dialogs.question(QStringLiteral("Atenção"), QStringLiteral("Este backup já existe,\rDeseja sobrescrevê-lo?"),
+                          true, MessageIcon::Information))
+        return;
+    DatabaseBackup backup;
+    backup.setOnProgress([this](const QString &name, int percent) { progresso(name, percent); });
+    ocupado(true);
+    const bool ok = backup.backup(m_dados.CaminhoBanco, folder);
+    ocupado(false);
+    progresso(QString(), 100);
+    if (!backup.notice().isEmpty())
+        dialogs.information(QStringLiteral("Aviso"), backup.notice());
+    if (!ok) {
+        dialogs.error(QStringLiteral("Erro"),
+                      QStringLiteral("Erro no Backup! Tente novamente com outro disco!\r") + backup.errorString());
+        return;
+    }
+    dialogs.information(QStringLiteral("Cópia"), QStringLiteral("Cópia efetuada com Sucesso!"));
+    if (dialogs.question(QStringLiteral("Armavelo"), QStringLiteral("Deseja enviar o Backup por e-mail?")))
+        EnviaBackup(backup.containerPath());
+}
+
+void TfrmBackup::EnviaBackup(const QString &container)
+{
+    auto &dialogs = DialogService::instance();
+    while (!QFileInfo(container).isFile()) {
+        if (dialogs.message(MessageIcon::Question, QStringLiteral("Backup Email"),
+                            QStringLiteral("Arquivo não encontrado! Insira o disco correto e clique em OK para "
+                                           "continuar!"),
+                            Ok | Cancel, Ok) != Ok)
+            return;
+    }
+    QMap<QString, QString> message;
+    try {
+        message = BackupMail::mensagem(m_dados.config(), m_dados.Conexao, container);
+    } catch (const DatabaseError &e) {
+        dialogs.error(QStringLiteral("Erro"), e.message());
+        return;
+    }
+    Rotinas::EnviaEmail(message, m_dados.config().mailCommand());
+}
+
+void TfrmBackup::btRestauraClick()
+{
+    auto &dialogs = DialogService::instance();
+    const QString folder = dialogs.folder(QStringLiteral("Onde está o Backup a ser restaurado"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    // The container of this or the earlier edition, whatever the case of its name.
+    if (QDir(folder).entryList({DatabaseBackup::containerName}, QDir::Files).isEmpty()) {
+        dialogs.error(QStringLiteral("Erro"), QStringLiteral("Arquivo não encontrado\rInsira o disco correto"));
+        return;
+    }
+    if (!dialogs.question(QStringLiteral("Atenção"), restoreQuestion, true, MessageIcon::Information))
+        return;
+    if (m_beforeRestore && !m_beforeRestore())
+        return;
+
+    DatabaseBackup backup;
+    backup.setOnProgress([this](const QString &name, int percent) { progresso(name, percent); });
+    backup.setOnNeedDisk([this](int disk, const QString &volume) { return proximoDisco(disk, volume); });
+    ocupado(true);
+    // The file is replaced with nobody of this program reading it; the lists are read again after.
+    QStringList openLists;
+    for (QSqlQueryModel *list : m_dados.findChildren<QSqlQueryModel *>()) {
+        if (list->property("open").toBool())
+            openLists << list->objectName();
+    }
+    m_dados.fechaConexao();
+    const bool ok = backup.restore(folder, m_dados.CaminhoBanco);
+    ocupado(false);
+    progresso(QString(), 100);
+    QString reopenError;
+    if (!m_dados.abreConexao(&reopenError)) {
+        dialogs.error(QStringLiteral("Erro"), reopenError);
+        return;
+    }
+    try {
+        for (const QString &name : std::as_const(openLists)) {
+            if (QSqlQueryModel *list = m_dados.lista(name))
+                m_dados.abre(list);
+        }
+        if (ok)
+            reabreDados();
+        else
+            m_dados.atualizaListas();
+    } catch (const DatabaseError &e) {
+        dialogs.error(QStringLiteral("Erro"), e.message());
+    }
+    if (!backup.notice().isEmpty())
+        dialogs.information(QStringLiteral("Aviso"), backup.notice());
+    if (!ok) {
+        dialogs.error(QStringLiteral("Erro"), backup.errorString());
+        return;
+    }
+    dialogs.information(QString(), QStringLiteral("Restauração efetuada com Sucesso!"));
+}
+
+// The restored database as start-up would take it: its version (an older layout upgraded), the
+// company header and settings, every open list, then the user's rights.
+void TfrmBackup::reabreDados()
+{
+    const QString versao = m_dados.Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString();
+    m_dados.VersaoBanco = SchemaUpgrade::versionNumber(versao);
+    RestoredDatabaseUi ui;
+    SchemaUpgrade::run(m_dados, ui);
+    m_dados.abreCabecalho();
+    m_dados.atualizaListas();
+    if (m_afterRestore)
+        m_afterRestore();
+}
+
+} // namespace armavelo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace armavelo {
+
+class TDados;
+
+// "Backup e Restauração": copies the database into Armavelo.bkp in a folder of choice (a
+// consistent snapshot, safe while the program has the database open), offers to e-mail the
+// container to support, and restores a container over the database through the checked path of
+// DatabaseBackup (the database it replaces kept as Dados.anterior.mdb). The container's progress
+// and its question for the next volume are this window's handlers; the core asks nothing.
+class TfrmBackup : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmBackup(TDados &dados, QWidget *parent = nullptr);
+
+    // Run before a restore replaces the database (the main window closes its children); false
+    // stops the restore.
+    void setBeforeRestore(std::function<bool()> step) { m_beforeRestore = std::move(step); }
+    // Run after a restore, once the data module's lists are read again (the main window applies
+    // the user's rights anew).
+    void setAfterRestore(std::function<void()> step) { m_afterRestore = std::move(step); }
+
+    // Hands the container to the mail program, asking while it cannot be found.
+    void EnviaBackup(const QString &container);
+
+public Q_SLOTS:
+    void btCopiaClick();
+    void btRestauraClick();
+
+private:
+    void progresso(const QString &fileName, int percent);
+    bool proximoDisco(int disk, const QString &volume);
+    void reabreDados();
+    void ocupado(bool busy);
+
+    TDados &m_dados;
+    std::function<bool()> m_beforeRestore;
+    std::function<void()> m_afterRestore;
+    QProgressBar *m_pbCopia;
+    QLabel *m_lblArquivo;
+    QToolButton *m_btCopia;
+    QToolButton *m_btRestaura;
+    QToolButton *m_btFechar;
+};
+
+} // namespace armavelo

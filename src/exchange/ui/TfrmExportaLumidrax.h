@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+class QToolButton;
+
+namespace armavelo {
+
+class LookupCombo;
+class TDados;
+class TfrmPrincipal;
+
+// "Exportação - Lumidrax": writes a company's stock position at a date as the inventory file the
+// accounting program imports (LumidraxInventory, LumidraxFile). Products with negative stock are
+// listed before writing, since the file carries no sign, and the operator decides whether to go on.
+class TfrmExportaLumidrax : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *parent = nullptr);
+
+    QDateEdit *txtData() const { return m_txtData; }
+    LookupCombo *lcbEmpresa() const { return m_lcbEmpresa; }
+
+public Q_SLOTS:
+    void btnGerarClick();
+    void btnSairClick();
+    void pesquisaEmpresa();
+
+private:
+    TfrmPrincipal &m_principal;
+    TDados &m_dados;
+    QDateEdit *m_txtData;
+    LookupCombo *m_lcbEmpresa;
+    QToolButton *m_btnGerar;
+    QToolButton *m_btnSair;
+};
+
+} // namespace armavelo

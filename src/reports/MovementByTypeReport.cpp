@@ -1,0 +1,123 @@
+#include "MovementByTypeReport.h"
+
+#include "CompanyHeader.h"
+#include "MovementReportLayout.h"
+#include "ReportContext.h"
+#include "ReportDefinition.h"
+#include "app/TDados.h"
+
+namespace armavelo::reports {
+
+LastPrintoutMark::Tipo MovementByTypeReport::tipo(const ReportParameters &parameters)
+{
+    return parameters.tipo == QLatin1String("entrada") ? LastPrintoutMark::Tipo::Entrada
+           : parameters.tipo == QLatin1String("saida") ? LastPrintoutMark::Tipo::Saida
+                                                       : LastPrintoutMark::Tipo::Todos;
+}
+
+std::optional<LastPrintoutMark::Tipo> MovementByTypeReport::lastPrintoutMark(const ReportParameters &parameters) const
+{
+    if (!parameters.hasOption(QStringLiteral("ultima-impressao")))
+        return std::nullopt;
+    return tipo(parameters);
+}
+
+ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParameters &p) const
+{
+    QStringList lines{
+        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao,"),
+        QStringLiteral("SUM(IM.Quantidade) AS Qtd, IM.Preco, P.Nome, M.Documento FROM "),
+        QStringLiteral(
+            "( ( ItensMovimentacoes IM LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID)"),
+        QStringLiteral("LEFT JOIN Pessoas P ON M.Pessoa_ID = P.Pessoa_ID)"),
+        QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
+        QStringLiteral("WHERE PR.Descricao IS NOT NULL")};
+    QVariantMap values;
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Empresa_ID = :Emp"), QStringLiteral("Emp"),
+                                    p.empresa);
+    MovementReportLayout::addFilter(lines, values, QStringLiteral("AND PR.Grupo_ID = :Grup"), QStringLiteral("Grup"),
+                                    p.grupo);
+    const bool afterMark = p.hasOption(QStringLiteral("ultima-impressao"));
+    if (!afterMark) {
+        lines << QStringLiteral("AND M.Data BETWEEN :Ini AND :Fim");
+        values.insert(QStringLiteral("Ini"), p.inicio);
+        values.insert(QStringLiteral("Fim"), p.fim);
+    }
+    const LastPrintoutMark::Tipo t = tipo(p);
+    if (t == LastPrintoutMark::Tipo::Entrada)
+        lines << QStringLiteral("AND M.Tipo = 'E' ");
+    else if (t == LastPrintoutMark::Tipo::Saida)
+        lines << QStringLiteral("AND M.Tipo = 'S' ");
+    if (afterMark) {
+        lines << LastPrintoutMark::condicao(t);
+        values.insert(LastPrintoutMark::parametros(dados.Conexao, t));
+    }
+    lines << QStringLiteral(
+        "GROUP BY M.Movimentacao_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, IM.Preco, P.Nome, M.Documento");
+    lines << MovementReportLayout::orderBy(dados.Conexao.dialect(), p.ordem);
+    return {lines.join(QLatin1Char('\n')), values};
+}
+
+void MovementByTypeReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &p) const
+{
+    using L = MovementReportLayout;
+    const LastPrintoutMark::Tipo t = tipo(p);
+    const bool todos = t == LastPrintoutMark::Tipo::Todos;
+    const QString subject = t == LastPrintoutMark::Tipo::Entrada ? QStringLiteral("Relatório de Entradas")
+                            : t == LastPrintoutMark::Tipo::Saida ? QStringLiteral("Relatório de Saídas")
+                                                                 : QStringLiteral("Relatório de Movimentação");
+    L::addFrame(report, L::title(subject, p));
+    const QString person = t == LastPrintoutMark::Tipo::Entrada ? QStringLiteral("Fornecedores")
+                           : t == LastPrintoutMark::Tipo::Saida ? QStringLiteral("Clientes")
+                                                                : QStringLiteral("Cliente/Fornecedor");
+    // Without the "Tipo" column the name column widens into its place.
+    QList<ListColumn> columns{{QStringLiteral("Data"), QStringLiteral("Data"), 18, QStringLiteral("dd/MM/yyyy")},
+                              {QStringLiteral("Referência"), QStringLiteral("Referencia"), 22},
+                              {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 52},
+                              {QStringLiteral("Req./NF"), QStringLiteral("Documento"), 20},
+                              {person, QStringLiteral("Nome"), todos ? 37.0 : 47.0}};
+    if (todos)
+        columns << ListColumn{QStringLiteral("Tipo"), QStringLiteral("Tipo"), 10};
+    columns << ListColumn{QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, {}, Qt::AlignRight}
+            << ListColumn{QStringLiteral("Preço"), QStringLiteral("Preco"), 20, QStringLiteral("0.00"), Qt::AlignRight};
+    L::addCaptions(report.pageHeader(), CompanyHeader::height, columns, QStringLiteral("cap"));
+    L::addFields(report.detail(), 0, columns);
+    if (todos)
+        return;
+
+    // Running totals up to each page's last row, on every page but the last; the grand total at the end.
+    const double qtdLeft = report.bodyWidth() - 38;
+    const QString priceFormat = QStringLiteral("###,###,###,###0.00");
+    ReportBand &footer = report.pageFooter();
+    footer.setHeight(footer.height() + L::line);
+    const double top = footer.height() - L::line;
+    footer.addLabel(QStringLiteral("lblTotal"), QStringLiteral("Total"), {qtdLeft - 20, top, 18, L::line})
+        .setFontSize(L::fontSize)
+        .setBold(true);
+    footer.addSum(QStringLiteral("sumQtd"), QStringLiteral("Qtd"), {qtdLeft, top, 17, L::line})
+        .setFontSize(L::fontSize)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footer.addSum(QStringLiteral("sumPreco"), QStringLiteral("Preco"), {qtdLeft + 18, top, 19, L::line}, priceFormat)
+        .setFontSize(L::fontSize)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footer.setBeforePrint([](ReportContext &c) {
+        const bool notLast = c.pageNumber() != c.pageCount();
+        for (const char *name : {"lblTotal", "sumQtd", "sumPreco"})
+            c.item(QString::fromLatin1(name))->setVisible(notLast);
+    });
+    ReportBand &summary = report.summary();
+    summary.setHeight(L::line + 2);
+    summary.addLine(QStringLiteral("linTotalGeral"), {qtdLeft - 22, 0.5}, {report.bodyWidth(), 0.5});
+    summary.addLabel(QStringLiteral("lblTotalGeral"), QStringLiteral("Total Geral"), {qtdLeft - 22, 1, 20, L::line})
+        .setFontSize(L::fontSize)
+        .setBold(true);
+    summary.addSum(QStringLiteral("sumQtdGeral"), QStringLiteral("Qtd"), {qtdLeft, 1, 17, L::line})
+        .setFontSize(L::fontSize)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    summary
+        .addSum(QStringLiteral("sumPrecoGeral"), QStringLiteral("Preco"), {qtdLeft + 18, 1, 19, L::line}, priceFormat)
+        .setFontSize(L::fontSize)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace armavelo::reports

@@ -1,0 +1,79 @@
+#include "StockCostReport.h"
+
+#include "CompanyHeader.h"
+#include "ListColumns.h"
+#include "ReportDefinition.h"
+#include "StockReportFrame.h"
+#include "app/Rotinas.h"
+#include "app/TDados.h"
+
+namespace armavelo::reports {
+
+namespace {
+
+const QString quantity = QStringLiteral("(COALESCE(L.Entradas, 0) - COALESCE(L.Saidas, 0))");
+
+} // namespace
+
+bool StockCostReport::hasPeriod(const ReportParameters &parameters)
+{
+    return parameters.inicio.isValid() && parameters.fim.isValid();
+}
+
+QString StockCostReport::emptyMessage() const
+{
+    return QStringLiteral("Não existem registros para os parâmetros informados!");
+}
+
+ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters &parameters) const
+{
+    ReportStatement s;
+    QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'S')")};
+    if (hasPeriod(parameters)) {
+        conditions << QStringLiteral("M.Data BETWEEN :Ini AND :Fim");
+        s.values.insert(QStringLiteral("Ini"), parameters.inicio);
+        s.values.insert(QStringLiteral("Fim"), parameters.fim);
+    }
+    const QStringList sums{StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'E'"), QStringLiteral("I.Quantidade"),
+                                                     QStringLiteral("Entradas")),
+                           StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'S'"), QStringLiteral("I.Quantidade"),
+                                                     QStringLiteral("Saidas"))};
+    const QStringList select{
+        QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, %1 AS Qtd, P.Preco,").arg(quantity),
+        QStringLiteral("%1 * P.Preco AS Total").arg(quantity)};
+    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, dados.Conexao,
+                                               QStringLiteral("referencia"));
+    return s;
+}
+
+void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &) const
+{
+    report.setDocumentName(QStringLiteral("Custo Produtos"));
+    CompanyHeader::addTo(report, QStringLiteral("Relação de Custo dos Produtos"));
+    // Read from the table, so that a run without the program's settings list open still has them.
+    const int decimals = dados.Conexao.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();
+    const double width = report.bodyWidth();
+    ListColumns::add(
+        report, CompanyHeader::height,
+        {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 30},
+         {QStringLiteral("Descrição"), QStringLiteral("Descricao"), width - 124},
+         {QStringLiteral("Unid."), QStringLiteral("Unidade"), 12},
+         {QStringLiteral("Qtd"), QStringLiteral("Qtd"), 24, QStringLiteral("0.00"), Qt::AlignRight},
+         {QStringLiteral("Custo"), QStringLiteral("Preco"), 26, {}, Qt::AlignRight},
+         {QStringLiteral("Total"), QStringLiteral("Total"), 32, Rotinas::MascaraDecimais(decimals), Qt::AlignRight}});
+    ReportBand &summary = report.summary();
+    summary.setHeight(7);
+    summary.addLine(QStringLiteral("linTotal"), {width - 60, 0.5}, {width, 0.5});
+    summary.addLabel(QStringLiteral("lblTotal"), QStringLiteral("TOTAL:"), {width - 80, 1.5, 30, 4.5})
+        .setFontSize(8)
+        .setBold(true)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    summary
+        .addSum(QStringLiteral("sumTotal"), QStringLiteral("Total"), {width - 50, 1.5, 49, 4.5},
+                QStringLiteral("###,###,###0.00"))
+        .setFontSize(8)
+        .setBold(true)
+        .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace armavelo::reports
