@@ -44,7 +44,10 @@ QString StockReportFrame::periodSums(const QStringList &columns, QStringList con
     const QString lines = ledgerSums({QStringLiteral("M.Tipo"), before + QStringLiteral(" AS Antes"),
                                       QStringLiteral("SUM(I.Quantidade) AS Quantidade"),
                                       QStringLiteral("SUM(I.Quantidade * I.Preco) AS Valor")},
-                                     conditions, parameters, values, wholeLedger, {QStringLiteral("M.Tipo"), before});
+                                     conditions, parameters, values, wholeLedger,
+                                     // By its name: a server binds each :Ini apart, so the CASE
+                                     // written twice would not be the same expression to it.
+                                     {QStringLiteral("M.Tipo"), QStringLiteral("Antes")});
     return QStringLiteral("(SELECT T.Produto_ID,\n") + columns.join(QStringLiteral(",\n")) + QStringLiteral("\nFROM ") +
            lines + QStringLiteral(" T\nGROUP BY T.Produto_ID)");
 }
