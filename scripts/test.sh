@@ -6,9 +6,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
+root=$(pwd)
 pg_folder=$(mktemp -d /tmp/armavelo-pg.XXXXXX)
-trap 'bash scripts/pg-test-cluster.sh stop "$pg_folder"' EXIT
-ARMAVELO_TEST_PG=$(bash scripts/pg-test-cluster.sh start "$pg_folder")
+# Stops the cluster wherever the script is when it ends, keeping the tests' exit status.
+stop_cluster() {
+    local status=$?
+    bash "$root/scripts/pg-test-cluster.sh" stop "$pg_folder" || true
+    exit "$status"
+}
+trap stop_cluster EXIT
+ARMAVELO_TEST_PG=$(bash "$root/scripts/pg-test-cluster.sh" start "$pg_folder")
 export ARMAVELO_TEST_PG
 
 cd "${BUILD_DIR:-build}"
