@@ -90,7 +90,8 @@ public:
     virtual bool streamsWhileWriting() const { return true; }
     // Whether the database lives on a server, which checks and repairs it itself.
     virtual bool isServer() const { return false; }
-    // Makes the database smaller and its statistics current in place (server engines).
+    // Checks the database, makes it smaller and its statistics current in place, under the engine's
+    // own locking: nothing is copied or renamed over the live database.
     virtual bool compactInPlace(QSqlDatabase &db, QString *error) const
     {
         Q_UNUSED(db);

@@ -462,6 +462,31 @@ bool SqliteDialect::integrityCheck(QSqlDatabase &db, QString *error) const
     return false;
 }
 
+bool SqliteDialect::compactInPlace(QSqlDatabase &db, QString *error) const
+{
+    // On the live connection: VACUUM takes the file's exclusive lock, waiting (busy timeout) for
+    // other workstations' writes to finish or refusing, so none of them is lost; the file itself
+    // stays where it is, so a connection kept open elsewhere goes on writing into it.
+    QString problems;
+    if (!integrityCheck(db, &problems)) {
+        if (error)
+            *error = QStringLiteral("O banco de dados está danificado e não pode ser reparado aqui; restaure uma "
+                                    "cópia de segurança.\n%1")
+                         .arg(problems);
+        return false;
+    }
+    for (const QString &statement :
+         {QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE")}) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            if (error)
+                *error = errorText(q.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SqliteDialect::compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const
 {
     if (!integrityCheck(db, error))

@@ -31,6 +31,8 @@ public:
     QString textOrder(const QString &expression) const override;
     QString textEquals(const QString &left, const QString &right) const override;
     QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // integrity_check, then VACUUM, REINDEX and ANALYZE on the live connection.
+    bool compactInPlace(QSqlDatabase &db, QString *error) const override;
     bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const override;
     bool integrityCheck(QSqlDatabase &db, QString *error) const override;
     QString errorText(const QSqlError &error) const override;

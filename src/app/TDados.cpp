@@ -204,14 +204,19 @@ bool TDados::abreConexao(QString *error)
     return Conexao.open(arquivoBanco(), error);
 }
 
-void TDados::fechaConexao()
+void TDados::fechaListas()
 {
-    // A list must let go of the connection's driver before the connection goes away; a query on
-    // no connection keeps it safely empty until it is opened again.
+    // A query on no connection keeps a list safely empty until it is opened again.
     for (auto *list : m_lists) {
         list->setQuery(QSqlQuery(QString(), QSqlDatabase()));
         list->setProperty("open", false);
     }
+}
+
+void TDados::fechaConexao()
+{
+    // A list must let go of the connection's driver before the connection goes away.
+    fechaListas();
     Conexao.close();
 }
 

@@ -33,6 +33,9 @@ public:
     QString localizaBanco(StartupUi &ui);
     bool abreConexao(QString *error = nullptr);
     void fechaConexao();
+    // Empties every shared list so that none keeps a statement open on the connection; each is
+    // read again when a window opens it.
+    void fechaListas();
     // Opens (or re-reads) qryEmpresa and qrConfig.
     void abreCabecalho();
 

@@ -5,6 +5,7 @@
 #include "app/Database.h"
 #include "movements/StockCheck.h"
 #include "movements/StockReprocessing.h"
+#include "shell/RepairService.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -20,6 +21,7 @@ int fail(const QString &message, int code)
 }
 
 const QString reprocessarUsage = QStringLiteral("reprocessar [--banco PASTA | --servidor URI]");
+const QString repararUsage = QStringLiteral("reparar [--banco PASTA | --servidor URI]");
 const QString conferirUsage = QStringLiteral("conferir-estoque [--banco PASTA | --servidor URI]");
 
 int reprocessar(const QStringList &arguments)
@@ -48,6 +50,21 @@ int reprocessar(const QStringList &arguments)
         return fail(QStringLiteral("Erro no banco de dados: %1\nNada foi alterado.").arg(e.message()), 1);
     }
     Console::out(QStringLiteral("%1 produto(s) reprocessado(s).").arg(pass.reconstruidos()));
+    return 0;
+}
+
+// "Reparar arquivos" without the windows: checks and compacts the database in place, while other
+// workstations may go on saving.
+int reparar(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    Database db;
+    if (const QString error = openDatabase(db, args, repararUsage); !error.isEmpty())
+        return fail(error, 2);
+    QString error;
+    if (!RepairService::repair(db, &error))
+        return fail(QStringLiteral("Falha na reparação dos Dados!\n%1").arg(error), 1);
+    Console::out(RepairService::successText(db));
     return 0;
 }
 
@@ -94,6 +111,10 @@ QList<CliCommand> reprocessCommands()
         {QStringLiteral("reprocessar"), reprocessarUsage,
          QStringLiteral("recalcula o saldo e o custo médio de todos os produtos a partir da movimentação"),
          reprocessar},
+        {QStringLiteral("reparar"), repararUsage,
+         QStringLiteral("verifica e compacta o banco de dados no lugar, sem parar as outras estações "
+                        "(saída 0: reparado; 1: recusado ou falhou, com o motivo)"),
+         reparar},
         {QStringLiteral("conferir-estoque"), conferirUsage,
          QStringLiteral("lista os produtos cujo saldo ou custo médio gravado difere da movimentação "
                         "(saída 0: nenhum; 1: algum)"),

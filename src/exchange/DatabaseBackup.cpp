@@ -3,6 +3,7 @@
 #include "BackupFileException.h"
 #include "DatabaseReplacement.h"
 #include "DatabaseSnapshot.h"
+#include "DosDateTime.h"
 #include "RestorePath.h"
 #include "TBackupFile.h"
 #include "VolumeFileName.h"
@@ -58,6 +59,29 @@ bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destin
 bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
 {
     return restore(sourceFolder, DatabaseLocation::folder(databaseFolder));
+}
+
+DatabaseBackup::Stored DatabaseBackup::stored(const QString &sourceFolder)
+{
+    Stored found;
+    const QString container = fileIn(sourceFolder, containerName);
+    if (!QFileInfo(container).isFile())
+        return found;
+    found.container = container;
+    TBackupFile reader;
+    // Only what the first volume holds: asking for a disk belongs to the restore itself.
+    reader.setOnNeedDisk([](TBackupFile &, quint16, bool &continueRun) { continueRun = false; });
+    BackupContents contents;
+    try {
+        reader.listar(container, contents);
+    } catch (const BackupFileException &) {
+        return found;
+    }
+    for (const BackupEntry &entry : std::as_const(contents.entries)) {
+        if (QFileInfo(entry.name).fileName().compare(databaseName, Qt::CaseInsensitive) == 0)
+            found.date = DosDateTime::unpack(entry.date);
+    }
+    return found;
 }
 
 bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &destinationFolder)

@@ -2,6 +2,7 @@
 
 #include "app/DatabaseLocation.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,16 @@ public:
     // The same for a database folder or a server.
     bool backup(const DatabaseLocation &database, const QString &destinationFolder);
     bool restore(const QString &sourceFolder, const DatabaseLocation &database);
+
+    // The container a restore from `sourceFolder` would read (its name as spelled there, empty
+    // when there is none) and the date its database was stored with (invalid when the container
+    // cannot be read or a later volume would be needed): what the window names before it asks.
+    struct Stored
+    {
+        QString container;
+        QDateTime date;
+    };
+    static Stored stored(const QString &sourceFolder);
 
     // Portuguese, for the user, after a failed run.
     QString errorString() const { return m_error; }

@@ -1,6 +1,7 @@
 #include "PreviousEditionImport.h"
 
 #include "app/Database.h"
+#include "app/DateRange.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
 #include "movements/MovementService.h"
@@ -179,6 +180,8 @@ PreviousEditionImport::Result PreviousEditionImport::run(const TableSource &old)
             reject(QStringLiteral("sem quantidade"));
         } else if (!productIds.contains(referencia)) {
             reject(QStringLiteral("produto não cadastrado"));
+        } else if (data.isValid() && !DateRange::contains(data)) {
+            reject(QStringLiteral("data fora da faixa aceita"));
         } else {
             QVariant pessoa;
             if (!nome.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "MovementType.h"
 #include "StockLedger.h"
 #include "app/Database.h"
+#include "app/DateRange.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
 
@@ -64,6 +65,8 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
     h.data = QDate::fromString(campos.data.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!h.data.isValid())
         return refuse(QStringLiteral("Data inválida: %1 (use dd/mm/aaaa).").arg(campos.data));
+    if (const QString problem = DateRange::problem(h.data); !problem.isEmpty())
+        return refuse(problem);
 
     if (campos.hora.trimmed().isEmpty()) {
         const QTime now = campos.agora.time();

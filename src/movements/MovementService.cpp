@@ -14,6 +14,11 @@ namespace armavelo {
 
 namespace {
 
+QString jaPossuiItem()
+{
+    return QStringLiteral("Esta movimentação já possui um item deste produto.");
+}
+
 QVariant moneyOrNull(const QVariant &price)
 {
     if (price.isNull() || !price.isValid())
@@ -118,6 +123,13 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
         travaProdutos(produtos);
         produtos = {line.produtoId};
         if (substitui && *substitui != line.produtoId) {
+            // An edited line turned into a product the movement already holds would silently
+            // replace that product's own line.
+            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                           "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                            {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}})
+                    .toInt() > 0)
+                throw DatabaseError(jaPossuiItem());
             m_db.exec(
                 QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
                 {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
@@ -151,12 +163,22 @@ void MovementService::alteraMovimento(const MovementHeader &header, int produtoA
     // A collision with another workstation runs the whole operation again.
     return m_db.retrying([&] {
         Transaction transaction(m_db);
+        // The line shown may have been deleted meanwhile (another window or workstation): an
+        // edit of it must not bring it back.
+        if (!cabecalho(header.id))
+            throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                       "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                        {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), produtoAnterior}})
+                .toInt() == 0)
+            throw DatabaseError(
+                QStringLiteral("O item desta linha da movimentação %1 não existe mais.").arg(header.id));
         if (line.produtoId != produtoAnterior &&
             m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
                                        "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
                         {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), line.produtoId}})
                     .toInt() > 0)
-            throw DatabaseError(QStringLiteral("Esta movimentação já possui um item deste produto."));
+            throw DatabaseError(jaPossuiItem());
         alteraCabecalho(header);
         gravaItem(header.id, line, produtoAnterior);
         transaction.commit();

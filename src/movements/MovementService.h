@@ -55,11 +55,14 @@ public:
     void alteraCabecalho(const MovementHeader &header);
     // Stores a line: the movement's line of that product is replaced (keeping its sector when the
     // new line names none), otherwise a line is added. `substitui` names the product of a line
-    // being edited whose product was changed: that line is removed in the same transaction.
+    // being edited whose product was changed: that line is removed in the same transaction;
+    // when the movement already holds the new product the edit is refused (it would replace
+    // that product's line).
     void gravaItem(int movimento, const MovementLine &line, std::optional<int> substitui = std::nullopt);
     // Changes a saved movement and one of its lines together (the single-product window):
     // `produtoAnterior` is the product the line had. Refuses to merge into another line of the
-    // movement that already holds the new product.
+    // movement that already holds the new product, and refuses when the movement or that line no
+    // longer exists (deleted meanwhile), instead of writing it again.
     void alteraMovimento(const MovementHeader &header, int produtoAnterior, const MovementLine &line);
     // Removes the movement's line of `produto`; with `removeCabecalhoVazio` the header goes with
     // the movement's last line.

@@ -1,6 +1,7 @@
 #include "SingleMovementEntry.h"
 
 #include "StockLedger.h"
+#include "app/DateRange.h"
 #include "app/Money.h"
 
 namespace armavelo {
@@ -21,6 +22,10 @@ QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const StockLedge
     QList<Check> found;
     if (tipo.isEmpty())
         return {refusal("Selecione o Tipo da Movimentação!")};
+    if (data != dataGravada) {
+        if (const QString problem = DateRange::problem(data); !problem.isEmpty())
+            return {Check{Check::Kind::Refuse, problem, Campo::Data}};
+    }
     const bool saida = tipo == QLatin1String("S");
     if (saida && !documento.isEmpty() && ledger.ExisteRequisicao(documento, pessoaId))
         found << Check{Check::Kind::Confirm,

@@ -18,7 +18,7 @@ class SingleMovementEntry
 {
 public:
     // Where the cursor goes after a refusal.
-    enum class Campo { Nenhum, Quantidade, Preco };
+    enum class Campo { Nenhum, Data, Quantidade, Preco };
 
     // One finding of the checks: a refusal ends the save; a confirmation goes on only when the
     // operator says Yes; a shortage is the stock question of an exit (MovementQuestions).
@@ -32,6 +32,7 @@ public:
 
     QString tipo; // "E", "D" or "S"; empty while no type is chosen
     QDate data;
+    QDate dataGravada; // the date stored before an edit; null for a new movement
     QTime hora;
     QString documento;
     bool escolheEmpresa = false; // the company chooser is shown
@@ -44,6 +45,8 @@ public:
     QVariant setorId;  // null: none chosen
     QVariant pessoaId; // null: none chosen
 
+    // A date outside DateRange is refused when it is new (a new movement, or an edit that
+    // changed it); a stored one is kept as it is.
     // The findings in the order the save meets them, up to the first refusal; empty when the
     // movement may be saved. Only the duplicate-requisition test reads the database.
     QList<Check> verifica(const StockLedger &ledger) const;

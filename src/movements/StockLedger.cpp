@@ -66,6 +66,16 @@ Money toMoney(double value)
     }
 }
 
+bool fitsMoney(double value)
+{
+    try {
+        Money::fromDouble(value);
+        return true;
+    } catch (const std::range_error &) {
+        return false;
+    }
+}
+
 } // namespace
 
 // Only the columns the arithmetic needs. Lines without a header count for nothing, so the inner
@@ -96,12 +106,20 @@ StockLedger::Balance StockLedger::calcula(const QList<LedgerLine> &lines)
         if (MovementType::reaverages(line.tipo) && !line.preco.isNull()) {
             // The price takes part as a money value, the quantity as it is.
             const double price = toMoney(line.preco.toDouble()).toDouble();
+            // Zero is judged on the balance as the program keeps it (four decimals): 0.1 + 0.2 - 0.3
+            // leaves about 5.6e-17 in binary, and dividing by it would give an average no money
+            // value holds.
+            const double after = balance + line.quantidade;
             if (balance < 0) {
                 average = price;
-            } else if (balance + line.quantidade != 0) {
-                average = (price * line.quantidade + balance * average) / (balance + line.quantidade);
+            } else if (Money::roundDouble(after, Money::decimals, Money::Rounding::HalfAwayFromZero) != 0) {
+                const double candidate = (price * line.quantidade + balance * average) / after;
+                // A correction leaving a sliver of stock may still give an average beyond any
+                // money value; keeping the previous one never stops a save or a deletion.
+                if (fitsMoney(candidate))
+                    average = candidate;
             }
-            // An entry bringing a non-negative balance to exactly zero keeps the average.
+            // An entry bringing a non-negative balance to zero keeps the average.
         }
         balance += sign * line.quantidade;
     }

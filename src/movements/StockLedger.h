@@ -46,8 +46,9 @@ public:
 
     // The balance and average cost after `lines`, taken in the order given (date, time, movement).
     // Entries re-average with their price (taken as money); an entry on a negative balance takes
-    // its price as the average; an entry bringing a non-negative balance to exactly zero keeps the
-    // average; returns and exits move the balance only; anything else counts for nothing.
+    // its price as the average; an entry bringing a non-negative balance to zero (judged at four
+    // decimals) keeps the average, and so does one whose average no money value would hold;
+    // returns and exits move the balance only; anything else counts for nothing.
     static Balance calcula(const QList<LedgerLine> &lines);
 
     // Recomputes Produtos.Quantidade and Produtos.Preco of the product from its whole history

@@ -1,52 +1,43 @@
 #include "RepairService.h"
 
-#include "app/Rotinas.h"
+#include "app/Database.h"
 #include "app/TDados.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace armavelo {
 
-QString RepairService::successText(const TDados &dados)
+QString RepairService::successText(const Database &db)
 {
-    if (!dados.ServidorBanco.isEmpty())
+    if (db.dialect().isServer())
         return QStringLiteral("Banco de dados compactado (VACUUM ANALYZE). A verificação e o reparo do banco de "
                               "dados num servidor PostgreSQL são feitos pelo próprio servidor: fale com o "
                               "administrador dele se houver erros.");
     return QStringLiteral("Dados reparados com sucesso!");
 }
 
+bool RepairService::repair(Database &db, QString *error)
+{
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("O banco de dados não está aberto.");
+        return false;
+    }
+    QSqlDatabase connection = db.connection();
+    return db.dialect().compactInPlace(connection, error);
+}
+
 bool RepairService::repair(TDados &dados, QString *error)
 {
-    if (!dados.ServidorBanco.isEmpty()) {
-        QSqlDatabase connection = dados.Conexao.connection();
-        return dados.Conexao.isOpen() && dados.Conexao.dialect().compactInPlace(connection, error);
-    }
-    const QString file = dados.arquivoBanco();
-    const QString copy = QDir(dados.CaminhoBanco).filePath(QStringLiteral("Dados.new"));
-    dados.fechaConexao();
-    bool ok = Rotinas::CompactaBanco(file, copy, error);
-    if (ok && std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        ok = false;
-    }
-    QFile::remove(copy);
-    QString reopenError;
-    if (dados.abreConexao(&reopenError)) {
-        try {
-            dados.abreCabecalho();
-        } catch (const std::exception &) {
-        }
-    } else if (error && ok) {
-        *error = reopenError;
-        ok = false;
+    // A connection lost meanwhile is opened again first; a file that cannot be opened is left as
+    // it is.
+    if (!dados.Conexao.isOpen() && !dados.abreConexao(error))
+        return false;
+    dados.fechaListas();
+    const bool ok = repair(dados.Conexao, error);
+    try {
+        dados.abreCabecalho();
+    } catch (const std::exception &) {
     }
     return ok;
 }

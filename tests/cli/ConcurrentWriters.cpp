@@ -25,11 +25,14 @@ void ConcurrentWriters::seed(Database &db)
                  {QStringLiteral("Desc"), QStringLiteral("Produto %1").arg(i)}});
 }
 
-QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &location, int processes, int perProcess,
-                                                        quint32 seed, const QString &workFolder, int timeoutMs)
+QStringList ConcurrentWriters::locationArguments(const DatabaseLocation &location)
 {
-    static const QStringList types{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
-    QRandomGenerator random(seed);
+    return location.isServer() ? QStringList{QStringLiteral("--servidor"), location.uri()}
+                               : QStringList{QStringLiteral("--banco"), location.folderPath()};
+}
+
+QProcessEnvironment ConcurrentWriters::environment(const QString &workFolder)
+{
     // The processes' own configuration names no database, so only the options given count.
     const QString conf = QDir(workFolder).filePath(QStringLiteral("armavelo.conf"));
     {
@@ -40,10 +43,25 @@ QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ARMAVELO_CONF"), conf);
     env.insert(QStringLiteral("ARMAVELO_SYSTEM_CONF"), QDir(workFolder).filePath(QStringLiteral("sistema.conf")));
-    const QStringList where = location.isServer() ? QStringList{QStringLiteral("--servidor"), location.uri()}
-                                                  : QStringList{QStringLiteral("--banco"), location.folderPath()};
+    return env;
+}
 
-    std::vector<std::unique_ptr<QProcess>> running;
+QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &location, int processes, int perProcess,
+                                                        quint32 seed, const QString &workFolder, int timeoutMs)
+{
+    Running running = start(location, processes, perProcess, seed, workFolder);
+    return finish(running, timeoutMs);
+}
+
+ConcurrentWriters::Running ConcurrentWriters::start(const DatabaseLocation &location, int processes, int perProcess,
+                                                    quint32 seed, const QString &workFolder)
+{
+    static const QStringList types{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
+    QRandomGenerator random(seed);
+    const QProcessEnvironment env = environment(workFolder);
+    const QStringList where = locationArguments(location);
+
+    Running running;
     for (int p = 0; p < processes; ++p) {
         const QString batch = QDir(workFolder).filePath(QStringLiteral("lote%1.txt").arg(p));
         QFile file(batch);
@@ -77,6 +95,21 @@ QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &
     // Started together, after every batch is written.
     for (auto &process : running)
         process->start();
+    return running;
+}
+
+bool ConcurrentWriters::anyRunning(const Running &running)
+{
+    for (const auto &process : running) {
+        // With no event loop running, the state changes only while the process is waited for.
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(0))
+            return true;
+    }
+    return false;
+}
+
+QList<ConcurrentWriters::Result> ConcurrentWriters::finish(Running &running, int timeoutMs)
+{
     QList<Result> results;
     for (auto &process : running) {
         Result r;
@@ -92,6 +125,7 @@ QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &
         }
         results << r;
     }
+    running.clear();
     return results;
 }
 

@@ -83,6 +83,76 @@ private Q_SLOTS:
         QVERIFY(check.waitForFinished(120000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
     }
+
+    // "Reparar arquivos" run again and again while four workstations save: every number a save
+    // printed is stored, none twice, and the stored stock agrees with the movements.
+    void repairWhileSaving_data() { eightWorkstations_data(); }
+    void repairWhileSaving()
+    {
+        QFETCH(bool, server);
+        if (server && !test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        constexpr int processes = 4;
+        constexpr int perProcess = 60;
+        test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        {
+            Database db;
+            QString error;
+            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
+            test::ConcurrentWriters::seed(db);
+        }
+
+        auto running = test::ConcurrentWriters::start(temp.location(), processes, perProcess, 20261215, temp.root());
+        QCOMPARE(int(running.size()), processes);
+        const QStringList repair =
+            QStringList{QStringLiteral("reparar")} + test::ConcurrentWriters::locationArguments(temp.location());
+        int repaired = 0;
+        int repairs = 0;
+        while (test::ConcurrentWriters::anyRunning(running) || repairs == 0) {
+            QProcess process;
+            process.setProcessEnvironment(test::ConcurrentWriters::environment(temp.root()));
+            process.start(QStringLiteral(ARMAVELO_CLI), repair);
+            QVERIFY(process.waitForFinished(120000));
+            ++repairs;
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            // A refusal (another workstation held the file too long) says so in Portuguese.
+            QVERIFY2(process.exitCode() == 0 || (process.exitCode() == 1 && err.startsWith("Falha na reparação")),
+                     qPrintable(err));
+            if (process.exitCode() == 0)
+                ++repaired;
+        }
+        const QList<test::ConcurrentWriters::Result> results = test::ConcurrentWriters::finish(running);
+        QVERIFY(repaired > 0);
+
+        QSet<int> printed;
+        int printedCount = 0;
+        for (const auto &r : results) {
+            QVERIFY2(r.code == 0 || (r.code == 1 && !r.refusals.isEmpty()), qPrintable(r.otherOutput));
+            QVERIFY2(r.otherOutput.isEmpty(), qPrintable(r.otherOutput));
+            QCOMPARE(r.numbers.size() + r.refusals.size(), perProcess);
+            for (const QString &n : r.numbers)
+                printed.insert(n.toInt());
+            printedCount += r.numbers.size();
+        }
+        QCOMPARE(printed.size(), printedCount);
+
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        QSet<int> stored;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Movimentacao_ID FROM Movimentacoes"));
+        while (q.next())
+            stored.insert(q.value(0).toInt());
+        QCOMPARE(stored, printed);
+        db.close();
+
+        QProcess check;
+        check.setProcessEnvironment(test::ConcurrentWriters::environment(temp.root()));
+        check.start(QStringLiteral(ARMAVELO_CLI),
+                    QStringList{"conferir-estoque"} + test::ConcurrentWriters::locationArguments(temp.location()));
+        QVERIFY(check.waitForFinished(120000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput() + check.readAllStandardError());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConcurrency)

@@ -34,10 +34,10 @@ using namespace armavelo::test;
 namespace {
 
 const QString noFile = QStringLiteral("Arquivo não encontrado\rInsira o disco correto");
-const QString restoreQuestion = QStringLiteral("Este processo repassa os arquivos de um\r"
-                                               "   disco de backup para o seu disco,\r"
-                                               "    podendo ocorrer perca de Dados\r"
-                                               "              Deseja continuar?");
+// The question's warning; the backup's name and date follow (tst_backup_window).
+const QString restoreWarning = QStringLiteral("Este processo repassa os arquivos de um\r"
+                                              "   disco de backup para o seu disco,\r"
+                                              "    podendo ocorrer perca de Dados\r");
 
 QStringList storedNames(const QString &container)
 {
@@ -284,7 +284,7 @@ void TestExchangeWindows::restoreRefusesForeignDatabase()
     dialogs().queueText(copies);
     dialogs().queueAnswer(Yes);
     window.btRestauraClick();
-    QCOMPARE(dialogs().shown().at(1).text, restoreQuestion);
+    QVERIFY(dialogs().shown().at(1).text.startsWith(restoreWarning));
     QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
     QVERIFY2(dialogs().last().text.startsWith(DatabaseReplacement::invalidBackupText),
              qPrintable(dialogs().last().text));

@@ -148,6 +148,12 @@ private Q_SLOTS:
         QTest::newRow("no date") << QStringList{"data="} << "Informe a data da movimentação (dd/mm/aaaa).";
         QTest::newRow("no such day") << QStringList{"data=31/02/2026"} << "Data inválida: 31/02/2026 (use dd/mm/aaaa).";
         QTest::newRow("ISO date") << QStringList{"data=2026-03-05"} << "Data inválida: 2026-03-05 (use dd/mm/aaaa).";
+        QTest::newRow("first year") << QStringList{"data=01/01/0001"}
+                                    << "A data 01/01/0001 está fora da faixa aceita (01/01/1900 a 31/12/2099).";
+        QTest::newRow("year typed short") << QStringList{"data=01/03/0224"}
+                                          << "A data 01/03/0224 está fora da faixa aceita (01/01/1900 a 31/12/2099).";
+        QTest::newRow("far future") << QStringList{"data=01/01/2100"}
+                                    << "A data 01/01/2100 está fora da faixa aceita (01/01/1900 a 31/12/2099).";
         QTest::newRow("bad time") << QStringList{"hora=25:00"} << "Hora inválida: 25:00 (use hh:mm:ss).";
         QTest::newRow("no item") << QStringList{"itens="}
                                  << "Informe ao menos um item (REFERENCIA:QUANTIDADE:PRECO[:SETOR]).";
@@ -215,6 +221,8 @@ private Q_SLOTS:
         QTest::newRow("same requisition on an entry") << QStringList{"documento=R1", "tipo=E"} << 10.0;
         QTest::newRow("quote beyond the balance") << QStringList{"tipo=O", "itens=P1:100:1"} << 8.0;
         QTest::newRow("return") << QStringList{"tipo=d"} << 10.0;
+        QTest::newRow("first day of the range") << QStringList{"data=01/01/1900", "tipo=E"} << 10.0;
+        QTest::newRow("last day of the range") << QStringList{"data=31/12/2099", "tipo=E"} << 10.0;
         QTest::newRow("negative quantity") << QStringList{"itens=P1:-1:1"} << 9.0;
         QTest::newRow("two companies, one chosen") << QStringList{"empresas=2", "empresa=2"} << 6.0;
     }

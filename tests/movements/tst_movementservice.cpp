@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(service().itens(id).size(), 2);
     }
 
+    // An edit of a line deleted meanwhile (its movement, or only that line) is refused and
+    // writes nothing back.
+    void staleEditRefused_data()
+    {
+        QTest::addColumn<bool>("wholeMovement");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("movement deleted") << true << "A movimentação 1 não existe mais.";
+        QTest::newRow("line deleted") << false << "O item desta linha da movimentação 1 não existe mais.";
+    }
+    void staleEditRefused()
+    {
+        QFETCH(bool, wholeMovement);
+        QFETCH(QString, message);
+        const int id = service().cria(header("E"), {line(1, 10), line(2, 5)});
+        const MovementHeader h = *service().cabecalho(id);
+        if (wholeMovement)
+            service().exclui(id);
+        else
+            service().excluiItem(id, 1, true);
+        const int lines = count(QStringLiteral("ItensMovimentacoes"));
+        try {
+            service().alteraMovimento(h, 1, line(1, 12));
+            QFAIL("the stale edit was saved");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(count(QStringLiteral("ItensMovimentacoes")), lines);
+        QCOMPARE(stored("Quantidade", 1), 0.0);
+    }
+
     void deletingLinesAndMovements()
     {
         const int id = service().cria(header("E"), {line(1, 10), line(2, 5)});

@@ -619,6 +619,91 @@ private Q_SLOTS:
         QCOMPARE(field(w, "txtPreco")->text(), QStringLiteral("1"));
     }
 
+    // "&Alterar", then Enter from the reference to the quantity (the path the window is built
+    // for), a new quantity and "&Gravar": the stored price, party and date stay as they were.
+    void editKeepsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("party");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("shownDate");
+        // The last entry's price (3,00) and the sale price (9,90) differ from the stored ones.
+        QTest::newRow("entry price") << "E" << 2.0 << 1 << QDate(2024, 5, 2) << "02/05/2024";
+        QTest::newRow("exit price") << "S" << 5.0 << 2 << QDate(2024, 5, 2) << "02/05/2024";
+        QTest::newRow("client on an entry") << "E" << 2.0 << 2 << QDate(2024, 5, 2) << "02/05/2024";
+        QTest::newRow("supplier on an exit") << "S" << 5.0 << 1 << QDate(2024, 5, 2) << "02/05/2024";
+        QTest::newRow("date before the range") << "E" << 2.0 << 1 << QDate(1850, 7, 1) << "01/07/1850";
+        QTest::newRow("the old empty date") << "E" << 2.0 << 1 << QDate(1899, 12, 30) << "30/12/1899";
+    }
+    void editKeepsWhatIsStored()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(double, price);
+        QFETCH(int, party);
+        QFETCH(QDate, date);
+        QFETCH(QString, shownDate);
+        addEmpresas(1);
+        movimento(QStringLiteral("E"), QDate(2024, 5, 3), {MovementLine{int(m_porca), 1, 3.0, 0}});
+        movimento(QStringLiteral("E"), QDate(2024, 5, 3), {MovementLine{int(m_parafuso), 20, 3.0, 0}});
+        const int a = movimento(tipo, date, {MovementLine{int(m_parafuso), 10, price, 0}}, party);
+        auto *w = open();
+        WindowFixture::click(w, "btPrimeiro");
+        QCOMPARE(shown(w).first, a);
+        auto *data = WindowFixture::child<QDateEdit>(w, "txtData");
+        QCOMPARE(data->text(), shownDate);
+        QCOMPARE(combo(w, "lcbPartic")->key().toInt(), party);
+        WindowFixture::click(w, "btAltera");
+        field(w, "txtCodBarra")->setFocus(Qt::TabFocusReason);
+        WindowFixture::enter(field(w, "txtCodBarra"));
+        QVERIFY(field(w, "txtQtde")->hasFocus());
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("4"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QVERIFY(!w->editando());
+        QCOMPARE(line("Quantidade", a, m_parafuso).toDouble(), 4.0);
+        QCOMPARE(line("Preco", a, m_parafuso).toDouble(), price);
+        QCOMPARE(header("Pessoa_ID", a).toInt(), party);
+        QCOMPARE(header("Data", a).toDate(), date);
+    }
+
+    // A date typed anew must lie in the accepted range; the edit goes on at the date.
+    void newDateOutsideTheRangeRefused()
+    {
+        addEmpresas(1);
+        const int a = movimento(QStringLiteral("E"), QDate(2024, 5, 2), {MovementLine{int(m_parafuso), 10, 2.0, 0}});
+        auto *w = open();
+        WindowFixture::click(w, "btAltera");
+        auto *data = WindowFixture::child<QDateEdit>(w, "txtData");
+        data->setDate(QDate(224, 3, 1));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().last().text,
+                 QStringLiteral("A data 01/03/0224 está fora da faixa aceita (01/01/1900 a 31/12/2099)."));
+        QVERIFY(w->alterando());
+        QVERIFY(data->hasFocus());
+        QCOMPARE(header("Data", a).toDate(), QDate(2024, 5, 2));
+    }
+
+    // The line shown was deleted meanwhile (another window or workstation): the edit is refused
+    // and does not bring it back.
+    void staleEditRefused()
+    {
+        addEmpresas(1);
+        const int a = movimento(QStringLiteral("E"), QDate(2024, 5, 2),
+                                {MovementLine{int(m_parafuso), 10, 2.0, 0}, MovementLine{int(m_porca), 4, 3.0, 0}});
+        auto *w = open();
+        QCOMPARE(shown(w), (std::pair{a, int(m_porca)}));
+        WindowFixture::click(w, "btAltera");
+        MovementService(f().db()).excluiItem(a, int(m_porca), true);
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("5"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
+        QCOMPARE(dialogs().last().text,
+                 QStringLiteral("O item desta linha da movimentação %1 não existe mais.").arg(a));
+        QVERIFY(line("Quantidade", a, m_porca).isNull());
+        QCOMPARE(produto("Quantidade", m_porca).toDouble(), 0.0);
+    }
+
     // The party belongs to the type: a change of type while entering clears it.
     void typeChangeClearsTheParty()
     {

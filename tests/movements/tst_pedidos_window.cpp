@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,16 +403,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<double>("parafuso");
         QTest::addColumn<double>("porca");
+        QTest::addColumn<QString>("message");
         QTest::newRow("stored again, new quantity") << "same"
-                                                    << "10 9 2.5 1;20 2 1.2 0" << 1.0 << 3.0;
-        QTest::newRow("stored with another product") << "other"
-                                                     << "20 3 1.2 1" << 10.0 << 2.0;
+                                                    << "10 9 2.5 1;20 2 1.2 0" << 1.0 << 3.0 << "";
+        QTest::newRow("stored with a product the movement lacks") << "other"
+                                                                  << "20 2 1.2 0;AB1 3 0.8 1" << 10.0 << 3.0 << "";
+        // Storing it as a product the movement already holds would replace that product's line.
+        QTest::newRow("stored with a product the movement holds")
+            << "held"
+            << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0 << "Esta movimentação já possui um item deste produto.";
         QTest::newRow("window closed midway") << "close"
-                                              << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0;
+                                              << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0 << "";
         QTest::newRow("moved to another movement") << "move"
-                                                   << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0;
+                                                   << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0 << "";
         QTest::newRow("abandoned with Esc") << "esc"
-                                            << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0;
+                                            << "10 3 2.5 1;20 2 1.2 0" << 7.0 << 3.0 << "";
     }
     void doubleClickEditsTheLineInPlace()
     {
@@ -419,6 +425,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(double, parafuso);
         QFETCH(double, porca);
+        QFETCH(QString, message);
         cadastros();
         estoqueInicial();
         movimento(QStringLiteral("S"), {}, QTime(8, 30));
@@ -448,10 +455,18 @@ private Q_SLOTS:
             WindowFixture::retype(WindowFixture::field(w, "txtQtde"), QStringLiteral("9"));
             WindowFixture::enter(lookup(w, "lcbSetor"));
         } else if (action == QLatin1String("other")) {
+            WindowFixture::retype(WindowFixture::field(w, "txtCodBarra"), QStringLiteral("AB1"));
+            QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("0,80"));
+            WindowFixture::retype(WindowFixture::field(w, "txtQtde"), QStringLiteral("3"));
+            WindowFixture::enter(lookup(w, "lcbSetor"));
+        } else if (action == QLatin1String("held")) {
             WindowFixture::retype(WindowFixture::field(w, "txtCodBarra"), QStringLiteral("20"));
             QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("1,20"));
             WindowFixture::retype(WindowFixture::field(w, "txtQtde"), QStringLiteral("3"));
             WindowFixture::enter(lookup(w, "lcbSetor"));
+            // Refused: the edit stays open, and Esc abandons it.
+            QCOMPARE(w->itemEmEdicao(), std::optional<int>(int(m_parafuso)));
+            QTest::keyClick(WindowFixture::field(w, "txtQtde"), Qt::Key_Escape);
         } else if (action == QLatin1String("close")) {
             QVERIFY(WindowFixture::closeFrame(w));
             w = nullptr;
@@ -467,7 +482,7 @@ private Q_SLOTS:
             QVERIFY(list->selectedItems().isEmpty());
             QCOMPARE(focusName(), QStringLiteral("txtCodBarra"));
         }
-        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QCOMPARE(dialogs().shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(linhas(saida), stored);
         QCOMPARE(saldo(m_parafuso), parafuso);
         QCOMPARE(saldo(m_porca), porca);
@@ -544,6 +559,84 @@ private Q_SLOTS:
         QCOMPARE(MovementService(f().db()).cabecalho(orcamento)->tipo, QStringLiteral("S"));
         QCOMPARE(saldo(m_parafuso), 6.0);
         QVERIFY(lookup(w, "lcbSetor")->isEnabled());
+    }
+
+    // A saved quote made an exit is checked line by line as storing its lines would be: No keeps
+    // the quote, Yes saves the exit.
+    void typeChangeToExitAsksAboutTheStock_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("balance");
+        QTest::newRow("No") << int(No) << "O" << 10.0;
+        QTest::newRow("Yes") << int(Yes) << "S" << -90.0;
+    }
+    void typeChangeToExitAsksAboutTheStock()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, tipo);
+        QFETCH(double, balance);
+        cadastros();
+        estoqueInicial();
+        const int orcamento = movimento(QStringLiteral("O"), {{int(m_parafuso), 100, 2.5, {}}});
+        auto *w = open();
+        QCOMPARE(w->movimento(), orcamento);
+        WindowFixture::click(w, "btAltera");
+        escolheTipo(w, "rbSaida");
+        lookup(w, "lcbCliente")->setKey(1);
+        dialogs().queueAnswer(answer);
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(),
+                 QStringList{QStringLiteral("Você tem 10 itens em estoque e quer dar saída em 100,00!\r"
+                                            "Deseja continuar mesmo assim?")});
+        QCOMPARE(w->alterando(), answer == No);
+        QCOMPARE(MovementService(f().db()).cabecalho(orcamento)->tipo, tipo);
+        QCOMPARE(saldo(m_parafuso), balance);
+        if (w->alterando())
+            WindowFixture::click(w, "btCancela");
+    }
+
+    // Dates: a stored date outside the accepted range (or the old empty date) shows and stays
+    // through an edit; a new one outside it is refused.
+    void headerDates_data()
+    {
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QString>("shownDate");
+        QTest::addColumn<QDate>("typed"); // null: left as shown
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QDate>("kept");
+        QTest::newRow("before the range, kept")
+            << QDate(1850, 7, 1) << "01/07/1850" << QDate() << "" << QDate(1850, 7, 1);
+        QTest::newRow("the old empty date, kept")
+            << QDate(1900, 1, 1) << "01/01/1900" << QDate() << "" << QDate(1900, 1, 1);
+        QTest::newRow("typo refused") << QDate(2024, 5, 2) << "02/05/2024" << QDate(224, 3, 1)
+                                      << "A data 01/03/0224 está fora da faixa aceita (01/01/1900 a 31/12/2099)."
+                                      << QDate(2024, 5, 2);
+        QTest::newRow("date in the range")
+            << QDate(2024, 5, 2) << "02/05/2024" << QDate(2025, 1, 31) << "" << QDate(2025, 1, 31);
+    }
+    void headerDates()
+    {
+        QFETCH(QDate, stored);
+        QFETCH(QString, shownDate);
+        QFETCH(QDate, typed);
+        QFETCH(QString, message);
+        QFETCH(QDate, kept);
+        cadastros();
+        const int id = MovementService(f().db()).cria(
+            MovementHeader{0, 1, stored, QTime(9, 0), QStringLiteral("O"), 1, QString(), QStringLiteral(" x")}, {});
+        auto *w = open();
+        QCOMPARE(w->movimento(), id);
+        auto *data = WindowFixture::child<QDateEdit>(w, "txtData");
+        QCOMPARE(data->text(), shownDate);
+        WindowFixture::click(w, "btAltera");
+        if (typed.isValid())
+            data->setDate(typed);
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(MovementService(f().db()).cabecalho(id)->data, kept);
+        if (w->alterando())
+            WindowFixture::click(w, "btCancela");
     }
 
     void headerChecks_data()

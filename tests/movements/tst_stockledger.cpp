@@ -125,6 +125,14 @@ private Q_SLOTS:
         QTest::newRow("quantities in full precision") << "E 0.004 1; E 0.004 1" << 0.01 << 1.0;
         QTest::newRow("negative balance half away from zero") << "S 0.005" << -0.01 << 0.0;
         QTest::newRow("balance sum without binary noise") << "E 0.1 1; E 0.2 1; S 0.3" << 0.0 << 1.0;
+        // 0.1 at 1.00, then 0.2 at 1.50: average (0.1 + 0.3) / 0.3 = 1.3333; the correcting entry
+        // of -0.3 brings the balance to zero (5.6e-17 in binary) and keeps that average.
+        QTest::newRow("correcting entry to zero keeps the average") << "E 0.1 1; E 0.2 1.5; E -0.3 1.2" << 0.0 << 1.3333;
+        // The same with a price whose exact division would leave the money range (-1.2 / 5.6e-17).
+        QTest::newRow("correcting entry to zero never overflows") << "E 0.1 1; E 0.2 1; E -0.3 5" << 0.0 << 1.0;
+        // A sliver of 0.0001 left: (1 * 1.00 - 0.9999 * 1e12) / 0.0001 = -9.999e15 is beyond any
+        // money value (about 9.2e14), so the average stays 1.0000.
+        QTest::newRow("average beyond money keeps the previous") << "E 1 1; E -0.9999 1e12" << 0.0 << 1.0;
     }
     void recalculaSaldo()
     {

@@ -10,9 +10,13 @@
 #include "reports/ProductListReport.h"
 #include "reports/ReportPage.h"
 #include "reports/ui/RegisterPrintouts.h"
+#include "reports/ui/ReportViewer.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace armavelo;
@@ -124,6 +128,31 @@ private Q_SLOTS:
         const auto byCode =
             PersonListReport::run(dados(), PersonListReport::Order::Codigo, PersonListReport::Selection::Todos);
         QCOMPARE(byCode->texts(QStringLiteral("fldPessoa_ID")), (QStringList{"1", "2", "3", "4"}));
+    }
+
+    // A printout that fails says why, and the next one prints: each gets its own printer, so no
+    // failure stays behind for the rest of the session.
+    void failedPrintSaysWhyAndPrintingGoesOn()
+    {
+        exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Ferragens')"));
+        const ReportDocument document = NameListReport::run(dados(), NameListReport::Kind::Grupos);
+        QTemporaryDir dir;
+        const QString nowhere = dir.filePath(QStringLiteral("sem-pasta/grupos.pdf"));
+        {
+            const auto printer = ReportViewer::newPrinter();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(nowhere);
+            const QString error = ReportViewer::printOn(document, *printer);
+            QVERIFY2(error.startsWith(QStringLiteral("Não foi possível imprimir \"%1\"").arg(document.documentName())),
+                     qPrintable(error));
+            QVERIFY2(error.contains(nowhere), qPrintable(error));
+        }
+        const QString file = dir.filePath(QStringLiteral("grupos.pdf"));
+        const auto printer = ReportViewer::newPrinter();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        QCOMPARE(ReportViewer::printOn(document, *printer), QString());
+        QVERIFY(QFileInfo(file).size() > 0);
     }
 
     void personListEmpty()

@@ -183,6 +183,45 @@ private Q_SLOTS:
         QCOMPARE(dialogs.unanswered(), 0);
     }
 
+    // Closing the program asks the way a logoff does: No keeps the program and its windows, Yes
+    // closes them and the program.
+    void closingTheProgramAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Sair") << "Sair";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Alt+A") << "Alt+A";
+    }
+    void closingTheProgramAsks()
+    {
+        QFETCH(QString, how);
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->MostraForm(QStringLiteral("A"), [] { return new QWidget; });
+        auto &dialogs = DialogService::instance();
+        const auto quit = [&] {
+            if (how == QLatin1String("Sair"))
+                w->action(QStringLiteral("Sair1"))->trigger();
+            else if (how == QLatin1String("close"))
+                w->close();
+            else
+                QTest::keyClick(w.get(), Qt::Key_A, Qt::AltModifier);
+        };
+        dialogs.queueAnswer(No);
+        quit();
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Para efetuar esta operação, o sistema fechará todas")));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        dialogs.queueAnswer(Yes);
+        quit();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
     void repairKeepsTheData()
     {
         login(test::TempDatabase::user, test::TempDatabase::password);
@@ -207,7 +246,7 @@ private Q_SLOTS:
         file.write(junk);
         file.close();
         w->action(QStringLiteral("ReparareCompacta1"))->trigger();
-        QCOMPARE(DialogService::instance().last().text, QStringLiteral("Falha na reparação dos Dados!"));
+        QVERIFY(DialogService::instance().last().text.startsWith(QStringLiteral("Falha na reparação dos Dados!")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
     }

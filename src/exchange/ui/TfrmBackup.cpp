@@ -24,10 +24,20 @@ namespace armavelo {
 
 namespace {
 
-const QString restoreQuestion = QStringLiteral("Este processo repassa os arquivos de um\r"
-                                               "   disco de backup para o seu disco,\r"
-                                               "    podendo ocorrer perca de Dados\r"
-                                               "              Deseja continuar?");
+// Names the backup and the date its database was stored with, so that an old or wrong backup
+// is seen before it replaces the data.
+QString restoreQuestion(const DatabaseBackup::Stored &stored)
+{
+    const QString date = stored.date.isValid() ? stored.date.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                                               : QStringLiteral("data desconhecida");
+    return QStringLiteral("Este processo repassa os arquivos de um\r"
+                          "   disco de backup para o seu disco,\r"
+                          "    podendo ocorrer perca de Dados\r\r"
+                          "Backup: %1\r"
+                          "Gravado em: %2\r\r"
+                          "              Deseja continuar?")
+        .arg(QDir::toNativeSeparators(stored.container), date);
+}
 
 // The upgrade of a restored older database asks nothing of the start-up windows.
 class RestoredDatabaseUi : public StartupUi
@@ -107,7 +117,7 @@ void TfrmBackup::btCopiaClick()
     DatabaseBackup backup;
     backup.setOnProgress([this](const QString &name, int percent) { progresso(name, percent); });
     ocupado(true);
-    const bool ok = backup.backup(m_dados.CaminhoBanco, folder);
+    const bool ok = backup.backup(m_dados.localBanco(), folder);
     ocupado(false);
     progresso(QString(), 100);
     if (!backup.notice().isEmpty())
@@ -118,7 +128,8 @@ void TfrmBackup::btCopiaClick()
         return;
     }
     dialogs.information(QStringLiteral("Cópia"), QStringLiteral("Cópia efetuada com Sucesso!"));
-    if (dialogs.question(QStringLiteral("Armavelo"), QStringLiteral("Deseja enviar o Backup por e-mail?")))
+    // No is the default: one Enter must not send the whole database away.
+    if (dialogs.question(QStringLiteral("Armavelo"), QStringLiteral("Deseja enviar o Backup por e-mail?"), false))
         EnviaBackup(backup.containerPath());
 }
 
@@ -149,11 +160,13 @@ void TfrmBackup::btRestauraClick()
     if (folder.isEmpty())
         return;
     // The container of this or the earlier edition, whatever the case of its name.
-    if (QDir(folder).entryList({DatabaseBackup::containerName}, QDir::Files).isEmpty()) {
+    const DatabaseBackup::Stored stored = DatabaseBackup::stored(folder);
+    if (stored.container.isEmpty()) {
         dialogs.error(QStringLiteral("Erro"), QStringLiteral("Arquivo não encontrado\rInsira o disco correto"));
         return;
     }
-    if (!dialogs.question(QStringLiteral("Atenção"), restoreQuestion, true, MessageIcon::Information))
+    // No is the default: one Enter must not replace the data.
+    if (!dialogs.question(QStringLiteral("Atenção"), restoreQuestion(stored), false, MessageIcon::Information))
         return;
     if (m_beforeRestore && !m_beforeRestore())
         return;
@@ -169,7 +182,7 @@ void TfrmBackup::btRestauraClick()
             openLists << list->objectName();
     }
     m_dados.fechaConexao();
-    const bool ok = backup.restore(folder, m_dados.CaminhoBanco);
+    const bool ok = backup.restore(folder, m_dados.localBanco());
     ocupado(false);
     progresso(QString(), 100);
     QString reopenError;

@@ -13,4 +13,12 @@ bool MovementQuestions::ConfereSaldo(double emEstoque, double quantidade, const 
     return DialogService::instance().question(QStringLiteral("Atenção"), *question, false, MessageIcon::Information);
 }
 
+bool MovementQuestions::FechaEmDigitacao()
+{
+    return DialogService::instance().question(QStringLiteral("Atenção"),
+                                              QStringLiteral("A movimentação em digitação ainda não foi gravada.\r"
+                                                             "Deseja fechar a janela e perdê-la?"),
+                                              false, MessageIcon::Warning);
+}
+
 } // namespace armavelo

@@ -11,6 +11,9 @@ public:
     // For an exit: whether it may go on. When `quantidade` exceeds `emEstoque` (the balance in the
     // shared product list) the operator is asked (Yes/No, No by default, caption "Atenção").
     static bool ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada);
+    // Closing a movement window (its close box, the program closing) while a movement is being
+    // typed: whether to close and lose it (Yes/No, No by default, caption "Atenção").
+    static bool FechaEmDigitacao();
 };
 
 } // namespace armavelo

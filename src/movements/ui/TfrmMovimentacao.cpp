@@ -4,6 +4,7 @@
 #include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "movements/MovementService.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -46,8 +48,6 @@ namespace armavelo {
 namespace {
 
 const QString kAtencao = QStringLiteral("Atenção");
-// The date field shows nothing at its minimum, the empty date of the stored layout.
-const QDate kSemData(1899, 12, 30);
 // The type options in their order, with the code each one stores.
 const char *const kTipos[] = {"E", "D", "S"};
 
@@ -214,11 +214,8 @@ QWidget *TfrmMovimentacao::buildFields()
     };
     TDados &d = dados();
 
-    m_data = new QDateEdit(m_painel);
+    m_data = new DateField(m_painel);
     m_data->setObjectName(QStringLiteral("txtData"));
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_data->setMinimumDate(kSemData);
-    m_data->setSpecialValueText(QStringLiteral(" "));
     m_data->setCalendarPopup(true);
     m_hora = new QTimeEdit(m_painel);
     m_hora->setObjectName(QStringLiteral("txtHora"));
@@ -491,14 +488,14 @@ void TfrmMovimentacao::preencheCampos()
     const MovementLineBrowser::Row *row = m_movimentacao->current();
     limpaCampos();
     if (!row) {
-        m_data->setDate(kSemData);
+        m_data->setValue(QDate());
         m_hora->setTime(QTime(0, 0));
         m_usuario->clear();
         return;
     }
     const MovementHeader &h = row->header;
     const MovementLine &l = row->line;
-    m_data->setDate(h.data.isValid() ? h.data : kSemData);
+    m_data->setValue(h.data);
     m_hora->setTime(h.hora.isValid() ? h.hora : QTime(0, 0));
     setTipo(h.tipo);
     m_documento->setText(h.documento);
@@ -511,6 +508,13 @@ void TfrmMovimentacao::preencheCampos()
     mostraPreco(l.preco);
     m_setor->setKey(l.setorId);
     m_participante->setKey(h.pessoaId);
+    if (!h.pessoaId.isNull() && !m_participante->hasChoice()) {
+        // A party outside the type's list (a client on an entry, as the multi-product window and
+        // the command-line tool allow) is shown, and kept by an edit, from the list of everyone.
+        trata([this] { dados().abre(dados().qrPesqPessoas); });
+        m_participante->setList(dados().qrPesqPessoas);
+        m_participante->setKey(h.pessoaId);
+    }
     m_usuario->setText(h.usuario);
 }
 
@@ -560,14 +564,21 @@ void TfrmMovimentacao::produtoEscolhido()
     const QString referencia = m_produto->value(QStringLiteral("Referencia")).toString();
     if (m_codBarra->text() != referencia)
         m_codBarra->setText(referencia);
-    if (editando() && m_produto->hasChoice() && tipo() == QLatin1String("S"))
+    if (editando() && m_produto->hasChoice() && !produtoGravado() && tipo() == QLatin1String("S"))
         mostraPreco(m_produto->value(QStringLiteral("PrecoVenda")));
+}
+
+bool TfrmMovimentacao::produtoGravado() const
+{
+    // An edit keeps the stored price: a price is suggested only for another product (or one
+    // the user types).
+    return m_alterar && m_anterior && m_produto->key().toInt() == m_anterior->line.produtoId;
 }
 
 void TfrmMovimentacao::saiDoProduto()
 {
     const QString t = tipo();
-    if (!m_produto->hasChoice() || (t != QLatin1String("E") && t != QLatin1String("D")))
+    if (!m_produto->hasChoice() || produtoGravado() || (t != QLatin1String("E") && t != QLatin1String("D")))
         return;
     const Money preco = StockLedger(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
     mostraPreco(preco.toDouble());
@@ -692,7 +703,11 @@ SingleMovementEntry TfrmMovimentacao::campos() const
 {
     SingleMovementEntry e;
     e.tipo = tipo();
-    e.data = m_data->date() == kSemData ? QDate() : m_data->date();
+    e.data = m_data->value();
+    // A stored date the field cannot show is kept while the field is left as it came.
+    if (m_anterior && e.data == DateField::shown(m_anterior->header.data))
+        e.data = m_anterior->header.data;
+    e.dataGravada = m_anterior ? m_anterior->header.data : QDate();
     e.hora = m_hora->time();
     e.documento = m_documento->text();
     e.escolheEmpresa = m_escolheEmpresa;
@@ -726,6 +741,8 @@ void TfrmMovimentacao::btGravaClick()
             dialogs.information(kAtencao, check.text);
             if (check.campo == SingleMovementEntry::Campo::Preco)
                 m_preco->setFocus();
+            else if (check.campo == SingleMovementEntry::Campo::Data)
+                m_data->setFocus();
             else if (check.campo == SingleMovementEntry::Campo::Quantidade)
                 m_qtde->setFocus();
             return;
@@ -800,7 +817,7 @@ void TfrmMovimentacao::imprimeProtocolo(bool preview)
         return;
     reports::ProtocolReport::Dados valores;
     valores.tipo = tipo();
-    valores.data = m_data->date();
+    valores.data = m_movimentacao->current()->header.data;
     valores.pessoaId = m_participante->key().toInt();
     valores.pessoaNome = m_participante->currentText();
     valores.documento = m_documento->text();
@@ -817,6 +834,18 @@ void TfrmMovimentacao::fecha()
         sub->close();
     else
         close();
+}
+
+void TfrmMovimentacao::closeEvent(QCloseEvent *event)
+{
+    if (editando()) {
+        if (!MovementQuestions::FechaEmDigitacao()) {
+            event->ignore();
+            return;
+        }
+        btCancelaClick();
+    }
+    QWidget::closeEvent(event);
 }
 
 void TfrmMovimentacao::showEvent(QShowEvent *event)

@@ -24,6 +24,7 @@ class QTimeEdit;
 
 namespace armavelo {
 
+class DateField;
 class LookupCombo;
 class TDados;
 class TfrmPrincipal;
@@ -62,6 +63,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // While a movement is being typed (when "&Fechar" is disabled) closing asks first.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -85,6 +88,7 @@ private:
     void tipoRecebeFoco();
     void produtoEscolhido();
     void saiDoProduto();
+    bool produtoGravado() const;
     void saiDaReferencia();
     void referenciaDigitada(const QString &text);
     void participanteEscolhido();
@@ -110,7 +114,7 @@ private:
     int m_casasPreco = 2;
 
     QWidget *m_painel = nullptr;
-    QDateEdit *m_data = nullptr;
+    DateField *m_data = nullptr;
     QTimeEdit *m_hora = nullptr;
     QGroupBox *m_rgTipo = nullptr;
     QButtonGroup *m_tipos = nullptr;

@@ -3,8 +3,10 @@
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
 #include "app/DialogService.h"
+#include "app/DateRange.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
+#include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "movements/OrderItems.h"
@@ -25,7 +27,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,7 +53,6 @@ namespace {
 const QString kCaption = QStringLiteral("Movimentação de Produtos");
 const QString kQuantidade = QStringLiteral("0.00");
 const QString kDinheiro = QStringLiteral("###,###,###0.00");
-const QDate kSemData(1900, 1, 1);
 // The type options in their order: "Entrada", "Devol.", "Saída", "Orçam.".
 const QStringList kTipos{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
 
@@ -196,12 +197,9 @@ QWidget *TfrmPedidos::buildHeaderPanel()
     grid->setVerticalSpacing(2);
     auto label = [this](const QString &text) { return new QLabel(text, m_plPrinc); };
 
-    m_txtData = new QDateEdit(m_plPrinc);
+    m_txtData = new DateField(m_plPrinc);
     m_txtData->setObjectName(QStringLiteral("txtData"));
-    m_txtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_txtData->setCalendarPopup(true);
-    m_txtData->setMinimumDate(kSemData);
-    m_txtData->setSpecialValueText(QStringLiteral(" "));
     m_txtHora = new QTimeEdit(m_plPrinc);
     m_txtHora->setObjectName(QStringLiteral("txtHora"));
     m_txtHora->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -469,6 +467,18 @@ bool TfrmPedidos::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TfrmPedidos::closeEvent(QCloseEvent *event)
+{
+    if ((m_incluir || m_alterar)) {
+        if (!MovementQuestions::FechaEmDigitacao()) {
+            event->ignore();
+            return;
+        }
+        btCancelaClick();
+    }
+    QWidget::closeEvent(event);
+}
+
 void TfrmPedidos::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -557,14 +567,14 @@ void TfrmPedidos::mostraCabecalho()
     if (id > 0)
         trata([&] { header = m_service.cabecalho(id); });
     if (header) {
-        m_txtData->setDate(header->data.isValid() ? header->data : kSemData);
+        m_txtData->setValue(header->data);
         m_txtHora->setTime(header->hora.isValid() ? header->hora : QTime(0, 0));
         setTipo(header->tipo);
         m_lcbCliente->setKey(header->pessoaId);
         m_lcbEmpresa->setKey(header->empresaId);
         m_txtDocumento->setText(header->documento);
     } else {
-        m_txtData->setDate(kSemData);
+        m_txtData->setValue(QDate());
         m_txtHora->setTime(QTime(0, 0));
         setTipo(QStringLiteral("E"));
         m_lcbCliente->clearChoice();
@@ -666,12 +676,30 @@ void TfrmPedidos::btGravaClick()
     MovementHeader header;
     header.id = m_incluir ? 0 : movimento();
     header.empresaId = StockLedger::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
-    header.data = m_txtData->date() == kSemData ? QDate() : m_txtData->date();
+    header.data = m_txtData->value();
+    std::optional<MovementHeader> before;
+    if (m_alterar && !trata([&] { before = m_service.cabecalho(header.id); }))
+        return;
+    // A stored date the field cannot show is kept while the field is left as it came; a date
+    // typed anew must lie in the accepted range.
+    if (before && header.data == DateField::shown(before->data))
+        header.data = before->data;
+    if (!before || header.data != before->data) {
+        if (const QString problem = DateRange::problem(header.data); !problem.isEmpty()) {
+            dialogs.warning(QStringLiteral("Atenção"), problem);
+            m_txtData->setFocus();
+            return;
+        }
+    }
     header.hora = m_txtHora->time();
     header.tipo = tipo();
     header.pessoaId = m_lcbCliente->key();
     header.documento = m_txtDocumento->text();
     header.usuario = StockLedger::MontaUsuario(nomeUsuario());
+    // A saved movement made an exit draws its lines from the stock: each is checked as storing
+    // it would be.
+    if (before && before->tipo != QLatin1String("S") && header.tipo == QLatin1String("S") && !confereSaidas(header.id))
+        return;
     int id = header.id;
     const bool saved = trata([&] {
         if (m_incluir)
@@ -689,6 +717,24 @@ void TfrmPedidos::btGravaClick()
     // Lines are added next.
     if (novo)
         m_txtCodBarra->setFocus();
+}
+
+bool TfrmPedidos::confereSaidas(int id)
+{
+    QList<std::pair<MovementLine, double>> linhas;
+    const bool read = trata([&] {
+        const OrderItems items(m_dados.Conexao);
+        for (const MovementLine &line : m_service.itens(id))
+            linhas.append({line, items.saldoSemALinha(id, line.produtoId)});
+    });
+    if (!read)
+        return false;
+    for (const auto &[line, emEstoque] : std::as_const(linhas)) {
+        if (!MovementQuestions::ConfereSaldo(emEstoque, line.quantidade,
+                                             DisplayFormat::formatNumber(line.quantidade, kQuantidade)))
+            return false;
+    }
+    return true;
 }
 
 void TfrmPedidos::btExcluiClick()

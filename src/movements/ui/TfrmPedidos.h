@@ -13,7 +13,6 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +22,7 @@ class QToolBar;
 
 namespace armavelo {
 
+class DateField;
 class LookupCombo;
 class RegisterDataset;
 class TDados;
@@ -61,6 +61,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // While a movement is being typed (when "&Fechar" is disabled) closing asks first.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -88,6 +90,9 @@ private:
     void lvItemsDblClick(int row);
     void lvItemsDelete();
     void limpaItem();
+    // Asks, line by line, about the exits beyond the stock of a saved movement made an exit;
+    // false when the operator says No to one.
+    bool confereSaidas(int id);
     void setPreco(double preco);
 
     void pesquisaPessoa();
@@ -110,7 +115,7 @@ private:
     bool m_placed = false;
 
     QWidget *m_plPrinc = nullptr;
-    QDateEdit *m_txtData = nullptr;
+    DateField *m_txtData = nullptr;
     QTimeEdit *m_txtHora = nullptr;
     QGroupBox *m_rgTipo = nullptr;
     QButtonGroup *m_tipos = nullptr;

@@ -9,15 +9,52 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
 
 namespace armavelo::reports {
 
-QPrinter &ReportViewer::printer()
+namespace {
+
+// The printer chosen last in the print dialog (empty: the system's default).
+QString &lastPrinterName()
 {
-    static QPrinter shared(QPrinter::HighResolution);
-    return shared;
+    static QString name;
+    return name;
+}
+
+void reportFailure(const QString &error)
+{
+    DialogService::instance().error(QStringLiteral("Impressão"), error);
+}
+
+} // namespace
+
+std::unique_ptr<QPrinter> ReportViewer::newPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!lastPrinterName().isEmpty())
+        printer->setPrinterName(lastPrinterName());
+    return printer;
+}
+
+QString ReportViewer::printOn(const ReportDocument &document, QPrinter &printer)
+{
+    const bool painted = document.print(printer);
+    if (painted && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted)
+        return QString();
+    QString why;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        why = QStringLiteral("não foi possível gravar o arquivo %1").arg(printer.outputFileName());
+    else if (QPrinterInfo::availablePrinters().isEmpty())
+        why = QStringLiteral("nenhuma impressora está instalada");
+    else if (printer.printerState() == QPrinter::Aborted)
+        why = QStringLiteral("o trabalho foi cancelado");
+    else
+        why = QStringLiteral("a impressora \"%1\" não aceitou o trabalho (desligada, sem papel ou fora da rede?)")
+                  .arg(printer.printerName());
+    return QStringLiteral("Não foi possível imprimir \"%1\": %2.").arg(document.documentName(), why);
 }
 
 bool ReportViewer::print(const ReportDocument &document, bool askPrinter)
@@ -27,15 +64,22 @@ bool ReportViewer::print(const ReportDocument &document, bool askPrinter)
         dialogs.recordWindow(QStringLiteral("Impressão: ") + document.documentName());
         return true;
     }
-    QPrinter &p = printer();
-    p.setDocName(document.documentName());
+    const std::unique_ptr<QPrinter> printer = newPrinter();
+    printer->setDocName(document.documentName());
     if (askPrinter) {
-        QPrintDialog dialog(&p, QApplication::activeWindow());
+        QPrintDialog dialog(printer.get(), QApplication::activeWindow());
         dialog.setWindowTitle(QStringLiteral("Imprimir ") + document.documentName());
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        if (printer->outputFormat() == QPrinter::NativeFormat)
+            lastPrinterName() = printer->printerName();
     }
-    return document.print(p);
+    const QString error = printOn(document, *printer);
+    if (!error.isEmpty()) {
+        reportFailure(error);
+        return false;
+    }
+    return true;
 }
 
 void ReportViewer::preview(const ReportDocument &document)
@@ -45,10 +89,15 @@ void ReportViewer::preview(const ReportDocument &document)
         dialogs.recordWindow(QStringLiteral("Visualização: ") + document.documentName());
         return;
     }
-    QPrintPreviewDialog dialog(&printer(), QApplication::activeWindow());
+    const std::unique_ptr<QPrinter> printer = newPrinter();
+    QPrintPreviewDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(document.documentName());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [&document](QPrinter *target) { document.print(*target); });
+    // The same request paints the preview and, from its print button, the printer: a failure
+    // there is said too.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&document](QPrinter *target) {
+        if (const QString error = printOn(document, *target); !error.isEmpty())
+            reportFailure(error);
+    });
     // The dialog sets its own zoom when shown: page width goes on once it is up.
     QTimer::singleShot(0, &dialog, [&dialog] {
         if (auto *view = dialog.findChild<QPrintPreviewWidget *>())

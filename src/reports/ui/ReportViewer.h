@@ -2,27 +2,36 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPrinter;
 
 namespace armavelo::reports {
 
 class ReportDocument;
 
-// Sends a laid-out report to its destination: the printer (one shared QPrinter, so the user's
-// printer settings stay for the whole run), the preview (maximised, page width), or a spreadsheet
-// file chosen in the save dialog. Under a scripted DialogService nothing is shown: the destination
-// is recorded and the run counts as done.
+// Sends a laid-out report to its destination: the printer, the preview (maximised, page width),
+// or a spreadsheet file chosen in the save dialog. Under a scripted DialogService nothing is
+// shown: the destination is recorded and the run counts as done.
+//
+// Every printout gets a printer of its own, set to the printer last chosen in the print dialog:
+// a failed or cancelled job leaves nothing behind that stops the next one. A failure is reported
+// with its reason.
 class ReportViewer
 {
 public:
-    // Prints; with `askPrinter` the print dialog comes first. False when cancelled or failed.
+    // Prints; with `askPrinter` the print dialog comes first. False when cancelled or failed (a
+    // failure is reported).
     static bool print(const ReportDocument &document, bool askPrinter = true);
     static void preview(const ReportDocument &document);
     // Asks for the file (proposing `proposedName`.xlsx) and writes it. False when cancelled or failed
     // (a failure is reported).
     static bool exportFile(const ReportDocument &document, const QString &proposedName);
 
-    static QPrinter &printer();
+    // A printer set to the one last chosen in the print dialog.
+    static std::unique_ptr<QPrinter> newPrinter();
+    // Prints `document` on `printer`; empty when it went, else why not (Portuguese, for the user).
+    static QString printOn(const ReportDocument &document, QPrinter &printer);
 };
 
 } // namespace armavelo::reports

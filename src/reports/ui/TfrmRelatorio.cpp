@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -194,7 +195,14 @@ void TfrmRelatorio::buildToolbar(QLayout *layout)
         {"btImprime", QStringLiteral("Im&primir"), QStyle::SP_FileDialogContentsView, [this] { GeraRelatorio(u'I'); }},
         {"ToolButton1", QStringLiteral("&Visualizar"), QStyle::SP_FileDialogInfoView, [this] { GeraRelatorio(u'T'); }},
         {"btnArquivo", QStringLiteral("&Arquivo"), QStyle::SP_DialogSaveButton, [this] { GeraRelatorio(u'A'); }},
-        {"btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton, [this] { close(); }},
+        // The whole window: the main window's frame around it too, or an empty frame stays.
+        {"btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton,
+         [this] {
+             if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                 frame->close();
+             else
+                 close();
+         }},
     };
     for (const Command &c : commands) {
         QAction *action = toolbar->addAction(style()->standardIcon(c.icon), c.caption);

@@ -369,6 +369,15 @@ bool TfrmPrincipal::FechaJanelas()
     return true;
 }
 
+void TfrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    if (!m_ended && !FechaJanelas()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TfrmPrincipal::Efetuarlogof1Click()
 {
     if (!FechaJanelas())
@@ -391,9 +400,10 @@ void TfrmPrincipal::ReparareCompacta1Click()
     const bool ok = RepairService::repair(m_dados, &error);
     QApplication::restoreOverrideCursor();
     if (ok) {
-        DialogService::instance().information(QStringLiteral("Reparo"), RepairService::successText(m_dados));
+        DialogService::instance().information(QStringLiteral("Reparo"), RepairService::successText(m_dados.Conexao));
     } else {
-        DialogService::instance().error(QStringLiteral("Reparo"), QStringLiteral("Falha na reparação dos Dados!"));
+        DialogService::instance().error(QStringLiteral("Reparo"),
+                                        QStringLiteral("Falha na reparação dos Dados!\n%1").arg(error));
     }
 }
 

@@ -74,6 +74,11 @@ public Q_SLOTS:
     void rocarsenha1Click();
     void Checarnovaverso1Click();
 
+protected:
+    // "Sair", the close box and Alt+A close the program the way a logoff does: each open window
+    // is asked (FechaJanelas), and one with typing it keeps stops the closing.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenu();
     void buildToolbar();

@@ -1,0 +1,121 @@
+// The backup window on whichever engine the test run uses (a file, or a PostgreSQL server in the
+// _pg run): a copy and a restore do what armavelo-cli backup and restaurar do, and the questions
+// whose careless answer would harm default to No.
+
+#include "ContainerBytes.h"
+#include "WindowFixture.h"
+
+#include "app/DialogService.h"
+#include "exchange/DatabaseBackup.h"
+#include "exchange/ui/TfrmBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace armavelo;
+using namespace armavelo::test;
+
+class TestBackupWindow : public QObject
+{
+    Q_OBJECT
+
+    PerTest<WindowFixture> m_fixture;
+    WindowFixture &f() { return m_fixture.get(); }
+    DialogService &dialogs() { return DialogService::instance(); }
+    int produtos() { return f().count(QStringLiteral("Produtos")); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_fixture.start());
+        // As start-up leaves it: on a server there is no database folder.
+        if (f().dados().Conexao.dialect().isServer())
+            f().dados().CaminhoBanco.clear();
+    }
+    void cleanup()
+    {
+        QCOMPARE(dialogs().pendingAnswers(), 0);
+        m_fixture.stop();
+    }
+
+    // A copy, then a restore of it: the data as it was at the copy, on either engine.
+    void copyThenRestore()
+    {
+        QTemporaryDir dir;
+        f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
+        TfrmBackup window(f().dados(), &f().principal());
+        dialogs().queueText(dir.path());
+        dialogs().queueAnswer(Ok);
+        dialogs().queueAnswer(No);
+        window.btCopiaClick();
+        QCOMPARE(dialogs().shown().at(1).text, QStringLiteral("Cópia efetuada com Sucesso!"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Armavelo.bkp"))).isFile());
+
+        f().addProduto(QStringLiteral("B"), QStringLiteral("Depois"));
+        QCOMPARE(produtos(), 2);
+        dialogs().reset();
+        dialogs().queueText(dir.path());
+        dialogs().queueAnswer(Yes);
+        window.btRestauraClick();
+        QVERIFY2(dialogs().last().text == QStringLiteral("Restauração efetuada com Sucesso!"),
+                 qPrintable(dialogs().shownTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(produtos(), 1);
+        QVERIFY(f().dados().Conexao.isOpen());
+    }
+
+    // Enter on "Deseja enviar o Backup por e-mail?" sends nothing.
+    void emailDefaultsToNo()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("args.txt"));
+        const QString script = dir.filePath(QStringLiteral("mail.sh"));
+        QVERIFY(writeFile(script, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(out).toUtf8()));
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(f().dados().config().setValue(QStringLiteral("Email"), QStringLiteral("Comando"), script));
+        const QString folder = dir.filePath(QStringLiteral("copia"));
+        TfrmBackup window(f().dados(), &f().principal());
+        dialogs().queueText(folder);
+        dialogs().queueAnswer(Ok);
+        window.btCopiaClick(); // the e-mail question unanswered: its default
+        QCOMPARE(dialogs().last().text, QStringLiteral("Deseja enviar o Backup por e-mail?"));
+        QCOMPARE(dialogs().unanswered(), 1);
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(out));
+        dialogs().reset();
+    }
+
+    // The restore question names the backup and the date its database was stored with; Enter
+    // restores nothing.
+    void restoreQuestionNamesTheBackup()
+    {
+        QTemporaryDir dir;
+        TfrmBackup window(f().dados(), &f().principal());
+        dialogs().queueText(dir.path());
+        dialogs().queueAnswer(Ok);
+        dialogs().queueAnswer(No);
+        window.btCopiaClick();
+        const QDateTime stored = DatabaseBackup::stored(dir.path()).date;
+        QVERIFY(stored.isValid());
+        QVERIFY(qAbs(stored.secsTo(QDateTime::currentDateTime())) < 24 * 3600);
+        f().addProduto(QStringLiteral("N"), QStringLiteral("Novo"));
+
+        dialogs().reset();
+        dialogs().queueText(dir.path());
+        window.btRestauraClick();
+        QCOMPARE(dialogs().shown().size(), 2);
+        const ShownDialog question = dialogs().last();
+        QCOMPARE(question.caption, QStringLiteral("Atenção"));
+        QVERIFY2(question.text.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Armavelo.bkp")))),
+                 qPrintable(question.text));
+        QVERIFY2(question.text.contains(stored.toString(QStringLiteral("dd/MM/yyyy hh:mm"))), qPrintable(question.text));
+        QVERIFY(question.text.endsWith(QStringLiteral("Deseja continuar?")));
+        QCOMPARE(dialogs().unanswered(), 1);
+        QCOMPARE(produtos(), 1);
+        dialogs().reset();
+    }
+};
+
+QTEST_MAIN(TestBackupWindow)
+#include "tst_backup_window.moc"
