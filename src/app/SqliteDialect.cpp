@@ -475,8 +475,7 @@ bool SqliteDialect::compactInPlace(QSqlDatabase &db, QString *error) const
                          .arg(problems);
         return false;
     }
-    for (const QString &statement :
-         {QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE")}) {
+    for (const QString &statement : {QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE")}) {
         QSqlQuery q(db);
         if (!q.exec(statement)) {
             if (error)

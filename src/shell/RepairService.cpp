@@ -5,6 +5,8 @@
 
 #include <QSqlDatabase>
 
+#include <exception>
+
 namespace armavelo {
 
 QString RepairService::successText(const Database &db)

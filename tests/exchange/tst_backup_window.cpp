@@ -10,6 +10,7 @@
 #include "exchange/ui/TfrmBackup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,7 +110,8 @@ private slots:
         QCOMPARE(question.caption, QStringLiteral("Atenção"));
         QVERIFY2(question.text.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Armavelo.bkp")))),
                  qPrintable(question.text));
-        QVERIFY2(question.text.contains(stored.toString(QStringLiteral("dd/MM/yyyy hh:mm"))), qPrintable(question.text));
+        QVERIFY2(question.text.contains(stored.toString(QStringLiteral("dd/MM/yyyy hh:mm"))),
+                 qPrintable(question.text));
         QVERIFY(question.text.endsWith(QStringLiteral("Deseja continuar?")));
         QCOMPARE(dialogs().unanswered(), 1);
         QCOMPARE(produtos(), 1);

@@ -704,6 +704,26 @@ private Q_SLOTS:
         QCOMPARE(produto("Quantidade", m_porca).toDouble(), 0.0);
     }
 
+    // While a movement is typed ("&Fechar" disabled) the close box asks: No keeps the typing,
+    // Yes drops it and closes.
+    void closeBoxAsksWhileTyping()
+    {
+        addEmpresas(1);
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("3"));
+        dialogs().queueAnswer(No);
+        QVERIFY(!WindowFixture::closeFrame(w));
+        QCOMPARE(
+            dialogs().last().text,
+            QStringLiteral("A movimentação em digitação ainda não foi gravada.\rDeseja fechar a janela e perdê-la?"));
+        QVERIFY(w->incluindo());
+        QCOMPARE(field(w, "txtQtde")->text(), QStringLiteral("3"));
+        dialogs().queueAnswer(Yes);
+        QVERIFY(WindowFixture::closeFrame(w));
+        QCOMPARE(f().count(QStringLiteral("Movimentacoes")), 0);
+    }
+
     // The party belongs to the type: a change of type while entering clears it.
     void typeChangeClearsTheParty()
     {

@@ -127,7 +127,8 @@ private Q_SLOTS:
         QTest::newRow("balance sum without binary noise") << "E 0.1 1; E 0.2 1; S 0.3" << 0.0 << 1.0;
         // 0.1 at 1.00, then 0.2 at 1.50: average (0.1 + 0.3) / 0.3 = 1.3333; the correcting entry
         // of -0.3 brings the balance to zero (5.6e-17 in binary) and keeps that average.
-        QTest::newRow("correcting entry to zero keeps the average") << "E 0.1 1; E 0.2 1.5; E -0.3 1.2" << 0.0 << 1.3333;
+        QTest::newRow("correcting entry to zero keeps the average")
+            << "E 0.1 1; E 0.2 1.5; E -0.3 1.2" << 0.0 << 1.3333;
         // The same with a price whose exact division would leave the money range (-1.2 / 5.6e-17).
         QTest::newRow("correcting entry to zero never overflows") << "E 0.1 1; E 0.2 1; E -0.3 5" << 0.0 << 1.0;
         // A sliver of 0.0001 left: (1 * 1.00 - 0.9999 * 1e12) / 0.0001 = -9.999e15 is beyond any

@@ -5,7 +5,10 @@
 #include "reports/ReportCatalog.h"
 #include "reports/ui/ReportMenu.h"
 #include "reports/ui/TfrmRelatorio.h"
+#include "shell/ui/BackgroundMdiArea.h"
+#include "shell/ui/TfrmPrincipal.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -63,6 +66,11 @@ private Q_SLOTS:
         TfrmRelatorio *form = open(qPrintable(menu), qPrintable(window));
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), caption);
+        // "Fechar" closes the whole window: no empty frame stays for a logoff to count.
+        form->findChild<QAction *>(QStringLiteral("btFechar"))->trigger();
+        QTRY_COMPARE(f().principal().mdiArea()->subWindowList().size(), 0);
+        QVERIFY(f().principal().FechaJanelas());
+        QCOMPARE(DialogService::instance().shown().size(), 0);
     }
 
     // "Inform. da última entrada" only below the minimum: another type turns it off and disables it.

@@ -2,8 +2,8 @@
 
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
-#include "app/DialogService.h"
 #include "app/DateRange.h"
+#include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
 #include "app/ui/DateField.h"
