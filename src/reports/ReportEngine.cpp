@@ -60,7 +60,7 @@ int decimalsOf(const QString &pattern)
 // money.
 QString formatted(const QVariant &value, const QString &pattern)
 {
-    const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    const bool number = !value.isNull() && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float);
     if (number && !pattern.isEmpty() && !DisplayFormat::isDatePattern(pattern) &&
         decimalsOf(pattern) <= Money::decimals)
         return DisplayFormat::formatNumber(asMoney(value.toDouble()), pattern);
