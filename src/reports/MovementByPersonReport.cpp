@@ -92,15 +92,15 @@ void MovementByPersonReport::defineLayout(ReportDefinition &report, TDados &dado
     ReportBand &summary = report.summary();
     summary.setHeight(L::line + 3);
     summary.addLine(QStringLiteral("linTotalGeral"), {0, 0.5}, {report.bodyWidth(), 0.5});
-    summary.addLabel(QStringLiteral("lblTotalGeral"), QStringLiteral("TOTAL GERAL"), {0, 1.5, 24, L::line})
+    summary.addLabel(QStringLiteral("lblTotalGeral"), QStringLiteral("TOTAL GERAL"), {0, 1.5, 22, L::line})
         .setFontSize(L::fontSize)
         .setBold(true);
-    left = 24;
+    left = 22;
     for (const auto &[tipo, caption] : types) {
         const QString name = QStringLiteral("varGeral") + tipo;
         signedVariable(name, "Total", tipo, {}, false);
-        L::addLabelled(summary, QStringLiteral("Geral") + tipo, caption, left, 1.5, 18, 0);
-        summary.addVariable(name, name, {left + 18, 1.5, 24, L::line}, ReportFormats::money)
+        L::addLabelled(summary, QStringLiteral("Geral") + tipo, caption, left, 1.5, 20, 0);
+        summary.addVariable(name, name, {left + 20, 1.5, 21, L::line}, ReportFormats::money)
             .setFontSize(L::fontSize)
             .setBold(true)
             .setAlignment(Qt::AlignRight | Qt::AlignVCenter);

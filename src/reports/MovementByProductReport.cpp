@@ -98,8 +98,9 @@ void MovementByProductReport::defineLayout(ReportDefinition &report, TDados &, c
     footer.addLine(QStringLiteral("linTotais"), {0, 0.5}, {report.bodyWidth(), 0.5});
     double left = 0;
     auto total = [&](const QString &name, const QString &caption, const QString &source, bool field) {
-        L::addLabelled(footer, name, caption, left, 1, 22, 0);
-        const QRectF rect{left + 22, 1, 16, L::line};
+        // Each value ends a few millimetres before the next caption, so it reads as its own.
+        L::addLabelled(footer, name, caption, left, 1, 20, 0);
+        const QRectF rect{left + 20, 1, 15, L::line};
         ReportItem &value =
             field ? footer.addField(QStringLiteral("fld") + name, source, rect, ReportFormats::quantity)
                   : footer.addVariable(QStringLiteral("var") + name, source, rect, ReportFormats::quantity);
