@@ -3,13 +3,14 @@
 #include "MovementReportLayout.h"
 #include "ReportContext.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "app/TDados.h"
 
 namespace armavelo::reports {
 
 ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportParameters &p) const
 {
-    QStringList lines = MovementReportLayout::personQueryHead(true);
+    QStringList lines = MovementReportLayout::personQueryHead();
     lines << QStringLiteral("AND M.Tipo <> 'O'");
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
     MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Pessoa_ID = :CodPessoa"),
@@ -25,7 +26,8 @@ ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportP
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &p) const
+void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDados &dados,
+                                                 const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     L::addFrame(report, L::title(QStringLiteral("Relatório de Movimentação por Cliente/Fornecedor e Produto"), p));
@@ -47,7 +49,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
 
     ReportGroup &product = report.addGroup(QStringLiteral("grpProduto"), QStringLiteral("Produto_ID"));
     product.setKeepTogether(true);
-    const QList<ListColumn> columns = L::personLineColumns();
+    const QList<ListColumn> columns = L::personLineColumns(ReportFormats::price(dados));
     L::addCaptions(product.header(), 0.5, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 
@@ -79,7 +81,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
         L::addLabelled(footer, name, caption, left, 1, 25, 0);
         footer
             .addVariable(QStringLiteral("var") + name, QStringLiteral("var") + name, {left + 25, 1, 20, L::line},
-                         QStringLiteral("0.00"))
+                         ReportFormats::quantity)
             .setFontSize(L::fontSize)
             .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         left += 49;
@@ -92,7 +94,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
         .setBold(true);
     footer
         .addVariable(QStringLiteral("varTotalProduto"), QStringLiteral("varTotalProduto"),
-                     {moneyLeft, L::line + 1.5, 39, L::line}, L::money)
+                     {moneyLeft, L::line + 1.5, 39, L::line}, ReportFormats::money)
         .setFontSize(L::fontSize)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footer.setHeight(2 * L::line + 3);
@@ -105,7 +107,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
         .setBold(true);
     personFooter
         .addVariable(QStringLiteral("varTotalGeral"), QStringLiteral("varTotalGeral"), {moneyLeft, 1, 39, L::line},
-                     L::money)
+                     ReportFormats::money)
         .setFontSize(L::fontSize)
         .setBold(true)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);

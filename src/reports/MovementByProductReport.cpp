@@ -4,6 +4,7 @@
 #include "MovementReportLayout.h"
 #include "ReportContext.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "app/TDados.h"
 
 namespace armavelo::reports {
@@ -26,7 +27,8 @@ ReportStatement MovementByProductReport::statement(TDados &dados, const ReportPa
     const QStringList lines{
         QStringLiteral("SELECT M.Empresa_ID, I.Produto_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, "
                        "SUM(I.Quantidade) AS Qtd, P.Nome, M.Documento, COALESCE(S.SaldoAnterior, 0) AS SaldoAnt FROM"),
-        QStringLiteral("(( Movimentacoes M INNER JOIN Pessoas P ON P.Pessoa_ID = M.Pessoa_ID)"),
+        // A movement without a party is listed with an empty one, as its previous balance counts it.
+        QStringLiteral("(( Movimentacoes M LEFT JOIN Pessoas P ON P.Pessoa_ID = M.Pessoa_ID)"),
         QStringLiteral("LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID)"),
         QStringLiteral("LEFT JOIN Produtos PR ON I.Produto_ID = PR.Produto_ID"),
         // Every product's stock before the period, in one pass over the earlier lines. Grouping by the
@@ -43,7 +45,8 @@ ReportStatement MovementByProductReport::statement(TDados &dados, const ReportPa
         QStringLiteral("GROUP BY I.Produto_ID, M.Empresa_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, P.Nome, "
                        "M.Documento, S.SaldoAnterior"),
         MovementReportLayout::orderBy(dados.Conexao.dialect(),
-                                      p.ordem == QLatin1String("descricao") ? p.ordem : QStringLiteral("referencia"))};
+                                      p.ordem == QLatin1String("descricao") ? p.ordem : QStringLiteral("referencia"),
+                                      QStringLiteral("I.Produto_ID"))};
     return {lines.join(QLatin1Char('\n')), values};
 }
 
@@ -62,11 +65,12 @@ void MovementByProductReport::defineLayout(ReportDefinition &report, TDados &, c
     L::addLabelled(header, QStringLiteral("Descricao"), QStringLiteral("Descrição"), 55, 1.5, 20, 0);
     header.addField(QStringLiteral("fldDescricao"), QStringLiteral("Descricao"), {75, 1.5, 120, L::line})
         .setFontSize(L::fontSize);
-    const QList<ListColumn> columns{{QStringLiteral("Data"), QStringLiteral("Data"), 22, QStringLiteral("dd/MM/yyyy")},
-                                    {QStringLiteral("Req./NF"), QStringLiteral("Documento"), 30},
-                                    {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12},
-                                    {QStringLiteral("Cliente/Fornecedor"), QStringLiteral("Nome"), 90},
-                                    {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 22, {}, Qt::AlignRight}};
+    const QList<ListColumn> columns{
+        {QStringLiteral("Data"), QStringLiteral("Data"), 22, QStringLiteral("dd/MM/yyyy")},
+        {QStringLiteral("Req./NF"), QStringLiteral("Documento"), 30},
+        {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 12},
+        {QStringLiteral("Cliente/Fornecedor"), QStringLiteral("Nome"), 90},
+        {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 22, ReportFormats::quantity, Qt::AlignRight}};
     L::addCaptions(header, L::line + 3, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 
@@ -94,10 +98,12 @@ void MovementByProductReport::defineLayout(ReportDefinition &report, TDados &, c
     footer.addLine(QStringLiteral("linTotais"), {0, 0.5}, {report.bodyWidth(), 0.5});
     double left = 0;
     auto total = [&](const QString &name, const QString &caption, const QString &source, bool field) {
-        L::addLabelled(footer, name, caption, left, 1, 22, 0);
-        const QRectF rect{left + 22, 1, 14, L::line};
-        ReportItem &value = field ? footer.addField(QStringLiteral("fld") + name, source, rect)
-                                  : footer.addVariable(QStringLiteral("var") + name, source, rect);
+        // Each value ends a few millimetres before the next caption, so it reads as its own.
+        L::addLabelled(footer, name, caption, left, 1, 20, 0);
+        const QRectF rect{left + 20, 1, 15, L::line};
+        ReportItem &value =
+            field ? footer.addField(QStringLiteral("fld") + name, source, rect, ReportFormats::quantity)
+                  : footer.addVariable(QStringLiteral("var") + name, source, rect, ReportFormats::quantity);
         value.setFontSize(L::fontSize).setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         left += 39;
     };

@@ -2,12 +2,11 @@
 
 #include "CompanyHeader.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "ReportParameters.h"
 #include "app/SqlDialect.h"
 
 namespace armavelo::reports {
-
-const QString MovementReportLayout::money = QStringLiteral("###,###,###0.00");
 
 QString MovementReportLayout::title(const QString &subject, const ReportParameters &parameters)
 {
@@ -61,28 +60,29 @@ double MovementReportLayout::addLabelled(ReportBand &band, const QString &name, 
     return left + captionWidth + valueWidth;
 }
 
-QString MovementReportLayout::orderBy(const SqlDialect &dialect, const QString &ordem, const QString &leading)
+QString MovementReportLayout::orderBy(const SqlDialect &dialect, const QString &ordem, const QString &productKey,
+                                      const QString &leading)
 {
-    const QString descricao = dialect.textOrder(QStringLiteral("PR.Descricao"));
-    const QString referencia = dialect.textOrder(QStringLiteral("PR.Referencia"));
+    const QString descricao = dialect.textOrder(QStringLiteral("PR.Descricao")) + QStringLiteral(", ") + productKey;
+    const QString referencia = dialect.textOrder(QStringLiteral("PR.Referencia")) + QStringLiteral(", ") + productKey;
     QString keys = ordem == QLatin1String("data")         ? QStringLiteral("M.Data, ") + descricao
                    : ordem == QLatin1String("referencia") ? referencia + QStringLiteral(", M.Data")
                                                           : descricao + QStringLiteral(", M.Data");
     return QStringLiteral("ORDER BY ") + (leading.isEmpty() ? keys : leading + QStringLiteral(", ") + keys);
 }
 
-QStringList MovementReportLayout::personQueryHead(bool withProduct)
+QStringList MovementReportLayout::personQueryHead()
 {
+    // Every line whose product exists, with a reference or without one.
     return {
-        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, ") +
-            (withProduct ? QStringLiteral("IM.Produto_ID, ") : QString()) +
-            QStringLiteral("M.Tipo, M.Documento, PR.Referencia, PR.Descricao,"),
+        QStringLiteral("SELECT M.Movimentacao_ID, M.Data, IM.Produto_ID, M.Tipo, M.Documento, PR.Referencia, "
+                       "PR.Descricao,"),
         QStringLiteral("SUM(IM.Quantidade) AS Qtd, IM.Preco, SUM(IM.Quantidade * IM.Preco) AS Total, P.Pessoa_ID, "
                        "P.Nome FROM "),
         QStringLiteral("(( ItensMovimentacoes IM LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID)"),
         QStringLiteral("LEFT JOIN Pessoas P ON M.Pessoa_ID = P.Pessoa_ID)"),
         QStringLiteral("LEFT JOIN Produtos PR ON PR.Produto_ID = IM.Produto_ID"),
-        QStringLiteral("WHERE PR.Referencia IS NOT NULL")};
+        QStringLiteral("WHERE PR.Produto_ID IS NOT NULL")};
 }
 
 void MovementReportLayout::addFilter(QStringList &lines, QVariantMap &values, const QString &line, const QString &name,
@@ -94,15 +94,16 @@ void MovementReportLayout::addFilter(QStringList &lines, QVariantMap &values, co
     values.insert(name, value);
 }
 
-QList<ListColumn> MovementReportLayout::personLineColumns()
+QList<ListColumn> MovementReportLayout::personLineColumns(const QString &priceFormat)
 {
+    const QString &money = ReportFormats::money;
     return {{QStringLiteral("Data"), QStringLiteral("Data"), 18, QStringLiteral("dd/MM/yyyy")},
             {QStringLiteral("Requis./NF"), QStringLiteral("Documento"), 20},
             {QStringLiteral("Referência"), QStringLiteral("Referencia"), 22},
             {QStringLiteral("Descrição"), QStringLiteral("Descricao"), 60},
             {QStringLiteral("Tipo"), QStringLiteral("Tipo"), 9},
-            {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, {}, Qt::AlignRight},
-            {QStringLiteral("Preço Un."), QStringLiteral("Preco"), 23, money, Qt::AlignRight},
+            {QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, ReportFormats::quantity, Qt::AlignRight},
+            {QStringLiteral("Preço Un."), QStringLiteral("Preco"), 23, priceFormat, Qt::AlignRight},
             {QStringLiteral("Total"), QStringLiteral("Total"), 27, money, Qt::AlignRight}};
 }
 

@@ -24,7 +24,6 @@ class MovementReportLayout
 public:
     static constexpr double line = 4.5;
     static constexpr double fontSize = 8.0;
-    static const QString money; // "###,###,###0.00"
 
     // "<subject> no período de dd/MM/yyyy até dd/MM/yyyy".
     static QString title(const QString &subject, const ReportParameters &parameters);
@@ -36,17 +35,19 @@ public:
     // A caption with a value item to its right; returns the left edge after both.
     static double addLabelled(ReportBand &band, const QString &name, const QString &caption, double left, double top,
                               double captionWidth, double valueWidth);
-    // The ORDER BY line for "descricao", "data" or "referencia", after the leading keys.
-    static QString orderBy(const SqlDialect &dialect, const QString &ordem, const QString &leading = {});
+    // The ORDER BY line for "descricao", "data" or "referencia", after the leading keys; ties of
+    // reference or description are broken by `productKey`, so one product's rows stay together.
+    static QString orderBy(const SqlDialect &dialect, const QString &ordem, const QString &productKey,
+                           const QString &leading = {});
 
     // The head of the two person reports' query (movement lines with their person and product, up
-    // to the first WHERE line), with the product's key when `withProduct`.
-    static QStringList personQueryHead(bool withProduct);
+    // to the first WHERE line).
+    static QStringList personQueryHead();
     // Adds `line` and binds `name` to `value` when a value is chosen.
     static void addFilter(QStringList &lines, QVariantMap &values, const QString &line, const QString &name,
                           const QVariant &value);
-    // The columns of a movement line in the two person reports.
-    static QList<ListColumn> personLineColumns();
+    // The columns of a movement line in the two person reports; unit prices in `priceFormat`.
+    static QList<ListColumn> personLineColumns(const QString &priceFormat);
 
     // Adds or subtracts the row's `field` by its type: codes in `plus` add, in `minus` subtract.
     static void signedSum(ReportVariable &variable, const QString &tipo, double value, const QString &plus,

@@ -3,6 +3,7 @@
 #include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/TDados.h"
 
@@ -39,7 +40,7 @@ void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &, con
     CompanyHeader::addTo(
         report, QStringLiteral("Resumo da Movimentação de Produto no período de %1 até %2")
                     .arg(StockReportFrame::dateText(parameters.inicio), StockReportFrame::dateText(parameters.fim)));
-    const QString number = QStringLiteral("0.00");
+    const QString &number = ReportFormats::quantity;
     ListColumns::add(report, CompanyHeader::height,
                      {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 28},
                       {QStringLiteral("Descrição"), QStringLiteral("Descricao"), report.bodyWidth() - 138},

@@ -25,7 +25,7 @@ constexpr double rowHeight = 5;
 // row whose line columns are empty.
 const QString movementSql =
     QStringLiteral("SELECT M.Data, M.Hora, M.Documento, P.Nome, IM.Produto_ID, IM.Quantidade, IM.Preco,\n"
-                   "PR.Referencia, PR.Descricao\n"
+                   "PR.Referencia, PR.Descricao, M.Tipo\n"
                    "FROM Movimentacoes M\n"
                    "LEFT JOIN Pessoas P ON P.Pessoa_ID = M.Pessoa_ID\n"
                    "LEFT JOIN ItensMovimentacoes IM ON IM.Movimentacao_ID = M.Movimentacao_ID\n"
@@ -150,6 +150,11 @@ ReportDocument OrderSheetReport::run(TDados &dados, int movimento, const QVarian
     ReportDefinition report;
     report.setDocumentName(documentName);
     defineLayout(report);
+    // An entry comes from a supplier with its invoice; the other types go to or come from a client.
+    if (q.value(9).toString() == QLatin1String("E")) {
+        report.item(QStringLiteral("lblCliente"))->setText(QStringLiteral("Fornecedor : "));
+        report.item(QStringLiteral("lblRequisicao"))->setText(QStringLiteral("NF:"));
+    }
     report.setRecord(movementSource, {{QStringLiteral("Data"), q.value(0)},
                                       {QStringLiteral("Hora"), q.value(1)},
                                       {QStringLiteral("Documento"), q.value(2)},

@@ -3,6 +3,7 @@
 #include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/TDados.h"
 
@@ -16,7 +17,6 @@ constexpr double productWidth = 86;
 constexpr double unitWidth = 10;
 constexpr double quantityWidth = 16;
 constexpr double moneyWidth = 21.6;
-const QString money = QStringLiteral("###,###,###0.00");
 
 struct Column
 {
@@ -111,15 +111,19 @@ void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, c
     ReportBand &summary = report.summary();
     const double top = CompanyHeader::height;
     const double captionsTop = top + lineHeight;
-    header.setHeight(captionsTop + 2 * lineHeight + 1.5);
+    // The column captions take two lines, so that "ESTOQUE ANTER." fits its narrow column.
+    const double captionsHeight = 2 * lineHeight;
+    header.setHeight(captionsTop + captionsHeight + 1.5);
     detail.setHeight(lineHeight);
     summary.setHeight(lineHeight + 2);
     const auto caption = [&](const QString &name, const QString &text, const QRectF &rect) {
         header.addLabel(name, text, rect).setFontSize(fontSize).setBold(true).setAlignment(Qt::AlignCenter);
         header.addBox(QStringLiteral("box") + name.mid(3), rect);
     };
-    caption(QStringLiteral("capProduto"), QStringLiteral("PRODUTO"), {0, top, productWidth, 2 * lineHeight});
-    caption(QStringLiteral("capUnidade"), QStringLiteral("UN"), {productWidth, top, unitWidth, 2 * lineHeight});
+    caption(QStringLiteral("capProduto"), QStringLiteral("PRODUTO"),
+            {0, top, productWidth, lineHeight + captionsHeight});
+    caption(QStringLiteral("capUnidade"), QStringLiteral("UN"),
+            {productWidth, top, unitWidth, lineHeight + captionsHeight});
     const double physicalLeft = productWidth + unitWidth;
     const double financialLeft = physicalLeft + 5 * quantityWidth;
     caption(QStringLiteral("capFisica"), QStringLiteral("MOVIMENTAÇÃO FÍSICA"),
@@ -143,7 +147,8 @@ void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, c
     const auto numberColumns = [&](const QList<Column> &columns, double left, double columnWidth,
                                    const QString &format) {
         for (const Column &c : columns) {
-            caption(QStringLiteral("cap") + c.field, c.caption, {left, captionsTop, columnWidth, lineHeight});
+            caption(QStringLiteral("cap") + c.field, c.caption, {left, captionsTop, columnWidth, captionsHeight});
+            header.item(QStringLiteral("cap") + c.field)->setWordWrap(true);
             field(c.field, left, columnWidth, format, Qt::AlignRight);
             summary
                 .addSum(QStringLiteral("sum") + c.field, c.field, {left + 0.5, 1.5, columnWidth - 1, lineHeight},
@@ -154,9 +159,8 @@ void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, c
             left += columnWidth;
         }
     };
-    // Quantities print as they are, money with thousands and two decimals.
-    numberColumns(quantityColumns, physicalLeft, quantityWidth, QString());
-    numberColumns(moneyColumns, financialLeft, (width - financialLeft) / 5, money);
+    numberColumns(quantityColumns, physicalLeft, quantityWidth, ReportFormats::quantity);
+    numberColumns(moneyColumns, financialLeft, (width - financialLeft) / 5, ReportFormats::money);
 }
 
 } // namespace armavelo::reports

@@ -12,7 +12,8 @@ namespace armavelo::reports {
 
 const QString ProductListReport::title = QStringLiteral("Relação de Produtos");
 
-QString ProductListReport::orderBy(const Database &db, Order order)
+QString ProductListReport::orderBy(const Database &db, Order order, const QString &references,
+                                   const QVariantMap &values)
 {
     if (order == Order::Descricao)
         return db.dialect().textOrder(QStringLiteral("P.Descricao"));
@@ -21,7 +22,8 @@ QString ProductListReport::orderBy(const Database &db, Order order)
     // null does.
     static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?[0-9]{1,18}\\s*$"));
     static const QRegularExpression none(QStringLiteral("^ *$"));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Referencia FROM Produtos"));
+    QSqlQuery q =
+        db.exec(references.isEmpty() ? QStringLiteral("SELECT Referencia FROM Produtos") : references, values);
     while (q.next()) {
         const QString referencia = q.value(0).toString();
         if (!none.match(referencia).hasMatch() && !whole.match(referencia).hasMatch())

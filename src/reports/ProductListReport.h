@@ -23,8 +23,10 @@ public:
     bool printsWithoutRows() const override { return true; }
 
     // The ORDER BY expression: references read as whole numbers (products without one first) when
-    // every reference given is one, otherwise as text.
-    static QString orderBy(const Database &db, Order order);
+    // every reference the listed rows give is one, otherwise as text. `references` selects the
+    // references of the rows to be listed (all products when empty), with its bound `values`.
+    static QString orderBy(const Database &db, Order order, const QString &references = {},
+                           const QVariantMap &values = {});
     static ReportDocument run(TDados &dados, Order order);
 };
 

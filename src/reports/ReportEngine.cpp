@@ -3,6 +3,9 @@
 #include "ReportDefinition.h"
 #include "RowSource.h"
 #include "app/DisplayFormat.h"
+#include "app/Money.h"
+
+#include <stdexcept>
 
 namespace armavelo::reports {
 
@@ -17,6 +20,51 @@ bool isPageCountItem(const ReportItem &item)
 {
     return item.kind() == ReportItem::Kind::System &&
            (item.systemValue() == SystemValue::PageCount || item.systemValue() == SystemValue::PageNofM);
+}
+
+// Numbers are read as money (four decimals, halves away from zero) before they are summed or shown,
+// so the binary remainders of a query's sums neither add up nor tip a rounding. A value beyond
+// money's range is taken as it is.
+double asMoney(double value)
+{
+    try {
+        return Money::fromDouble(value, Money::Rounding::HalfAwayFromZero).toDouble();
+    } catch (const std::range_error &) {
+        return value;
+    }
+}
+
+double addExactly(double sum, double value)
+{
+    try {
+        const auto rounding = Money::Rounding::HalfAwayFromZero;
+        return (Money::fromDouble(sum, rounding) + Money::fromDouble(value, rounding)).toDouble();
+    } catch (const std::range_error &) {
+        return sum + value;
+    }
+}
+
+// Decimal places a numeric pattern shows.
+int decimalsOf(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int count = 0;
+    for (qsizetype i = point + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
+        ++count;
+    return count;
+}
+
+// A value as a display pattern shows it; numbers under a numeric pattern of up to four decimals as
+// money.
+QString formatted(const QVariant &value, const QString &pattern)
+{
+    const bool number = !value.isNull() && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float);
+    if (number && !pattern.isEmpty() && !DisplayFormat::isDatePattern(pattern) &&
+        decimalsOf(pattern) <= Money::decimals)
+        return DisplayFormat::formatNumber(asMoney(value.toDouble()), pattern);
+    return DisplayFormat::format(value, pattern);
 }
 
 } // namespace
@@ -419,14 +467,14 @@ QString ReportEngine::itemText(const ReportItem &item)
         } else if (m_context.m_row) {
             value = m_context.m_row->value(m_itemField.value(&item, -1));
         }
-        return DisplayFormat::format(value, item.format());
+        return formatted(value, item.format());
     }
     case ReportItem::Kind::Variable: {
         const ReportVariable *variable = m_itemVariable.value(&item);
-        return variable ? DisplayFormat::format(variable->value(), item.format()) : QString();
+        return variable ? formatted(variable->value(), item.format()) : QString();
     }
     case ReportItem::Kind::Sum:
-        return DisplayFormat::format(item.sumValue(), item.format());
+        return formatted(item.sumValue(), item.format());
     case ReportItem::Kind::System:
         switch (item.systemValue()) {
         case SystemValue::PageNumber:
@@ -450,7 +498,7 @@ void ReportEngine::calculate(const QVariantList &row)
 {
     for (size_t i = 0; i < m_sumItems.size(); ++i) {
         if (m_sumFields[i] >= 0)
-            m_sumItems[i]->setSumValue(m_sumItems[i]->sumValue() + row.value(m_sumFields[i]).toDouble());
+            m_sumItems[i]->setSumValue(addExactly(m_sumItems[i]->sumValue(), row.value(m_sumFields[i]).toDouble()));
     }
     m_context.m_rowNumber = m_state.rowNumber;
     for (const auto &variable : m_report.variables()) {

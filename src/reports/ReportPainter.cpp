@@ -2,8 +2,10 @@
 
 #include "ReportDocument.h"
 
+#include "app/DisplayFormat.h"
 #include "app/ReplacementFile.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -47,6 +49,24 @@ QFont ReportPainter::toFont(const ReportFont &font)
     return result;
 }
 
+ReportPainter::FittedText ReportPainter::fitText(const QString &text, const QFont &font, double width,
+                                                 QPaintDevice *device)
+{
+    const auto advance = [&](const QFont &f) { return QFontMetricsF(f, device).horizontalAdvance(text); };
+    const double natural = advance(font);
+    if (natural <= width || text.isEmpty())
+        return {font, text};
+    constexpr double smallest = 0.5;
+    QFont smaller = font;
+    const double scale = std::max(smallest, width / natural * 0.98);
+    smaller.setPointSizeF(font.pointSizeF() * scale);
+    if (advance(smaller) <= width)
+        return {smaller, text};
+    if (DisplayFormat::readNumber(text))
+        return {smaller, QStringLiteral("###")};
+    return {smaller, QFontMetricsF(smaller, device).elidedText(text, Qt::ElideRight, width)};
+}
+
 QRectF ReportPainter::imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio)
 {
     if (!keepAspectRatio || imageSize.isEmpty())
@@ -74,11 +94,15 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
         painter.setBrush(Qt::NoBrush);
         switch (item.kind) {
         case PageItem::Kind::Text: {
-            painter.setFont(toFont(item.font));
             int flags = int(item.alignment);
-            if (item.wordWrap)
-                flags |= Qt::TextWordWrap;
-            painter.drawText(r, flags, item.text);
+            if (item.wordWrap) {
+                painter.setFont(toFont(item.font));
+                painter.drawText(r, flags | Qt::TextWordWrap, item.text);
+                break;
+            }
+            const FittedText fitted = fitText(item.text, toFont(item.font), r.width(), painter.device());
+            painter.setFont(fitted.font);
+            painter.drawText(r, flags, fitted.text);
             break;
         }
         case PageItem::Kind::Image: {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QPainter;
+class QPaintDevice;
 class QPrinter;
 
 namespace armavelo::reports {
@@ -26,6 +27,16 @@ public:
     static bool print(const ReportDocument &document, QPrinter &printer);
 
     static QFont toFont(const ReportFont &font);
+
+    // A one-line text as it is drawn in a box `width` device pixels wide: a text that does not fit is
+    // drawn smaller, down to half its size; a number that still does not fit becomes "###" (never a
+    // part of its digits), any other text is cut at its end with an ellipsis.
+    struct FittedText
+    {
+        QFont font;
+        QString text;
+    };
+    static FittedText fitText(const QString &text, const QFont &font, double width, QPaintDevice *device);
     // Where a picture of that size lands in its item: stretched over it, or scaled to fit and centred.
     static QRectF imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio);
 };

@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 
+#include "app/Money.h"
+
 #include <cmath>
+#include <stdexcept>
 
 namespace armavelo::reports {
 
@@ -32,7 +35,12 @@ void ReportVariable::setValue(const QVariant &value)
         m_value = qlonglong(std::nearbyint(value.toDouble()));
         break;
     case VariableType::Currency:
-        m_value = std::nearbyint(value.toDouble() * 10000.0) / 10000.0;
+        // Read as money: the decimal the double stands for, halves away from zero at four places.
+        try {
+            m_value = Money::fromDouble(value.toDouble(), Money::Rounding::HalfAwayFromZero).toDouble();
+        } catch (const std::range_error &) {
+            m_value = value.toDouble();
+        }
         break;
     case VariableType::Double:
         m_value = value.toDouble();

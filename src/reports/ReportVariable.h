@@ -33,8 +33,8 @@ public:
 
     const QVariant &value() const { return m_value; }
     double toDouble() const { return m_value.toDouble(); }
-    // Numbers are kept as the type holds them: whole numbers rounded half to even, currency to four
-    // decimals (half to even as well).
+    // Numbers are kept as the type holds them: whole numbers rounded half to even, currency as
+    // money (four decimals, halves away from zero).
     void setValue(const QVariant &value);
     void add(double amount);
     void subtract(double amount) { add(-amount); }

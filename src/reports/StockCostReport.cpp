@@ -3,8 +3,8 @@
 #include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/Rotinas.h"
 #include "app/TDados.h"
 
 namespace armavelo::reports {
@@ -50,17 +50,16 @@ void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, cons
 {
     report.setDocumentName(QStringLiteral("Custo Produtos"));
     CompanyHeader::addTo(report, QStringLiteral("Relação de Custo dos Produtos"));
-    // Read from the table, so that a run without the program's settings list open still has them.
-    const int decimals = dados.Conexao.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();
+    // Cost and total in the configured decimals, grouped in thousands as every figure of the reports.
+    const QString configured = ReportFormats::price(dados);
     const double width = report.bodyWidth();
-    ListColumns::add(
-        report, CompanyHeader::height,
-        {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 30},
-         {QStringLiteral("Descrição"), QStringLiteral("Descricao"), width - 124},
-         {QStringLiteral("Unid."), QStringLiteral("Unidade"), 12},
-         {QStringLiteral("Qtd"), QStringLiteral("Qtd"), 24, QStringLiteral("0.00"), Qt::AlignRight},
-         {QStringLiteral("Custo"), QStringLiteral("Preco"), 26, {}, Qt::AlignRight},
-         {QStringLiteral("Total"), QStringLiteral("Total"), 32, Rotinas::MascaraDecimais(decimals), Qt::AlignRight}});
+    ListColumns::add(report, CompanyHeader::height,
+                     {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 30},
+                      {QStringLiteral("Descrição"), QStringLiteral("Descricao"), width - 124},
+                      {QStringLiteral("Unid."), QStringLiteral("Unidade"), 12},
+                      {QStringLiteral("Qtd"), QStringLiteral("Qtd"), 24, ReportFormats::quantity, Qt::AlignRight},
+                      {QStringLiteral("Custo"), QStringLiteral("Preco"), 26, configured, Qt::AlignRight},
+                      {QStringLiteral("Total"), QStringLiteral("Total"), 32, configured, Qt::AlignRight}});
     ReportBand &summary = report.summary();
     summary.setHeight(7);
     summary.addLine(QStringLiteral("linTotal"), {width - 60, 0.5}, {width, 0.5});
@@ -69,8 +68,7 @@ void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, cons
         .setBold(true)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     summary
-        .addSum(QStringLiteral("sumTotal"), QStringLiteral("Total"), {width - 50, 1.5, 49, 4.5},
-                QStringLiteral("###,###,###0.00"))
+        .addSum(QStringLiteral("sumTotal"), QStringLiteral("Total"), {width - 50, 1.5, 49, 4.5}, ReportFormats::money)
         .setFontSize(8)
         .setBold(true)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include "ProductListReport.h"
 #include "ReportContext.h"
 #include "ReportDefinition.h"
+#include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/Money.h"
 #include "app/TDados.h"
@@ -124,13 +125,16 @@ ReportStatement StockListReport::statement(TDados &dados, const ReportParameters
     if (tipo(parameters) == abaixoMinimo)
         conditions << comparedStock + QStringLiteral(" < P.QuantidadeMinima");
     else if (tipo(parameters) == semEstoque)
-        conditions << comparedStock + QStringLiteral(" = 0");
+        conditions << comparedStock + QStringLiteral(" <= 0"); // a negative balance is no stock either
     if (!conditions.isEmpty())
         lines << QStringLiteral("WHERE ") + conditions.join(QStringLiteral("\nAND "));
-    // References are read as whole numbers when every one is; otherwise as text.
+    // References are read as whole numbers when every one of the listed rows is; otherwise as text.
     const Database &db = dados.Conexao;
     QString order = parameters.ordem == QLatin1String("referencia")
-                        ? ProductListReport::orderBy(db, ProductListReport::Order::Referencia)
+                        ? ProductListReport::orderBy(db, ProductListReport::Order::Referencia,
+                                                     QStringLiteral("SELECT X.Referencia FROM (\n") +
+                                                         lines.join(QLatin1Char('\n')) + QStringLiteral("\n) X"),
+                                                     s.values)
                         : ProductListReport::orderBy(db, ProductListReport::Order::Descricao);
     order += QStringLiteral(", P.Produto_ID");
     if (lastEntry)
@@ -140,7 +144,7 @@ ReportStatement StockListReport::statement(TDados &dados, const ReportParameters
     return s;
 }
 
-void StockListReport::defineBaseLayout(ReportDefinition &report)
+void StockListReport::defineBaseLayout(ReportDefinition &report, const QString &priceFormat)
 {
     ReportBand &header = report.pageHeader();
     header.setHeight(headerHeight);
@@ -168,12 +172,12 @@ void StockListReport::defineBaseLayout(ReportDefinition &report)
     };
     field("Referencia", QStringLiteral("Referencia"), {});
     field("Descricao", QStringLiteral("Descricao"), {});
-    field("Qtd", QStringLiteral("Qtd"), QStringLiteral("###,###,###0.00"));
-    field("Minimo", QStringLiteral("QuantidadeMinima"), {});
+    field("Qtd", QStringLiteral("Qtd"), ReportFormats::quantity);
+    field("Minimo", QStringLiteral("QuantidadeMinima"), ReportFormats::quantity);
     const Column &buy = productColumns.last();
     product
         .addVariable(QStringLiteral("varComprar"), QStringLiteral("Comprar"), {buy.left, 0, buy.width - 1, lineHeight},
-                     QStringLiteral("0.00"))
+                     ReportFormats::quantity)
         .setFontSize(fontSize)
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The minimum and the stock, each as money (four decimals), and their difference as it comes:
@@ -200,7 +204,7 @@ void StockListReport::defineBaseLayout(ReportDefinition &report)
         detail
             .addField(QStringLiteral("fld") + name, name, {c.left + 1, 0, c.width - 2, detailHeight},
                       name == QLatin1String("Data")    ? QStringLiteral("dd/MM/yyyy")
-                      : name == QLatin1String("Preco") ? QStringLiteral("0.00")
+                      : name == QLatin1String("Preco") ? priceFormat
                                                        : QString())
             .setFontSize(fontSize)
             .setAlignment(align)
@@ -241,7 +245,7 @@ void StockListReport::adaptLayout(ReportDefinition &report, const ReportParamete
     }
 }
 
-void StockListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
+void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const
 {
     const QString today = StockReportFrame::dateText(QDate::currentDate());
     const QString kind = tipo(parameters);
@@ -251,7 +255,7 @@ void StockListReport::defineLayout(ReportDefinition &report, TDados &, const Rep
                                                : QStringLiteral("Relação de Produtos com Estoque em ") + today;
     report.setDocumentName(QStringLiteral("Relação de Produtos"));
     CompanyHeader::addTo(report, title);
-    defineBaseLayout(report);
+    defineBaseLayout(report, ReportFormats::price(dados));
     adaptLayout(report, parameters);
 }
 

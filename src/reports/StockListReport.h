@@ -27,7 +27,7 @@ public:
 
 private:
     static QString tipo(const ReportParameters &parameters);
-    static void defineBaseLayout(ReportDefinition &report);
+    static void defineBaseLayout(ReportDefinition &report, const QString &priceFormat);
     static void adaptLayout(ReportDefinition &report, const ReportParameters &parameters);
 };
 

@@ -29,9 +29,9 @@ QList<ReportEntry> stockReportEntries()
     estoque.orderings = {porDescricao, porReferencia};
     estoque.types = {QStringLiteral("Tipo"),
                      QStringLiteral("tipo"),
-                     {{QStringLiteral("Abaixo da Quantidade Mínima (Quantidade Mínima < Quantidade)"),
+                     {{QStringLiteral("Abaixo da Quantidade Mínima (Quantidade < Quantidade Mínima)"),
                        StockListReport::abaixoMinimo},
-                      {QStringLiteral("Sem Estoque (Quantidade = 0)"), StockListReport::semEstoque},
+                      {QStringLiteral("Sem Estoque (Quantidade ≤ 0)"), StockListReport::semEstoque},
                       {QStringLiteral("Estoque Atual (Quantidade)"), StockListReport::atual}},
                      2};
     ReportFlag ultimaEntrada;

@@ -72,6 +72,8 @@ private slots:
     void frameLines();
     void variableRounding_data();
     void variableRounding();
+    void figuresAsMoney_data();
+    void figuresAsMoney();
     void variableResets_data();
     void variableResets();
     void bandEventsKnowThePageCount();
@@ -388,6 +390,9 @@ void ReportEngineTest::variableRounding_data()
                              << QStringList{"2", "2", "4", "2"};
     QTest::newRow("currency") << int(VariableType::Currency) << QList<double>{1.23456, 0.00004, 1.0} << "0.0000"
                               << QStringList{"1,2346", "1,2346", "2,2346"};
+    // Currency as money: a half at the fifth decimal goes away from zero.
+    QTest::newRow("currency half") << int(VariableType::Currency) << QList<double>{0.00005, -0.00015} << "0.0000"
+                                   << QStringList{"0,0001", "-0,0001"};
     QTest::newRow("double") << int(VariableType::Double) << QList<double>{0.1, 0.2} << "" << QStringList{"0,1", "0,3"};
 }
 
@@ -411,6 +416,41 @@ void ReportEngineTest::variableRounding()
     const ReportDocument document = report.run(source);
 
     QCOMPARE(document.texts(QStringLiteral("fldSoma")), shown);
+}
+
+// Fields and sums under a pattern are read as money: the binary remainder of a difference or a sum
+// neither tips the rounding nor adds up; halves go away from zero, once.
+void ReportEngineTest::figuresAsMoney_data()
+{
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("sum");
+    // 162,2 x 91,5 - 157,29 x 91,5 is 449,265, which a double holds as 449,26499999999942...
+    QTest::newRow("a remainder below the half")
+        << QList<double>{162.2 * 91.5 - 157.29 * 91.5} << QStringList{"449,27"} << "449,27";
+    QTest::newRow("a sum with a remainder")
+        << QList<double>{162.2 * 91.5, -157.29 * 91.5} << QStringList{"14.841,30", "-14.392,04"} << "449,27";
+    QTest::newRow("half cents") << QList<double>{0.335 * 3, 202716.44, 0.005}
+                                << QStringList{"1,01", "202.716,44", "0,01"} << "202.717,45";
+}
+
+void ReportEngineTest::figuresAsMoney()
+{
+    QFETCH(QList<double>, amounts);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, sum);
+    const QString money = QStringLiteral("###,###,###0.00");
+    ReportDefinition report;
+    defineList(report);
+    report.detail().addField(QStringLiteral("fldValor"), QStringLiteral("Qtd"), {60, 0, 30, 5}, money);
+    report.summary().setHeight(5);
+    report.summary().addSum(QStringLiteral("sumValor"), QStringLiteral("Qtd"), {60, 0, 30, 5}, money);
+    MemoryRowSource source({QStringLiteral("Numero"), QStringLiteral("Qtd")});
+    for (double amount : amounts)
+        source.addRow({1, amount});
+    const ReportDocument document = report.run(source);
+    QCOMPARE(document.texts(QStringLiteral("fldValor")), shown);
+    QCOMPARE(document.texts(QStringLiteral("sumValor")), QStringList{sum});
 }
 
 void ReportEngineTest::variableResets_data()

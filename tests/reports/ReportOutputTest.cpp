@@ -2,10 +2,12 @@
 #include "ReportTestSupport.h"
 
 #include "reports/ReportDocument.h"
+#include "reports/ReportPainter.h"
 #include "reports/ZipCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -130,6 +132,8 @@ private slots:
     void printer_data();
     void printer();
     void paintsOnAnyDevice();
+    void textThatDoesNotFit_data();
+    void textThatDoesNotFit();
     void xlsxCells_data();
     void xlsxCells();
     void xlsxFrameLines_data();
@@ -461,6 +465,43 @@ void ReportOutputTest::xlsxRowHeights()
     for (qsizetype r = 0; r < heights.size(); ++r)
         QVERIFY2(qAbs(heights[r] - expected[r]) < 0.01,
                  qPrintable(QStringLiteral("row %1 is %2 mm, not %3 mm").arg(r + 1).arg(heights[r]).arg(expected[r])));
+}
+
+void ReportOutputTest::textThatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<QString>("drawn"); // empty: the text itself
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits") << "1.234,56" << 30.0 << QString() << false;
+    QTest::newRow("a little too wide: smaller") << "12.345.678,90" << 14.0 << QString() << true;
+    QTest::newRow("a number far too wide: marked") << "0,0999999999999943" << 6.0 << "###" << true;
+    QTest::newRow("a negative number") << "-1.234.567.890,12" << 5.0 << "###" << true;
+    QTest::newRow("a text: cut at its end") << "Parafuso sextavado inox de rosca" << 12.0 << "…" << true;
+}
+
+// A number that does not fit its box is drawn smaller or marked, never with its left part cut off.
+void ReportOutputTest::textThatDoesNotFit()
+{
+    QFETCH(QString, text);
+    QFETCH(double, widthMm);
+    QFETCH(QString, drawn);
+    QFETCH(bool, smaller);
+    QImage device(100, 100, QImage::Format_RGB32);
+    device.setDotsPerMeterX(11811); // 300 dpi
+    device.setDotsPerMeterY(11811);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+    const double width = widthMm * device.logicalDpiX() / 25.4;
+    const ReportPainter::FittedText fitted = ReportPainter::fitText(text, font, width, &device);
+    QCOMPARE(fitted.font.pointSizeF() < font.pointSizeF(), smaller);
+    if (drawn.isEmpty())
+        QCOMPARE(fitted.text, text);
+    else if (drawn == QStringLiteral("…"))
+        QVERIFY2(fitted.text.endsWith(drawn) && text.startsWith(fitted.text.chopped(1)), qPrintable(fitted.text));
+    else
+        QCOMPARE(fitted.text, drawn);
+    QVERIFY(QFontMetricsF(fitted.font, &device).horizontalAdvance(fitted.text) <= width);
 }
 
 QTEST_MAIN(ReportOutputTest)

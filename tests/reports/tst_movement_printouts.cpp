@@ -271,6 +271,35 @@ private Q_SLOTS:
         QVERIFY(only(page, QStringLiteral("cap0")).rect.top() > only(page, QStringLiteral("linMovimento")).rect.top());
     }
 
+    // The party and the document are labelled by the movement's type: an entry comes from a
+    // supplier with an invoice.
+    void orderSheetLabelsByType_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("exit") << "S"
+                              << "Cliente : "
+                              << "Requis.:";
+        QTest::newRow("entry") << "E"
+                               << "Fornecedor : "
+                               << "NF:";
+        QTest::newRow("return") << "D"
+                                << "Cliente : "
+                                << "Requis.:";
+    }
+    void orderSheetLabelsByType()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, party);
+        QFETCH(QString, document);
+        const int id = addMovement({MovementLine{addProduct("1", "Prego"), 1, 1.0, {}}});
+        exec(QStringLiteral("UPDATE Movimentacoes SET Tipo = :T WHERE Movimentacao_ID = :M"), {{"T", tipo}, {"M", id}});
+        const ReportDocument doc = OrderSheetReport::run(dados(), id);
+        QCOMPARE(doc.texts(QStringLiteral("lblCliente")), QStringList{party});
+        QCOMPARE(doc.texts(QStringLiteral("lblRequisicao")), QStringList{document});
+    }
+
     void orderSheetHeaderTakesTheChosenCompany_data()
     {
         QTest::addColumn<QVariant>("empresa");

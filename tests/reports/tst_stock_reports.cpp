@@ -190,27 +190,34 @@ private Q_SLOTS:
         QVERIFY(texts(document, QStringLiteral("capUltData")).isEmpty());
     }
 
-    // Without stock: a balance that adds up to zero is zero, whatever the fractions leave behind.
+    // Without stock: a balance that adds up to zero is zero, whatever the fractions leave behind; a
+    // negative balance (after a forced sale) has no stock either.
     void withoutStock_data()
     {
         QTest::addColumn<QString>("history");
-        QTest::addColumn<bool>("listed");
-        QTest::newRow("no movement") << "" << true;
-        QTest::newRow("all sold") << "E 5 1.00; S 5" << true;
-        QTest::newRow("fractions") << "E 0.1 1.00; E 0.2 1.00; S 0.3" << true;
-        QTest::newRow("quote only") << "O 5 1.00" << true;
-        QTest::newRow("in stock") << "E 5 1.00" << false;
-        QTest::newRow("negative") << "S 1" << false;
+        QTest::addColumn<QString>("listed"); // empty: not listed
+        QTest::newRow("no movement") << ""
+                                     << "0,00";
+        QTest::newRow("all sold") << "E 5 1.00; S 5"
+                                  << "0,00";
+        QTest::newRow("fractions") << "E 0.1 1.00; E 0.2 1.00; S 0.3"
+                                   << "0,00";
+        QTest::newRow("quote only") << "O 5 1.00"
+                                    << "0,00";
+        QTest::newRow("in stock") << "E 5 1.00" << QString();
+        QTest::newRow("a fraction in stock") << "E 0.1 1.00" << QString();
+        QTest::newRow("negative") << "E 1 1.00; S 3"
+                                  << "-2,00";
     }
     void withoutStock()
     {
         QFETCH(QString, history);
-        QFETCH(bool, listed);
+        QFETCH(QString, listed);
         ledger().add(product(QStringLiteral("7")), history);
         const auto document = runReport(StockListReport(), dados(), stockList(StockListReport::semEstoque));
-        QCOMPARE(bool(document), listed);
-        if (listed) {
-            QCOMPARE(texts(document, QStringLiteral("fldQtd")), QStringList{"0,00"});
+        QCOMPARE(bool(document), !listed.isEmpty());
+        if (document) {
+            QCOMPARE(texts(document, QStringLiteral("fldQtd")), QStringList{listed});
             QVERIFY(texts(document, QStringLiteral("lblTitulo"))
                         .first()
                         .startsWith(QStringLiteral("Relação de Produtos sem Estoque em ")));
@@ -359,21 +366,44 @@ private Q_SLOTS:
         QVERIFY(document);
         QCOMPARE(texts(document, QStringLiteral("fldReferencia")), (QStringList{"7", "8"}));
         QCOMPARE(texts(document, QStringLiteral("fldQtd")), (QStringList{qtd, "0,00"}));
-        QCOMPARE(texts(document, QStringLiteral("fldPreco")), (QStringList{"2,5", ""}));
+        QCOMPARE(texts(document, QStringLiteral("fldPreco")), (QStringList{"2,50", ""}));
         QCOMPARE(texts(document, QStringLiteral("fldTotal")), (QStringList{total, ""}));
         QCOMPARE(texts(document, QStringLiteral("lblTotal")), QStringList{"TOTAL:"});
         QCOMPARE(texts(document, QStringLiteral("sumTotal")), QStringList{total});
         QCOMPARE(texts(document, QStringLiteral("lblTitulo")), QStringList{"Relação de Custo dos Produtos"});
     }
 
-    // "Total" follows the configured number of decimals.
+    // "Custo" and "Total" follow the configured number of decimals, thousands grouped.
+    void costDecimals_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("custo");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("3 places") << 3 << 1.2345 << "1,235"
+                                  << "3,704"
+                                  << "3,70";
+        QTest::newRow("thousands") << 2 << 2850.0 << "2.850,00"
+                                   << "8.550,00"
+                                   << "8.550,00";
+        QTest::newRow("a half") << 2 << 9.5 << "9,50"
+                                << "28,50"
+                                << "28,50";
+    }
     void costDecimals()
     {
-        db().exec(QStringLiteral("UPDATE Configuracoes SET CasasDecimais = 3"));
-        ledger().add(product(QStringLiteral("7"), QVariant(), 1.2345), "E 3 1.00");
+        QFETCH(int, decimals);
+        QFETCH(double, custo);
+        QFETCH(QString, shown);
+        QFETCH(QString, total);
+        QFETCH(QString, sum);
+        db().exec(QStringLiteral("UPDATE Configuracoes SET CasasDecimais = :C"), {{"C", decimals}});
+        ledger().add(product(QStringLiteral("7"), QVariant(), custo), "E 3 1.00");
         const auto document = runReport(StockCostReport(), dados(), ReportParameters());
-        QCOMPARE(texts(document, QStringLiteral("fldTotal")), QStringList{"3,704"});
-        QCOMPARE(texts(document, QStringLiteral("sumTotal")), QStringList{"3,70"});
+        QCOMPARE(texts(document, QStringLiteral("fldPreco")), QStringList{shown});
+        QCOMPARE(texts(document, QStringLiteral("fldTotal")), QStringList{total});
+        QCOMPARE(texts(document, QStringLiteral("sumTotal")), QStringList{sum});
     }
 
     // Summary: the previous balance, the period's entries, returns and exits (both ends inside).
@@ -445,16 +475,11 @@ private Q_SLOTS:
         QCOMPARE(document->orientation(), PageOrientation::Landscape);
         QCOMPARE(texts(document, QStringLiteral("fldReferencia")), (QStringList{"1", "2"}));
         const QList<QPair<QString, QStringList>> expected{
-            {"EstFisAnt", {"5", "0", "5"}},
-            {"EntFis", {"10", "0", "10"}},
-            {"DevFis", {"0", "2", "2"}},
-            {"SaiFis", {"4", "0", "4"}},
-            {"EstFisAtual", {"11", "2", "13"}},
-            {"EstFinAnt", {"14,00", "0,00", "14,00"}},
-            {"EntFin", {"30,00", "0,00", "30,00"}},
-            {"DevFin", {"0,00", "3,00", "3,00"}},
-            {"SaiFin", {"10,00", "0,00", "10,00"}},
-            {"EstFinAtual", {"34,00", "3,00", "37,00"}},
+            {"EstFisAnt", {"5,00", "0,00", "5,00"}},     {"EntFis", {"10,00", "0,00", "10,00"}},
+            {"DevFis", {"0,00", "2,00", "2,00"}},        {"SaiFis", {"4,00", "0,00", "4,00"}},
+            {"EstFisAtual", {"11,00", "2,00", "13,00"}}, {"EstFinAnt", {"14,00", "0,00", "14,00"}},
+            {"EntFin", {"30,00", "0,00", "30,00"}},      {"DevFin", {"0,00", "3,00", "3,00"}},
+            {"SaiFin", {"10,00", "0,00", "10,00"}},      {"EstFinAtual", {"34,00", "3,00", "37,00"}},
         };
         for (const auto &[column, values] : expected) {
             QCOMPARE(texts(document, QStringLiteral("fld") + column), values.mid(0, 2));
@@ -477,6 +502,57 @@ private Q_SLOTS:
         QVERIFY(!runReport(PhysicalFinancialReport(), dados(), p));
         QCOMPARE(PhysicalFinancialReport().emptyMessage(),
                  QStringLiteral("Não foram movimentados Produtos no período indicado!"));
+    }
+
+    // Fractions and half cents: each figure as the decimals say, rounded once, half away from zero.
+    // 162,2 in and 157,29 out at the cost 91,50 leave 4,91 worth 449,265.
+    void physicalFinancialFractions()
+    {
+        const int a = product(QStringLiteral("1"), QVariant(), 91.5);
+        ledger().add(a, "E 162.2 91.50; S 157.29", day1);
+        ledger().add(a, "E 1 2.00; E 0.68 1.00", day1.addDays(10));
+        const int b = product(QStringLiteral("2"), QVariant(), 0.335);
+        ledger().add(b, "E 3 0.335", day1.addDays(10));
+        const auto document = runReport(PhysicalFinancialReport(), dados(), period(day1.addDays(10), day1.addDays(20)));
+        QVERIFY(document);
+        const QList<QPair<QString, QStringList>> expected{
+            {"EstFisAnt", {"4,91", "0,00", "4,91"}},   {"EntFis", {"1,68", "3,00", "4,68"}},
+            {"EstFisAtual", {"6,59", "3,00", "9,59"}}, {"EstFinAnt", {"449,27", "0,00", "449,27"}},
+            {"EntFin", {"2,68", "1,01", "3,69"}},      {"EstFinAtual", {"451,95", "1,01", "452,95"}},
+        };
+        for (const auto &[column, values] : expected) {
+            QCOMPARE(texts(document, QStringLiteral("fld") + column), values.mid(0, 2));
+            QCOMPARE(texts(document, QStringLiteral("sum") + column), values.mid(2));
+        }
+        // The column captions wrap in their boxes rather than being cut.
+        for (const char *name : {"capEstFisAnt", "capEstFisAtual", "capEstFinAnt", "capEstFinAtual"}) {
+            const PageItem *caption = firstItem(*document, QLatin1String(name));
+            QVERIFY2(caption && caption->wordWrap, name);
+        }
+        // The summary lists the same quantities.
+        const auto summary = runReport(MovementSummaryReport(), dados(), period(day1.addDays(10), day1.addDays(20)));
+        QCOMPARE(texts(summary, QStringLiteral("fldSaldoAnterior")), (QStringList{"4,91", "0,00"}));
+        QCOMPARE(texts(summary, QStringLiteral("fldTotal")), (QStringList{"6,59", "3,00"}));
+    }
+
+    // Numeric or text order by reference is decided by the products listed, not by the whole table.
+    void stockListOrderOfTheListedRows()
+    {
+        db().exec(QStringLiteral("INSERT INTO Grupos (Grupo_ID, Nome) VALUES (1, 'Ferragens'), (2, 'Tintas')"));
+        for (const char *r : {"20", "007", "1", "100", "2", "10"}) {
+            const int id = product(QLatin1String(r));
+            db().exec(QStringLiteral("UPDATE Produtos SET Grupo_ID = 1 WHERE Produto_ID = :P"), {{"P", id}});
+        }
+        const int other = product(QStringLiteral("A-1"));
+        db().exec(QStringLiteral("UPDATE Produtos SET Grupo_ID = 2 WHERE Produto_ID = :P"), {{"P", other}});
+        ReportParameters p = stockList(StockListReport::atual);
+        p.ordem = QStringLiteral("referencia");
+        p.grupo = 1;
+        QCOMPARE(texts(runReport(StockListReport(), dados(), p), QStringLiteral("fldReferencia")),
+                 (QStringList{"1", "2", "007", "10", "20", "100"}));
+        p.grupo = QVariant();
+        QCOMPARE(texts(runReport(StockListReport(), dados(), p), QStringLiteral("fldReferencia")),
+                 (QStringList{"007", "1", "10", "100", "2", "20", "A-1"}));
     }
 
     // Every value is bound: a statement carries no date, key or typed text of its own.
