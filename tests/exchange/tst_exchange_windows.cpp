@@ -36,7 +36,7 @@ namespace {
 const QString noFile = QStringLiteral("Arquivo não encontrado\rInsira o disco correto");
 const QString restoreQuestion = QStringLiteral("Este processo repassa os arquivos de um\r"
                                                "   disco de backup para o seu disco,\r"
-                                               "    podendo ocorrer perca de Dados\r"
+                                               "    podendo ocorrer perda de dados\r"
                                                "              Deseja continuar?");
 
 QStringList storedNames(const QString &container)
@@ -141,7 +141,7 @@ void TestExchangeWindows::backupTwiceIntoTwoFolders()
     const QList<ShownDialog> shown = dialogs().shown();
     QCOMPARE(shown.size(), 6);
     QCOMPARE(shown.at(0).kind, QStringLiteral("folder"));
-    QCOMPARE(shown.at(0).caption, QStringLiteral("Selecione a pasta será feito o Backup"));
+    QCOMPARE(shown.at(0).caption, QStringLiteral("Selecione a pasta em que será feito o Backup"));
     QCOMPARE(shown.at(0).text, QDir::homePath());
     QCOMPARE(shown.at(1).caption, QStringLiteral("Cópia"));
     QCOMPARE(shown.at(1).text, QStringLiteral("Cópia efetuada com Sucesso!"));

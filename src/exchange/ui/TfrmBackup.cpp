@@ -26,7 +26,7 @@ namespace {
 
 const QString restoreQuestion = QStringLiteral("Este processo repassa os arquivos de um\r"
                                                "   disco de backup para o seu disco,\r"
-                                               "    podendo ocorrer perca de Dados\r"
+                                               "    podendo ocorrer perda de dados\r"
                                                "              Deseja continuar?");
 
 // The upgrade of a restored older database asks nothing of the start-up windows.
@@ -96,7 +96,8 @@ void TfrmBackup::ocupado(bool busy)
 void TfrmBackup::btCopiaClick()
 {
     auto &dialogs = DialogService::instance();
-    const QString folder = dialogs.folder(QStringLiteral("Selecione a pasta será feito o Backup"), QDir::homePath());
+    const QString folder =
+        dialogs.folder(QStringLiteral("Selecione a pasta em que será feito o Backup"), QDir::homePath());
     if (folder.isEmpty())
         return;
     const QString target = QDir(folder).filePath(DatabaseBackup::containerName);
