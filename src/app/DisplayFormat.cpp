@@ -284,6 +284,12 @@ QString DisplayFormat::formatNumber(double value, const QString &pattern)
     return result;
 }
 
+QString DisplayFormat::grouped(double value, int decimals)
+{
+    const QString places = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
+    return formatNumber(value, QStringLiteral(",0") + places);
+}
+
 QString DisplayFormat::plainNumber(double value)
 {
     QString text = QString::number(value, 'g', 15);

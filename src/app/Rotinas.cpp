@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace armavelo {
 
 namespace {
@@ -19,24 +21,34 @@ const QRegularExpression &identifier()
 }
 
 // Check digit of the Brazilian taxpayer numbers: 11 minus the weighted sum modulo 11, 0 for 10 or 11.
-int checkDigit(const QString &digits, const QList<int> &weights)
+// Each character weighs its code minus 48, so a digit counts as itself and a letter of the
+// alphanumeric CNPJ as 17 (A) to 42 (Z).
+int checkDigit(const QString &chars, const QList<int> &weights)
 {
     int sum = 0;
     for (int i = 0; i < weights.size(); ++i)
-        sum += digits.at(i).digitValue() * weights.at(i);
+        sum += (chars.at(i).unicode() - '0') * weights.at(i);
     const int d = 11 - sum % 11;
     return d >= 10 ? 0 : d;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool allDigits(const QString &text, int length)
 {
-    if (text.size() != length)
+    return text.size() == length && std::all_of(text.cbegin(), text.cend(), isDigit);
+}
+
+// The CNPJ's 12 leading characters may be digits or upper-case letters; its check digits are digits.
+bool cnpjShape(const QString &text)
+{
+    if (text.size() != 14 || !isDigit(text.at(12)) || !isDigit(text.at(13)))
         return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return std::all_of(text.cbegin(), text.cbegin() + 12,
+                       [](QChar c) { return isDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); });
 }
 
 } // namespace
@@ -66,7 +78,7 @@ bool Rotinas::ValidaCPF(const QString &t)
 
 bool Rotinas::ValidaCNPJ(const QString &t)
 {
-    if (!allDigits(t, 14))
+    if (!cnpjShape(t))
         return false;
     const int d1 = checkDigit(t, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     const int d2 = checkDigit(t.left(12) + QString::number(d1), {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
@@ -77,10 +89,22 @@ QString Rotinas::SoNumeros(const QString &text)
 {
     QString digits;
     for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (isDigit(c))
             digits += c;
     }
     return digits;
+}
+
+QString Rotinas::SoNumerosELetras(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (isDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            kept += c;
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            kept += c.toUpper();
+    }
+    return kept;
 }
 
 QString Rotinas::SoNumerosOuZero(const QString &text)

@@ -19,9 +19,13 @@ public:
     static int QuantidadeEmpresas(const Database &db);
 
     static bool ValidaCPF(const QString &digits);
-    static bool ValidaCNPJ(const QString &digits);
+    // 14 characters: 12 digits or upper-case letters (the alphanumeric CNPJ) and 2 check digits.
+    static bool ValidaCNPJ(const QString &cnpj);
     static QString SoNumeros(const QString &text);
     static QString SoNumerosOuZero(const QString &text);
+    // The digits and the unaccented letters of a text, in order, the letters in upper case (what
+    // is kept of a typed CNPJ, which may hold letters).
+    static QString SoNumerosELetras(const QString &text);
 
     // Scrambles (and, applied again, unscrambles) the proxy credentials kept in the configuration
     // file; single-byte text, at most 255 characters.

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "TextCompare.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -406,10 +407,39 @@ bool SqliteDialect::isTransient(const QSqlError &error) const
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+namespace {
+
+// A refused constraint, naming the field and the rule it broke.
+QString constraintText(const QString &engineText)
+{
+    static const QRegularExpression length(QStringLiteral(R"(length\("?(\w+)"?\)\s*<=\s*(\d+))"));
+    static const QRegularExpression between(
+        QStringLiteral(R"(failed:\s*"?(\w+)"?\s+BETWEEN\s+(-?\d+)\s+AND\s+(-?\d+))"));
+    static const QRegularExpression column(QStringLiteral(R"(failed:\s*(?:\w+\.)?"?(\w+)"?)"));
+    if (const auto m = length.match(engineText); m.hasMatch())
+        return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(m.captured(1), m.captured(2));
+    if (const auto m = between.match(engineText); m.hasMatch())
+        return QStringLiteral("O campo %1 deve estar entre %2 e %3.").arg(m.captured(1), m.captured(2), m.captured(3));
+    if (engineText.contains(QLatin1String("FOREIGN KEY")))
+        return QStringLiteral("O registro está ligado a outro que não existe ou que ainda o usa.");
+    const QString field = column.match(engineText).captured(1);
+    if (engineText.contains(QLatin1String("UNIQUE")) || engineText.contains(QLatin1String("PRIMARY KEY")))
+        return QStringLiteral("Já existe um registro com este valor no campo %1.").arg(field);
+    if (engineText.contains(QLatin1String("NOT NULL")))
+        return QStringLiteral("O campo %1 é de preenchimento obrigatório.").arg(field);
+    return field.isEmpty() ? QStringLiteral("Valor não permitido para o campo.")
+                           : QStringLiteral("Valor não permitido para o campo %1.").arg(field);
+}
+
+} // namespace
+
 QString SqliteDialect::describeError(int resultCode, const QString &engineText)
 {
     QString text;
     switch (resultCode & 0xff) {
+    case SQLITE_CONSTRAINT:
+        text = constraintText(engineText);
+        break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         text = QStringLiteral("O banco de dados está sendo usado por outra estação. Aguarde e tente novamente.");

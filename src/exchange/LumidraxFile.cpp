@@ -35,6 +35,12 @@ QString numeric(Money value)
     return Rotinas::FormataCampo(value.toString(4), QStringLiteral("N"), numericWidth);
 }
 
+// The company's CNPJ as typed, letters of an alphanumeric one included, without punctuation.
+QString cnpj(const InventoryRow &company)
+{
+    return Rotinas::SoNumerosELetras(company.cnpj);
+}
+
 bool fits(Money value)
 {
     return value.units() < numericLimit && value.units() > -numericLimit;
@@ -79,9 +85,10 @@ QString LumidraxFile::recusa(const QList<InventoryRow> &rows)
     if (rows.isEmpty())
         return {};
     const InventoryRow &company = rows.first();
-    if (Rotinas::SoNumeros(company.cnpj).size() != 14)
-        return QStringLiteral("O CNPJ da empresa %1 não tem 14 dígitos (\"%2\"): o Lumidrax não leria o arquivo. "
-                              "Corrija o cadastro da empresa. Nenhum arquivo foi gravado.")
+    if (cnpj(company).size() != 14)
+        return QStringLiteral(
+                   "O CNPJ da empresa %1 não tem 14 dígitos ou letras (\"%2\"): o Lumidrax não leria o arquivo. "
+                   "Corrija o cadastro da empresa. Nenhum arquivo foi gravado.")
             .arg(company.razaoSocial, company.cnpj);
     if (const QString refused = recusaQuantidade(rows.size()); !refused.isEmpty())
         return refused;
@@ -108,9 +115,8 @@ QString LumidraxFile::recusaQuantidade(qsizetype details)
 
 QString LumidraxFile::header(const InventoryRow &company, const QDate &per, const QDateTime &generated)
 {
-    return record(QStringLiteral("00") + QStringLiteral("1") + Rotinas::SoNumeros(company.cnpj) +
-                  alpha(company.razaoSocial, 40) + per.toString(QStringLiteral("MMyyyy")) +
-                  generated.date().toString(QStringLiteral("ddMMyyyy")) +
+    return record(QStringLiteral("00") + QStringLiteral("1") + cnpj(company) + alpha(company.razaoSocial, 40) +
+                  per.toString(QStringLiteral("MMyyyy")) + generated.date().toString(QStringLiteral("ddMMyyyy")) +
                   generated.time().toString(QStringLiteral("hhmmss")) + QStringLiteral("0160"));
 }
 

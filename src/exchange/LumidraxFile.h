@@ -18,7 +18,7 @@ namespace armavelo {
 // record never changes length.
 //
 // What the format cannot hold is refused before anything is written, with a Portuguese message:
-// a company CNPJ without 14 digits (the header would shift), a value of 100,000,000 or more (its
+// a company CNPJ without 14 digits or letters (the header would shift), a value of 100,000,000 or more (its
 // digits would be cut), more than 999,999 products (the count would be cut).
 class LumidraxFile
 {

@@ -87,6 +87,8 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
     if (const QString reason = conferePessoa(campos.pessoa.trimmed(), h.pessoaId); !reason.isEmpty())
         return refuse(reason);
     h.documento = campos.documento;
+    if (const QString problem = MovementService::confereCabecalho(h); !problem.isEmpty())
+        return refuse(problem);
     h.usuario = StockLedger::MontaUsuario(campos.usuario, campos.agora);
 
     QStringList typed;

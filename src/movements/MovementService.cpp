@@ -1,6 +1,7 @@
 #include "MovementService.h"
 
 #include "StockLedger.h"
+#include "app/ColumnCheck.h"
 #include "app/Database.h"
 #include "app/Money.h"
 #include "app/Rotinas.h"
@@ -58,6 +59,22 @@ bool sameVariant(const QVariant &a, const QVariant &b)
 
 MovementService::MovementService(Database &db) : m_db(db) {}
 
+QString MovementService::confereCabecalho(const MovementHeader &header)
+{
+    const QString table = QStringLiteral("Movimentacoes");
+    QString problem = ColumnCheck::problem(table, QStringLiteral("Documento"),
+                                           QStringLiteral("Documento (Nota Fiscal / Requisição)"), header.documento);
+    if (problem.isEmpty())
+        problem = ColumnCheck::problem(table, QStringLiteral("Usuario"), QStringLiteral("Usuário"), header.usuario);
+    return problem;
+}
+
+void MovementService::exigeCabecalhoValido(const MovementHeader &header)
+{
+    if (const QString problem = confereCabecalho(header); !problem.isEmpty())
+        throw DatabaseError(problem);
+}
+
 int MovementService::cria(MovementHeader header, const QList<MovementLine> &lines)
 {
     // A collision with another workstation runs the whole operation again.
@@ -75,6 +92,7 @@ int MovementService::cria(MovementHeader header, const QList<MovementLine> &line
 
 int MovementService::registra(MovementHeader header, const QList<MovementLine> &lines)
 {
+    exigeCabecalhoValido(header);
     Transaction transaction(m_db);
     // The number first, then the products in key order: every writer takes its locks in this
     // order, so two workstations wait for each other instead of deadlocking.
@@ -95,6 +113,7 @@ int MovementService::registra(MovementHeader header, const QList<MovementLine> &
 void MovementService::alteraCabecalho(const MovementHeader &header)
 {
     // A collision with another workstation runs the whole operation again.
+    exigeCabecalhoValido(header);
     return m_db.retrying([&] {
         Transaction transaction(m_db);
         const std::optional<MovementHeader> before = cabecalho(header.id);
@@ -117,6 +136,11 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
     // A collision with another workstation runs the whole operation again.
     return m_db.retrying([&] {
         Transaction transaction(m_db);
+        // A line needs its header: say so rather than let the engine refuse the key.
+        if (!cabecalho(movimento))
+            throw DatabaseError(
+                QStringLiteral("Não há movimentação gravada para este item: grave o cabeçalho da movimentação "
+                               "antes de incluir itens."));
         QList<int> produtos{line.produtoId};
         if (substitui)
             produtos << *substitui;

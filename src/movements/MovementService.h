@@ -70,12 +70,18 @@ public:
     // Deletes the movement with all its lines.
     void exclui(int movimento);
 
+    // Why the header does not fit the stored layout (a document longer than its column), naming
+    // the field in Portuguese; empty when it fits. Every write checks it first.
+    static QString confereCabecalho(const MovementHeader &header);
+
     std::optional<MovementHeader> cabecalho(int movimento) const;
     // The movement's lines in product order.
     QList<MovementLine> itens(int movimento) const;
 
 private:
     QList<int> produtosDo(int movimento) const;
+    // Throws the reason of confereCabecalho, before the engine would refuse the header.
+    static void exigeCabecalhoValido(const MovementHeader &header);
     void insereItem(int movimento, const MovementLine &line);
     // Locks the products' rows, lowest key first (nothing on SQLite, whose write lock holds all).
     void travaProdutos(const QList<int> &produtos);

@@ -31,6 +31,8 @@ QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const StockLedge
         found << Check{Check::Kind::Confirm,
                        QStringLiteral("Este cliente já possui uma requisição com o número informado! "
                                       "Deseja continuar?")};
+    if (const QString problem = MovementService::confereCabecalho(cabecalho(0, QString())); !problem.isEmpty())
+        return found << Check{Check::Kind::Refuse, problem};
     if (escolheEmpresa && empresaId.isNull())
         return found << refusal("Selecione a empresa que deseja realizar a movimentação.");
     if (produtoId.isNull())

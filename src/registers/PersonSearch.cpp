@@ -1,5 +1,7 @@
 #include "PersonSearch.h"
 
+#include "TaxpayerNumber.h"
+
 #include "app/SqlDialect.h"
 
 namespace armavelo {
@@ -53,7 +55,7 @@ SqlStatement PersonSearch::statement(const SqlDialect &dialect) const
     if (fornecedor)
         s.line(QStringLiteral("AND Fornecedor = 1"));
     const QList<QPair<QString, QString>> prefixes{{QStringLiteral("Nome"), nome},
-                                                  {QStringLiteral("CNPJ/CPF"), cnpjCpf},
+                                                  {QStringLiteral("CNPJ/CPF"), TaxpayerNumber::searchPattern(cnpjCpf)},
                                                   {QStringLiteral("IE/RG"), ieRg},
                                                   {QStringLiteral("Endereco"), endereco},
                                                   {QStringLiteral("Bairro"), bairro}};

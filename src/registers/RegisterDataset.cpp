@@ -1,6 +1,7 @@
 #include "RegisterDataset.h"
 
 #include "FieldError.h"
+#include "app/ColumnCheck.h"
 #include "app/Database.h"
 #include "app/Money.h"
 #include "app/Rotinas.h"
@@ -10,9 +11,6 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <cmath>
-#include <limits>
 
 namespace armavelo {
 
@@ -24,58 +22,6 @@ const TableDef &tableOf(const RegisterDefinition &definition)
     if (!table)
         throw DatabaseError(QStringLiteral("Tabela desconhecida: %1").arg(definition.table));
     return *table;
-}
-
-const ColumnDef *columnOf(const TableDef &table, const QString &name)
-{
-    for (const auto &c : table.columns) {
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &c;
-    }
-    return nullptr;
-}
-
-bool isEmptyValue(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct Range
-{
-    qint64 low;
-    qint64 high;
-};
-
-std::optional<Range> rangeOf(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::AutoNumber:
-    case ColumnType::Long:
-        return Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    case ColumnType::Integer:
-        return Range{std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
-    case ColumnType::Byte:
-        return Range{0, 255};
-    default:
-        return std::nullopt;
-    }
 }
 
 // The stored value as the program works with it (dates, Booleans, numbers, bytes).
@@ -122,7 +68,7 @@ QVariantMap RegisterDataset::readRow(const QSqlRecord &record) const
     QVariantMap row;
     for (int i = 0; i < record.count(); ++i) {
         // Keyed by the layout's spelling: a server may return names in lower case.
-        const ColumnDef *column = columnOf(table, record.fieldName(i));
+        const ColumnDef *column = ColumnCheck::column(table.name, record.fieldName(i));
         row.insert(column ? column->name : record.fieldName(i), fromStorage(column, record.value(i)));
     }
     return row;
@@ -198,7 +144,8 @@ bool RegisterDataset::locate(const QString &column, const QVariant &value)
         return false;
     for (int i = 0; i < m_rows.size(); ++i) {
         const QVariant v = m_rows.at(i).value(column);
-        const bool equal = isNumber(v) && isNumber(value) ? v.toDouble() == value.toDouble() : v == value;
+        const bool equal =
+            ColumnCheck::isNumber(v) && ColumnCheck::isNumber(value) ? v.toDouble() == value.toDouble() : v == value;
         if (equal) {
             if (i != m_row) {
                 m_row = i;
@@ -226,7 +173,7 @@ bool RegisterDataset::setValue(const QString &column, const QVariant &value)
 {
     if (!isEditing())
         return false;
-    const QVariant normalized = isEmptyValue(value) ? QVariant() : value;
+    const QVariant normalized = ColumnCheck::isEmpty(value) ? QVariant() : value;
     const QVariant previous = m_buffer.value(column);
     if (previous == normalized && previous.typeId() == normalized.typeId())
         return true;
@@ -297,60 +244,17 @@ void RegisterDataset::edit()
         Q_EMIT scrolled();
 }
 
-QString RegisterDataset::checkValue(const ColumnDef &column, const QString &label, const QVariant &value)
-{
-    if (isEmptyValue(value))
-        return QString();
-    switch (column.type) {
-    case ColumnType::Text:
-        if (value.toString().size() > column.width)
-            return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(label).arg(column.width);
-        return QString();
-    case ColumnType::AutoNumber:
-    case ColumnType::Long:
-    case ColumnType::Integer:
-    case ColumnType::Byte: {
-        const double number = value.toDouble();
-        if (!isNumber(value) || number != std::trunc(number))
-            return QStringLiteral("O campo %1 deve conter um número inteiro.").arg(label);
-        const Range range = *rangeOf(column.type);
-        if (number < double(range.low) || number > double(range.high))
-            return QStringLiteral("O campo %1 deve estar entre %2 e %3.").arg(label).arg(range.low).arg(range.high);
-        return QString();
-    }
-    case ColumnType::Double:
-    case ColumnType::Currency: {
-        // Money is kept in 1/10000 units of 64 bits.
-        const double limit = column.type == ColumnType::Currency ? 922337203685477.0 : 1e300;
-        if (!isNumber(value) || !std::isfinite(value.toDouble()))
-            return QStringLiteral("O campo %1 deve conter um número.").arg(label);
-        if (std::abs(value.toDouble()) > limit)
-            return QStringLiteral("O valor do campo %1 é grande demais.").arg(label);
-        return QString();
-    }
-    case ColumnType::Date:
-        if (value.typeId() != QMetaType::QDate || !value.toDate().isValid())
-            return QStringLiteral("O campo %1 deve conter uma data válida (dd/mm/aaaa).").arg(label);
-        return QString();
-    case ColumnType::YesNo:
-    case ColumnType::Time:
-    case ColumnType::Binary:
-        return QString();
-    }
-    return QString();
-}
-
 void RegisterDataset::validate() const
 {
     const TableDef &table = tableOf(m_definition);
     for (const auto &[name, label] : m_definition.fields) {
-        const ColumnDef *column = columnOf(table, name);
+        const ColumnDef *column = ColumnCheck::column(table.name, name);
         if (!column)
             continue;
         const QVariant v = m_buffer.value(name);
-        if (isEmptyValue(v) && (column->notNull || m_definition.required.contains(name)))
+        if (ColumnCheck::isEmpty(v) && (column->notNull || m_definition.required.contains(name)))
             throw FieldError(name, QStringLiteral("O campo %1 é de preenchimento obrigatório!").arg(label));
-        const QString problem = checkValue(*column, label, v);
+        const QString problem = ColumnCheck::problem(*column, label, v);
         if (!problem.isEmpty())
             throw FieldError(name, problem);
     }

@@ -13,7 +13,6 @@ class QSqlRecord;
 namespace armavelo {
 
 class Database;
-struct ColumnDef;
 
 // The rows of one register's table with a current row and a buffer for the row being edited or
 // inserted: browse, edit and insert states, navigation, posting as INSERT or UPDATE with bound
@@ -68,8 +67,6 @@ public:
 
     // Throws FieldError for the first field whose value its column cannot hold.
     void validate() const;
-    // The check of one value against its column, or an empty text when it fits.
-    static QString checkValue(const ColumnDef &column, const QString &label, const QVariant &value);
 
 Q_SIGNALS:
     void stateChanged();

@@ -50,8 +50,23 @@ private Q_SLOTS:
                                    << "Não há espaço livre no disco para gravar o banco de dados.";
         QTest::newRow("disk error") << SQLITE_IOERR << "disk I/O error"
                                     << "Erro de leitura ou gravação no disco do banco de dados.";
-        QTest::newRow("other: the engine's text") << SQLITE_CONSTRAINT << "UNIQUE constraint failed: Grupos.Nome"
-                                                  << "UNIQUE constraint failed: Grupos.Nome";
+        QTest::newRow("other: the engine's text") << SQLITE_MISMATCH << "datatype mismatch"
+                                                  << "datatype mismatch";
+        // Constraints name the field and the rule, not the engine's words.
+        QTest::newRow("text too long") << (SQLITE_CONSTRAINT | (1 << 8))
+                                       << "CHECK constraint failed: length(\"Documento\") <= 20"
+                                       << "O campo Documento aceita no máximo 20 caracteres.";
+        QTest::newRow("out of range") << SQLITE_CONSTRAINT
+                                      << "CHECK constraint failed: \"Setor_ID\" BETWEEN -32768 AND 32767"
+                                      << "O campo Setor_ID deve estar entre -32768 e 32767.";
+        QTest::newRow("code not allowed") << SQLITE_CONSTRAINT << "CHECK constraint failed: \"Tipo\" IN ('E','D')"
+                                          << "Valor não permitido para o campo Tipo.";
+        QTest::newRow("line without its header") << (SQLITE_CONSTRAINT | (3 << 8)) << "FOREIGN KEY constraint failed"
+                                                 << "O registro está ligado a outro que não existe ou que ainda o usa.";
+        QTest::newRow("repeated") << SQLITE_CONSTRAINT << "UNIQUE constraint failed: Grupos.Nome"
+                                  << "Já existe um registro com este valor no campo Nome.";
+        QTest::newRow("required") << SQLITE_CONSTRAINT << "NOT NULL constraint failed: Produtos.Descricao"
+                                  << "O campo Descricao é de preenchimento obrigatório.";
     }
     // The engine's text stays, on a line of its own, only as a detail.
     void engineErrorsInPortuguese()

@@ -63,12 +63,47 @@ private Q_SLOTS:
         QTest::newRow("wrong digit") << "11222333000182" << false;
         QTest::newRow("zeros pass") << "00000000000000" << true;
         QTest::newRow("short") << "1122233300018" << false;
+        // The alphanumeric CNPJ: each character weighs its code minus 48 (A = 17 ... Z = 42).
+        QTest::newRow("published alphanumeric example") << "12ABC34501DE35" << true;
+        QTest::newRow("alphanumeric, first check digit wrong") << "12ABC34501DE45" << false;
+        QTest::newRow("alphanumeric, second check digit wrong") << "12ABC34501DE36" << false;
+        // A = 17: sums 89 (remainder 1, so 0) and 108 (remainder 9, so 2).
+        QTest::newRow("remainder 1 gives 0") << "A0000000000202" << true;
+        // C = 19: sums 123 (remainder 2, so 9) and 177 (remainder 1, so 0).
+        QTest::newRow("second digit 0") << "A0000000000C90" << true;
+        // Z = 42: sums 2436 (remainder 5, so 6) and 2616 (remainder 9, so 2).
+        QTest::newRow("all letters Z") << "ZZZZZZZZZZZZ62" << true;
+        // Sums 159 and 207; with A and B swapped, 160 and 206 (check digits 53).
+        QTest::newRow("letters and digits") << "AB000000000162" << true;
+        QTest::newRow("letters swapped") << "BA000000000162" << false;
+        QTest::newRow("letters swapped, their digits") << "BA000000000153" << true;
+        QTest::newRow("lower case is not the stored form") << "12abc34501de35" << false;
+        QTest::newRow("letter in the check digits") << "12ABC34501DE3A" << false;
+        QTest::newRow("punctuation is not the stored form") << "12.ABC.345/01DE-35" << false;
+        QTest::newRow("accented letter") << QString::fromUtf8("12ÁBC34501DE35") << false;
     }
     void validaCNPJ()
     {
         QFETCH(QString, cnpj);
         QFETCH(bool, valid);
         QCOMPARE(Rotinas::ValidaCNPJ(cnpj), valid);
+    }
+
+    void soNumerosELetras_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("alphanumeric CNPJ") << "12.abc.345/01De-35"
+                                           << "12ABC34501DE35";
+        QTest::newRow("accents and symbols go") << QString::fromUtf8("Çã 1-2_%") << "12";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void soNumerosELetras()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(Rotinas::SoNumerosELetras(text), kept);
     }
 
     void soNumeros_data()

@@ -6,6 +6,7 @@
 #include "app/ui/TformConfigBD.h"
 #include "app/ui/TformNovoBanco.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -39,6 +40,21 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(ConfigFile(temp.configPath()).banco(), temp.folder());
+    }
+
+    // At first start the cursor waits in the folder field: typed keys land there.
+    void firstStartTypesIntoTheFolder()
+    {
+        test::TempDatabase temp;
+        ConfigFile config(temp.configPath());
+        config.setBanco(QString());
+        TformConfigBD window(config);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), window.Edit1());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("/srv/dados"));
+        QCOMPARE(window.Edit1()->text(), QStringLiteral("/srv/dados"));
     }
 
     // The server choice: an address that is not a server's is refused in the window; one that

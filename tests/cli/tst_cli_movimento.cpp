@@ -144,7 +144,7 @@ private Q_SLOTS:
             << "Há mais de uma empresa cadastrada: informe a empresa da movimentação.\n";
         QTest::newRow("document longer than its column")
             << exit + QStringList{"--documento", QString(21, QLatin1Char('9')), "--item", "P1:1:1"} << 1
-            << "Erro no banco de dados: ";
+            << "O campo Documento (Nota Fiscal / Requisição) aceita no máximo 20 caracteres.\n";
         QTest::newRow("unknown option") << exit + QStringList{"--item", "P1:1:1", "--quantidade", "3"} << 2
                                         << "Opção desconhecida: --quantidade\n";
         QTest::newRow("no action") << QStringList{"movimento"} << 2 << "Informe a ação: lancar ou excluir.\n";

@@ -37,7 +37,7 @@ const QString noFile = QStringLiteral("Arquivo não encontrado\rInsira o disco c
 // The question's warning; the backup's name and date follow (tst_backup_window).
 const QString restoreWarning = QStringLiteral("Este processo repassa os arquivos de um\r"
                                               "   disco de backup para o seu disco,\r"
-                                              "    podendo ocorrer perca de Dados\r");
+                                              "    podendo ocorrer perda de dados\r");
 
 QStringList storedNames(const QString &container)
 {
@@ -141,7 +141,7 @@ void TestExchangeWindows::backupTwiceIntoTwoFolders()
     const QList<ShownDialog> shown = dialogs().shown();
     QCOMPARE(shown.size(), 6);
     QCOMPARE(shown.at(0).kind, QStringLiteral("folder"));
-    QCOMPARE(shown.at(0).caption, QStringLiteral("Selecione a pasta será feito o Backup"));
+    QCOMPARE(shown.at(0).caption, QStringLiteral("Selecione a pasta em que será feito o Backup"));
     QCOMPARE(shown.at(0).text, QDir::homePath());
     QCOMPARE(shown.at(1).caption, QStringLiteral("Cópia"));
     QCOMPARE(shown.at(1).text, QStringLiteral("Cópia efetuada com Sucesso!"));

@@ -74,6 +74,8 @@ private slots:
     void textFields();
     void recordsAndLineEnds();
     void wholeFile();
+    void headerCnpj_data();
+    void headerCnpj();
     void refusals_data();
     void refusals();
     void countLimit();
@@ -251,6 +253,34 @@ void TestLumidrax::wholeFile()
              QStringList{QStringLiteral("Lumidrax.txt")});
 }
 
+void TestLumidrax::headerCnpj_data()
+{
+    QTest::addColumn<QString>("cnpjStored");
+    QTest::addColumn<QString>("inHeader");
+    QTest::newRow("digits") << cnpj << cnpj;
+    QTest::newRow("alphanumeric, whole") << "12ABC34501DE35"
+                                         << "12ABC34501DE35";
+    QTest::newRow("lower case and punctuation of an older file") << "12.abc.345/01de-35"
+                                                                 << "12ABC34501DE35";
+}
+
+// The header carries the CNPJ whole, letters included, and every later field keeps its place.
+void TestLumidrax::headerCnpj()
+{
+    QFETCH(QString, cnpjStored);
+    QFETCH(QString, inHeader);
+    InventoryRow company;
+    company.cnpj = cnpjStored;
+    company.razaoSocial = QStringLiteral("Loja Um");
+    QCOMPARE(LumidraxFile::recusa({company}), QString());
+    const QString header = LumidraxFile::header(company, QDate(2026, 11, 30), generated);
+    QCOMPARE(header.size(), LumidraxFile::recordLength);
+    QCOMPARE(header.mid(3, 14), inHeader);
+    QCOMPARE(header.mid(17, 40), QStringLiteral("Loja Um").leftJustified(40));
+    QCOMPARE(header.mid(57, 6), QStringLiteral("112026"));
+    QCOMPARE(header.mid(77, 4), QStringLiteral("0160"));
+}
+
 void TestLumidrax::refusals_data()
 {
     QTest::addColumn<QString>("cnpjStored");
@@ -261,6 +291,9 @@ void TestLumidrax::refusals_data()
                                     << "CNPJ da empresa Loja Um não tem 14 dígitos";
     QTest::newRow("no CNPJ") << QString() << "E 1 1"
                              << "não tem 14 dígitos";
+    QTest::newRow("13 characters with a letter") << "12ABC34501DE3"
+                                                 << "E 1 1"
+                                                 << "não tem 14 dígitos ou letras";
     QTest::newRow("stock of 100,000,000") << cnpj << "E 100000000 1"
                                           << "O estoque do produto P1 - Produto P1";
     QTest::newRow("negative stock of 100,000,000") << cnpj << "S 100000000 1"

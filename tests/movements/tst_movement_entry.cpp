@@ -185,6 +185,9 @@ private Q_SLOTS:
         QTest::newRow("one line of several beyond the balance")
             << QStringList{"itens=P2:1:1 P1:9:1"}
             << "Você tem 8 itens em estoque e quer dar saída em 9!\rDeseja continuar mesmo assim?";
+        QTest::newRow("document longer than its column")
+            << QStringList{"documento=123456789012345678901"}
+            << "O campo Documento (Nota Fiscal / Requisição) aceita no máximo 20 caracteres.";
         QTest::newRow("requisition the client has") << QStringList{"documento=R1"} << MovementEntry::requisicaoRepetida;
         QTest::newRow("requisition in another case")
             << QStringList{"documento=r1"} << MovementEntry::requisicaoRepetida;

@@ -122,6 +122,7 @@ private Q_SLOTS:
         bool ran = false;
         onModal<TfrmPesqMovimentacao>([&](TfrmPesqMovimentacao *s) {
             QCOMPARE(s->windowTitle(), QStringLiteral("Pesquisa de Movimentação"));
+            QCOMPARE(WindowFixture::child<QRadioButton>(s, "rbSaida")->text(), QStringLiteral("Saída"));
             QCOMPARE(s->de(), kHoje.addDays(-30));
             QCOMPARE(s->ate(), kHoje);
             QVERIFY(s->tipo().isEmpty());

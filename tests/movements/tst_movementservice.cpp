@@ -105,6 +105,50 @@ private Q_SLOTS:
         QCOMPARE(stored("Quantidade", 1), 10.0);
     }
 
+    // What the stored layout cannot hold is refused in Portuguese, naming the field, before the
+    // engine would; nothing is written.
+    void refusedInPortugueseBeforeTheEngine_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        const QString longDocument =
+            QStringLiteral("O campo Documento (Nota Fiscal / Requisição) aceita no máximo 20 caracteres.");
+        QTest::newRow("new movement, document of 21") << "cria" << longDocument;
+        QTest::newRow("changed header, document of 21") << "altera" << longDocument;
+        QTest::newRow("line without its header")
+            << "item"
+            << "Não há movimentação gravada para este item: grave o cabeçalho da movimentação antes de incluir itens.";
+    }
+    void refusedInPortugueseBeforeTheEngine()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        const int saved = service().cria(header("E"), {line(1, 10)});
+        MovementHeader h = header("E");
+        h.documento = QString(21, QLatin1Char('9'));
+        QString shown;
+        try {
+            if (operation == QLatin1String("cria")) {
+                service().cria(h, {line(2, 5)});
+            } else if (operation == QLatin1String("altera")) {
+                h.id = saved;
+                service().alteraCabecalho(h);
+            } else {
+                service().gravaItem(saved + 1, line(2, 5));
+            }
+        } catch (const DatabaseError &e) {
+            shown = e.message();
+        }
+        QCOMPARE(shown, message);
+        QCOMPARE(count(QStringLiteral("Movimentacoes")), 1);
+        QCOMPARE(count(QStringLiteral("ItensMovimentacoes")), 1);
+        QCOMPARE(service().cabecalho(saved)->documento, QStringLiteral("NF 1"));
+        QCOMPARE(db().transactionDepth(), 0);
+        // Twenty characters fit.
+        h.documento.chop(1);
+        QVERIFY(MovementService::confereCabecalho(h).isEmpty());
+    }
+
     void storingAProductAgainReplacesItsLine()
     {
         const int id = service().cria(header("E"), {line(1, 10, 2.0, 3)});

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 
 using namespace armavelo;
 using test::WindowFixture;
@@ -173,6 +174,75 @@ private Q_SLOTS:
         QCOMPARE(field(w, "txtUnd")->text(), QStringLiteral("UN"));
         QCOMPARE(WindowFixture::child<QLabel>(w, "DBText1")->text(), stamp);
         QVERIFY(WindowFixture::enabled(w, "btFechar"));
+    }
+
+    // Alt with the underlined letter of a toolbar command runs it while the focus is in the
+    // window; a disabled command's letter does nothing here.
+    void altLettersRunTheCommands()
+    {
+        addEmpresas(1);
+        movimento(QStringLiteral("E"), QDate(2024, 5, 2), {MovementLine{int(m_parafuso), 10, 2.0, {}}}, 1);
+        auto *w = open();
+        auto *novo = WindowFixture::child<QToolButton>(w, "btNovo");
+        QCOMPARE(novo->text(), QStringLiteral("&Incluir"));
+        QCOMPARE(WindowFixture::child<QToolButton>(w, "btGrava")->text(), QStringLiteral("&Gravar"));
+        QTest::keyClick(w, Qt::Key_G, Qt::AltModifier); // "&Gravar" is disabled while browsing
+        QVERIFY(!w->editando());
+        QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
+        QVERIFY(w->incluindo());
+        QVERIFY(WindowFixture::child<QDateEdit>(w, "txtData")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QVERIFY(!w->editando());
+        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+        QVERIFY(w->alterando());
+        WindowFixture::retype(field(w, "txtQtde"), QStringLiteral("7"));
+        QTest::keyClick(field(w, "txtQtde"), Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QVERIFY(!w->editando());
+        QCOMPARE(line("Quantidade", 1, m_parafuso).toDouble(), 7.0);
+        // The typed letter went to no field.
+        QCOMPARE(field(w, "txtQtde")->text(), QStringLiteral("7,00"));
+    }
+
+    // Tab into "Descrição" drops its list down; Tab again closes it and moves on, as from the
+    // closed field, keeping the product chosen.
+    void tabLeavesTheOpenProductList()
+    {
+        addEmpresas(1);
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        WindowFixture::type(field(w, "txtCodBarra"), QStringLiteral("10"));
+        QTest::keyClick(field(w, "txtCodBarra"), Qt::Key_Tab);
+        auto *produto = combo(w, "lcbProduto");
+        QVERIFY(produto->hasFocus());
+        QTRY_VERIFY(produto->view()->isVisible());
+        QTest::keyClick(produto->view(), Qt::Key_Tab);
+        QTRY_VERIFY(!produto->view()->isVisible());
+        QVERIFY(field(w, "txtQtde")->hasFocus());
+        QCOMPARE(produto->currentText(), QStringLiteral("Parafuso"));
+        QTest::keyClick(field(w, "txtQtde"), Qt::Key_Backtab);
+        QVERIFY(produto->hasFocus());
+        QTRY_VERIFY(produto->view()->isVisible());
+        QTest::keyClick(produto->view(), Qt::Key_Backtab);
+        QTRY_VERIFY(!produto->view()->isVisible());
+        QVERIFY(field(w, "txtCodBarra")->hasFocus());
+    }
+
+    // The first letter typed in the sector list chooses the sector, also with none chosen yet.
+    void sectorChosenByItsFirstLetter()
+    {
+        addEmpresas(1);
+        f().addSetor(4, QStringLiteral("Balcão"));
+        f().dados().atualizaListas();
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        auto *setor = combo(w, "lcbSetor");
+        setor->setFocus(Qt::TabFocusReason);
+        QVERIFY(!setor->hasChoice());
+        QTest::keyClick(setor, Qt::Key_O, Qt::NoModifier);
+        QCOMPARE(setor->key().toInt(), 3);
+        QTest::keyClick(setor, Qt::Key_B, Qt::NoModifier);
+        QCOMPARE(setor->key().toInt(), 4);
     }
 
     void saveChecks_data()
@@ -432,9 +502,8 @@ private Q_SLOTS:
         QCOMPARE(produto("Quantidade", arruela).toDouble(), 5.0);
         QCOMPARE(produto("Preco", arruela).toDouble(), 4.0);
         QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), 7.0);
-        // Back on the first row of the movement, now after the exit.
-        QCOMPARE(shown(w).first, a);
-        QCOMPARE(w->movimentacao().position(), 1);
+        // Still on the line just edited, not the movement's first line.
+        QCOMPARE(shown(w), (std::pair{a, int(arruela)}));
 
         // An exit edited with its own requisition finds itself: Yes saves.
         WindowFixture::click(w, "btPrimeiro");

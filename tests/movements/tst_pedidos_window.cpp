@@ -524,6 +524,38 @@ private Q_SLOTS:
         QCOMPARE(f().count(QStringLiteral("Movimentacoes")), 2);
     }
 
+    void thousandsAndDecimalsAlike_data()
+    {
+        QTest::addColumn<int>("casas");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("2 places") << 2 << "10|Parafuso|3,00|UN|2.850,00||8.550,00";
+        QTest::newRow("3 places") << 3 << "10|Parafuso|3,00|UN|2.850,125||8.550,38";
+    }
+    // Quantities, prices and totals of the list follow one rule: thousands grouped, the price with
+    // the configured decimal places, money with two.
+    void thousandsAndDecimalsAlike()
+    {
+        QFETCH(int, casas);
+        QFETCH(QString, row);
+        cadastros();
+        f().db().exec(QStringLiteral("UPDATE Configuracoes SET CasasDecimais = :C"), {{"C", casas}});
+        f().dados().abreCabecalho();
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        escolheTipo(w, "rbOrcamento");
+        lookup(w, "lcbCliente")->setKey(1);
+        WindowFixture::click(w, "btGrava");
+        digitaItem(w, QStringLiteral("10"), QStringLiteral("3"),
+                   casas == 2 ? QStringLiteral("2850") : QStringLiteral("2850,125"));
+        digitaItem(w, QStringLiteral("20"), QStringLiteral("1000"), QStringLiteral("0,5"));
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QCOMPARE(listados(w).first(), row);
+        QCOMPARE(listados(w).last().section(QLatin1Char('|'), 2, 2), QStringLiteral("1.000,00"));
+        QCOMPARE(WindowFixture::child<QLabel>(w, "TOTALItens")->text(), QStringLiteral("Total Itens : 1.003,00"));
+        QCOMPARE(WindowFixture::child<QLabel>(w, "TOTAL")->text(),
+                 casas == 2 ? QStringLiteral("Total : 9.050,00") : QStringLiteral("Total : 9.050,38"));
+    }
+
     void quoteLinesCountForNothingUntilTheTypeChanges()
     {
         cadastros();

@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("wrong check digit") << "11.222.333/0001-82" << false;
         QTest::newRow("13 digits, no message") << "1122233300018" << true;
         QTest::newRow("empty") << "" << true;
+        QTest::newRow("alphanumeric") << "12.ABC.345/01DE-35" << true;
+        QTest::newRow("wrong alphanumeric") << "12.ABC.345/01DE-53" << false;
     }
     void cnpjOnGravarWhileItsFieldHasTheFocus()
     {
@@ -114,6 +116,27 @@ private Q_SLOTS:
             QVERIFY(WindowFixture::field(w, "txtCNPJ")->hasFocus());
             QVERIFY(!w->campoValido());
         }
+    }
+
+    // An alphanumeric CNPJ is stored as typed (upper case), not as its digits alone, and shows with
+    // its punctuation; editing it keeps letters typeable.
+    void alphanumericCnpjStoredWhole()
+    {
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        WindowFixture::type(WindowFixture::field(w, "txtRazaoSocial"), QStringLiteral("Loja Nova"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJ"), QStringLiteral("12.abc.345/01de-35"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJ"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("CNPJ")).toString(), QStringLiteral("12ABC34501DE35"));
+        QCOMPARE(WindowFixture::field(w, "txtCNPJ")->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        WindowFixture::click(w, "btAltera");
+        WindowFixture::retype(WindowFixture::field(w, "txtCNPJ"), QStringLiteral("a0000000000c90"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("CNPJ")).toString(), QStringLiteral("A0000000000C90"));
+        QCOMPARE(WindowFixture::field(w, "txtCNPJ")->text(), QStringLiteral("A0.000.000/000C-90"));
     }
 
     void logoBytesStoredAsTheyAre_data()

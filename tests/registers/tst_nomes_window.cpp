@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace armavelo;
 using test::WindowFixture;
@@ -109,6 +110,29 @@ private Q_SLOTS:
                      .toInt(),
                  expectedKey);
         QCOMPARE(dialogs().shown().size(), 0);
+    }
+
+    // The register's Alt letters work with two registers open, each on its own commands, and
+    // before the main window's ("&Grupos" of the main toolbar is Alt+G too).
+    void altLettersOfEachWindow()
+    {
+        auto *setores = open(QStringLiteral("setores"));
+        auto *grupos = open(QStringLiteral("grupos"));
+        QCOMPARE(WindowFixture::child<QToolButton>(grupos, "btNovo")->text(), QStringLiteral("&Incluir"));
+        QTest::keyClick(grupos, Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(grupos->dataset().state(), DatasetState::Insert);
+        QCOMPARE(setores->dataset().state(), DatasetState::Browse);
+        QVERIFY(nome(grupos)->hasFocus());
+        WindowFixture::type(nome(grupos), QStringLiteral("Ferragens"));
+        QTest::keyClick(nome(grupos), Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(grupos->dataset().state(), DatasetState::Browse);
+        QCOMPARE(f().count(QStringLiteral("Grupos")), 1);
+        QCOMPARE(shownName(grupos), QStringLiteral("Ferragens"));
+        QCOMPARE(f().principal().mdiArea()->subWindowList().size(), 2);
+        // "&Gravar" is disabled now: the letter opens nothing else either.
+        QTest::keyClick(nome(grupos), Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(f().principal().mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(DialogService::instance().shownTexts(), QStringList());
     }
 
     void requiredName_data()

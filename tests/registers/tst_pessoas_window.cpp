@@ -101,6 +101,10 @@ private Q_SLOTS:
                                    << "O número digitado não é CNPJ nem CPF!" << false;
         QTest::newRow("empty") << ""
                                << "" << true;
+        QTest::newRow("alphanumeric CNPJ") << "12.ABC.345/01DE-35"
+                                           << "" << true;
+        QTest::newRow("wrong alphanumeric CNPJ") << "12.ABC.345/01DE-53"
+                                                 << "Este CNPJ está incorreto!" << false;
     }
     void taxpayerNumberOnGravarWhileItsFieldHasTheFocus()
     {
@@ -126,6 +130,76 @@ private Q_SLOTS:
             WindowFixture::click(w, "btGrava");
             QCOMPARE(f().count(QStringLiteral("Pessoas")), 1);
         }
+    }
+
+    // A supplier with an alphanumeric CNPJ keeps it whole, in upper case, and shows it with the
+    // CNPJ's punctuation; the search finds it typed either way.
+    void alphanumericCnpjStoredAsTyped()
+    {
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        WindowFixture::type(WindowFixture::field(w, "txtNome"), QStringLiteral("Fornecedor Novo"));
+        WindowFixture::type(WindowFixture::field(w, "txtCNPJCPF"), QStringLiteral("12.abc.345/01de-35"));
+        WindowFixture::enter(WindowFixture::field(w, "txtCNPJCPF"));
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), QStringList());
+        const int id = f().value(QStringLiteral("SELECT MAX(Pessoa_ID) FROM Pessoas")).toInt();
+        QCOMPARE(stored(QStringLiteral("CNPJ/CPF"), id).toString(), QStringLiteral("12ABC34501DE35"));
+        QCOMPARE(WindowFixture::field(w, "txtCNPJCPF")->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        QStringList found;
+        QString shown;
+        WindowFixture::whenModal([&](QWidget *modal) {
+            auto *search = qobject_cast<TfrmPesqPessoas *>(modal);
+            QVERIFY(search);
+            WindowFixture::type(WindowFixture::child<QLineEdit>(search, "txtCNPJCPF"), QStringLiteral("12.abc"));
+            WindowFixture::click(search, "btPesquisa");
+            for (int r = 0; r < search->resultado()->rowCount(); ++r)
+                found << search->resultado()->data(search->resultado()->index(r, 1)).toString();
+            shown = search->resultado()->data(search->resultado()->index(0, 7)).toString();
+            search->close();
+        });
+        WindowFixture::click(w, "btPesquisa");
+        QCOMPARE(found, QStringList{"Fornecedor Novo"});
+        QCOMPARE(shown, QStringLiteral("12.ABC.345/01DE-35"));
+    }
+
+    void phones_data()
+    {
+        QTest::addColumn<QString>("fax");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mobile and landline") << ""
+                                             << "";
+        QTest::newRow("fax without area code")
+            << "33331234"
+            << "O campo FAX deve ter 10 ou 11 dígitos com o DDD: (00) 0000-0000 ou (00) 00000-0000.";
+    }
+    // Every phone field takes a mobile (11 digits) and a landline (10) and shows each in its shape;
+    // a number of any other length is refused naming its field.
+    void phones()
+    {
+        QFETCH(QString, fax);
+        QFETCH(QString, message);
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        WindowFixture::type(WindowFixture::field(w, "txtNome"), QStringLiteral("Ana"));
+        WindowFixture::type(WindowFixture::field(w, "txtFone1"), QStringLiteral("19998765432"));
+        WindowFixture::type(WindowFixture::field(w, "txtFone2"), QStringLiteral("3133331234"));
+        QCOMPARE(WindowFixture::field(w, "txtFone1")->text(), QStringLiteral("(19) 99876-5432"));
+        WindowFixture::type(WindowFixture::field(w, "txtFax"), fax);
+        WindowFixture::click(w, "btGrava");
+        if (!message.isEmpty()) {
+            QCOMPARE(dialogs().shownTexts(), QStringList{message});
+            QCOMPARE(f().count(QStringLiteral("Pessoas")), 0);
+            QVERIFY(WindowFixture::field(w, "txtFax")->hasFocus());
+            WindowFixture::retype(WindowFixture::field(w, "txtFax"), QStringLiteral("(11) 93333-1234"));
+            WindowFixture::click(w, "btGrava");
+        }
+        QCOMPARE(f().count(QStringLiteral("Pessoas")), 1);
+        QCOMPARE(stored(QStringLiteral("Fone1"), 1).toString(), QStringLiteral("(19) 99876-5432"));
+        QCOMPARE(stored(QStringLiteral("Fone2"), 1).toString(), QStringLiteral("(31) 3333-1234"));
+        QCOMPARE(stored(QStringLiteral("Fax"), 1), message.isEmpty() ? QVariant() : QVariant("(11) 93333-1234"));
+        QCOMPARE(WindowFixture::field(w, "txtFone1")->text(), QStringLiteral("(19) 99876-5432"));
+        QCOMPARE(WindowFixture::field(w, "txtFone2")->text(), QStringLiteral("(31) 3333-1234"));
     }
 
     void leavingTheNumberChecksIt()

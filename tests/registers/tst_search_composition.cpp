@@ -154,6 +154,10 @@ private Q_SLOTS:
         QTest::newRow("name with quote") << "nome" << QVariant(QStringLiteral("d'a")) << QStringList{};
         QTest::newRow("name prefix, any case") << "nome" << QVariant(QStringLiteral("an")) << QStringList{"Ana"};
         QTest::newRow("taxpayer number prefix") << "cnpjCpf" << QVariant(QStringLiteral("111")) << QStringList{"Ana"};
+        QTest::newRow("CPF typed with its punctuation")
+            << "cnpjCpf" << QVariant(QStringLiteral("111.444.7")) << QStringList{"Ana"};
+        QTest::newRow("alphanumeric CNPJ typed in lower case")
+            << "cnpjCpf" << QVariant(QStringLiteral("12.abc.345/")) << QStringList{"Bia"};
         QTest::newRow("state registration") << "ieRg" << QVariant(QStringLiteral("MG-")) << QStringList{"Bia"};
         QTest::newRow("street") << "endereco" << QVariant(QStringLiteral("Rua")) << QStringList{"Ana", "Bia"};
         QTest::newRow("district") << "bairro" << QVariant(QStringLiteral("Cen")) << QStringList{"Caio"};
@@ -181,6 +185,7 @@ private Q_SLOTS:
                        {"Fone1", "(31) 2222-1111"}});
         f().addPessoa(2, QStringLiteral("Bia"),
                       {{"Fornecedor", true},
+                       {"CNPJ/CPF", "12ABC34501DE35"},
                        {"IE/RG", "MG-123"},
                        {"Endereco", "Rua B"},
                        {"CEP", "30100-000"},

@@ -42,8 +42,20 @@ private Q_SLOTS:
                                      << "11111111111" << Result::Accepted << "";
         QTest::newRow("fourteen zeros") << "00000000000000"
                                         << "00000000000000" << Result::Accepted << "";
-        QTest::newRow("letters are dropped") << "CPF 111.444.777-35"
-                                             << "11144477735" << Result::Accepted << "";
+        // Letters belong to the alphanumeric CNPJ: they are kept, so a word before a CPF makes
+        // it neither kind.
+        QTest::newRow("letters are kept") << "CPF 111.444.777-35"
+                                          << "CPF11144477735" << Result::WrongCnpj << "Este CNPJ está incorreto!";
+        QTest::newRow("published alphanumeric CNPJ") << "12.ABC.345/01DE-35"
+                                                     << "12ABC34501DE35" << Result::Accepted << "";
+        QTest::newRow("alphanumeric CNPJ typed in lower case") << "12.abc.345/01de-35"
+                                                               << "12ABC34501DE35" << Result::Accepted << "";
+        QTest::newRow("alphanumeric CNPJ, wrong check digit")
+            << "12.ABC.345/01DE-36"
+            << "12ABC34501DE36" << Result::WrongCnpj << "Este CNPJ está incorreto!";
+        QTest::newRow("11 characters with a letter")
+            << "111.444.777-3A"
+            << "1114447773A" << Result::NotCpfNorCnpj << "O número digitado não é CNPJ nem CPF!";
     }
     void pessoa()
     {
@@ -52,7 +64,7 @@ private Q_SLOTS:
         QFETCH(Result, result);
         QFETCH(QString, message);
         const auto check = TaxpayerNumber::pessoa(typed);
-        QCOMPARE(check.digits, stored);
+        QCOMPARE(check.number, stored);
         QCOMPARE(check.result, result);
         QCOMPARE(check.message(), message);
     }
@@ -74,6 +86,12 @@ private Q_SLOTS:
                                << "" << Result::Accepted;
         QTest::newRow("repeated digit") << "00.000.000/0000-00"
                                         << "00000000000000" << Result::Accepted;
+        QTest::newRow("published alphanumeric CNPJ, stored whole") << "12.ABC.345/01DE-35"
+                                                                   << "12ABC34501DE35" << Result::Accepted;
+        QTest::newRow("alphanumeric in lower case") << "12abc34501de35"
+                                                    << "12ABC34501DE35" << Result::Accepted;
+        QTest::newRow("wrong alphanumeric CNPJ") << "12.ABC.345/01DE-53"
+                                                 << "12ABC34501DE53" << Result::WrongCnpj;
     }
     void empresa()
     {
@@ -81,8 +99,49 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(Result, result);
         const auto check = TaxpayerNumber::empresa(typed);
-        QCOMPARE(check.digits, stored);
+        QCOMPARE(check.number, stored);
         QCOMPARE(check.result, result);
+    }
+
+    void shown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CPF") << "11144477735" << int(TaxpayerNumber::Kind::Cpf) << "111.444.777-35";
+        QTest::newRow("CNPJ") << "11222333000181" << int(TaxpayerNumber::Kind::Cnpj) << "11.222.333/0001-81";
+        QTest::newRow("alphanumeric CNPJ")
+            << "12ABC34501DE35" << int(TaxpayerNumber::Kind::Cnpj) << "12.ABC.345/01DE-35";
+        QTest::newRow("11 with a letter is no CPF")
+            << "1114447773A" << int(TaxpayerNumber::Kind::None) << "1114447773A";
+        QTest::newRow("other length") << "123" << int(TaxpayerNumber::Kind::None) << "123";
+        QTest::newRow("empty") << "" << int(TaxpayerNumber::Kind::None) << "";
+    }
+    void shown()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        QCOMPARE(int(TaxpayerNumber::kindOf(stored)), kind);
+        QCOMPARE(TaxpayerNumber::formatted(stored), shown);
+    }
+
+    void searchPattern_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("punctuation left out") << "12.abc.345/01"
+                                              << "12ABC34501";
+        QTest::newRow("wildcards stay") << "%-35"
+                                        << "%35";
+        QTest::newRow("CPF") << "111.444.777-35"
+                             << "11144477735";
+    }
+    void searchPattern()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pattern);
+        QCOMPARE(TaxpayerNumber::searchPattern(typed), pattern);
     }
 
     void kindByLength()

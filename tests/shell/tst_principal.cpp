@@ -175,8 +175,10 @@ private Q_SLOTS:
         QVERIFY(!w->FechaJanelas());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
         QCOMPARE(dialogs.last().caption, QStringLiteral("Atenção"));
-        QVERIFY(
-            dialogs.last().text.startsWith(QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r")));
+        QCOMPARE(dialogs.last().text, QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r"
+                                                     "as telas abertas, podendo ocorrer a perda de dados\r"
+                                                     "        caso não tenha sido gravado ainda.\r"
+                                                     "           Deseja continuar assim mesmo?"));
         dialogs.queueAnswer(Yes);
         QVERIFY(w->FechaJanelas());
         QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 0);

@@ -111,6 +111,35 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("12,340"));
     }
 
+    // Enter moves from the decimal places to the copies and saves from there; Alt+C cancels.
+    void keyboardOnly_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Enter, Enter saves") << true;
+        QTest::newRow("Alt+C cancels") << false;
+    }
+    void keyboardOnly()
+    {
+        QFETCH(bool, save);
+        TformConfiguracoes w(f().dados());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *casas = WindowFixture::child<QSpinBox>(&w, "spnCasasDecimais");
+        auto *copias = WindowFixture::child<QSpinBox>(&w, "spnCopias");
+        QCOMPARE(QApplication::focusWidget(), casas);
+        QTest::keyClick(casas, Qt::Key_Up);
+        QTest::keyClick(casas, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), copias);
+        QTest::keyClick(copias, Qt::Key_Up);
+        if (save)
+            QTest::keyClick(copias, Qt::Key_Return);
+        else
+            QTest::keyClick(copias, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(SettingsStore(f().db()).le(), save ? SettingsStore::Values{3, 2} : SettingsStore::Values{2, 1});
+    }
+
     void cancelKeepsTheSettings()
     {
         TformConfiguracoes w(f().dados());

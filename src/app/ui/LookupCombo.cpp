@@ -1,7 +1,15 @@
 #include "LookupCombo.h"
 
+#include "KeyHandler.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace armavelo {
 
@@ -9,6 +17,15 @@ LookupCombo::LookupCombo(QSqlQueryModel *list, const QString &keyColumn, const Q
     : QComboBox(parent), m_keyColumn(keyColumn), m_displayColumn(displayColumn)
 {
     setList(list);
+    // Tab in the open list closes it and moves on, as it does from the closed field; the list
+    // would otherwise keep every Tab until Esc. The choice stays as it was.
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+        KeyHandler::on(view(), key, [this, key] {
+            hidePopup();
+            QKeyEvent tab(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::sendEvent(this, &tab);
+        });
+    }
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_restoring)
             Q_EMIT keyChanged(key());
@@ -46,6 +63,53 @@ void LookupCombo::setList(QSqlQueryModel *list)
         if (key() != m_keptKey)
             Q_EMIT keyChanged(key());
     });
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (isEditable() || !plain || text.isEmpty() || !text.at(0).isPrint() || count() == 0) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!m_typedAt.isValid() || m_typedAt.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    // Space alone drops the list down.
+    if (m_typed.isEmpty() && text.at(0).isSpace()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    m_typedAt.start();
+    m_typed += text;
+    // A new search starts after the row shown; a longer one may keep it.
+    const int start = m_typed.size() == 1 ? currentIndex() + 1 : qMax(0, currentIndex());
+    for (int i = 0; i < count(); ++i) {
+        const int row = (start + i) % count();
+        if (itemText(row).startsWith(m_typed, Qt::CaseInsensitive)) {
+            if (row != currentIndex()) {
+                setCurrentIndex(row);
+                Q_EMIT activated(row);
+            }
+            break;
+        }
+    }
+    event->accept();
+}
+
+void LookupCombo::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    if (!hasFocus() || isEditable())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionComboBox combo;
+    initStyleOption(&combo);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = style()->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, this);
+    focus.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 QVariant LookupCombo::key() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QVariant>
 
 class QSqlQueryModel;
@@ -27,6 +28,13 @@ public:
     void setList(QSqlQueryModel *list);
     QSqlQueryModel *list() const { return m_list; }
 
+protected:
+    // A letter typed chooses the next row whose text starts with what was typed lately (also
+    // with nothing chosen yet, when the list's own search would look in the key column).
+    void keyPressEvent(QKeyEvent *event) override;
+    // The focused field shows a focus frame, as the other fields do.
+    void paintEvent(QPaintEvent *event) override;
+
 Q_SIGNALS:
     // The chosen key changed (a re-read list that keeps the choice changes nothing).
     void keyChanged(const QVariant &key);
@@ -37,6 +45,8 @@ private:
     QString m_displayColumn;
     QVariant m_keptKey;
     bool m_restoring = false;
+    QString m_typed;
+    QElapsedTimer m_typedAt;
 };
 
 } // namespace armavelo

@@ -99,6 +99,8 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &TformConfigBD::btConfirmaClick);
     connect(cancel, &QPushButton::clicked, this, &TformConfigBD::btCancelaClick);
     connect(novo, &QPushButton::clicked, this, &TformConfigBD::btNovoBancoClick);
+    // Typing goes straight into the location.
+    (m_local->isChecked() ? m_edit : m_serverUri)->setFocus();
 }
 
 void TformConfigBD::btProcurarClick()

@@ -32,7 +32,7 @@ QString restoreQuestion(const DatabaseBackup::Stored &stored)
                                                : QStringLiteral("data desconhecida");
     return QStringLiteral("Este processo repassa os arquivos de um\r"
                           "   disco de backup para o seu disco,\r"
-                          "    podendo ocorrer perca de Dados\r\r"
+                          "    podendo ocorrer perda de dados\r\r"
                           "Backup: %1\r"
                           "Gravado em: %2\r\r"
                           "              Deseja continuar?")
@@ -106,7 +106,8 @@ void TfrmBackup::ocupado(bool busy)
 void TfrmBackup::btCopiaClick()
 {
     auto &dialogs = DialogService::instance();
-    const QString folder = dialogs.folder(QStringLiteral("Selecione a pasta será feito o Backup"), QDir::homePath());
+    const QString folder =
+        dialogs.folder(QStringLiteral("Selecione a pasta em que será feito o Backup"), QDir::homePath());
     if (folder.isEmpty())
         return;
     const QString target = QDir(folder).filePath(DatabaseBackup::containerName);

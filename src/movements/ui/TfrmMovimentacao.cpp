@@ -779,7 +779,9 @@ void TfrmMovimentacao::btGravaClick()
     m_alterar = false;
     m_anterior.reset();
     recarrega();
-    m_movimentacao->locate(movimento);
+    // The line just saved stays shown, also when it is not the movement's first.
+    if (!m_movimentacao->locate(movimento, entry.item().produtoId))
+        m_movimentacao->locate(movimento);
     mostra();
 }
 

@@ -12,6 +12,7 @@
 #include "movements/OrderItems.h"
 #include "movements/StockLedger.h"
 #include "registers/DecimalText.h"
+#include "registers/FieldFormat.h"
 #include "registers/RegisterDataset.h"
 #include "registers/RegisterDefinition.h"
 #include "registers/ui/CommandToolbar.h"
@@ -52,7 +53,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Movimentação de Produtos");
 const QString kQuantidade = QStringLiteral("0.00");
-const QString kDinheiro = QStringLiteral("###,###,###0.00");
 // The type options in their order: "Entrada", "Devol.", "Saída", "Orçam.".
 const QStringList kTipos{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
 
@@ -128,7 +128,7 @@ QToolBar *TfrmPedidos::buildToolbar()
         {C::Alterar, "btAltera", QStringLiteral("&Alterar")},
         {C::Excluir, "btExclui", QStringLiteral("&Excluir")},
         {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar")},
-        {C::Imprimir, "btImprimir", QStringLiteral("&Impimir")},
+        {C::Imprimir, "btImprimir", QStringLiteral("&Imprimir")},
         {C::Gravar, "btGrava", QStringLiteral("&Gravar")},
         {C::Cancelar, "btCancela", QStringLiteral("&Cancelar")},
         {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro")},
@@ -593,18 +593,18 @@ void TfrmPedidos::CarregaItens()
     if (id > 0 && !m_incluir)
         trata([&] { itens = OrderItems(m_dados.Conexao).itens(id); });
     m_lvItems->setRowCount(int(itens.size()));
+    const int casasPreco = FieldFormat::decimalsOf(m_mascaraPreco);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     for (int row = 0; row < itens.size(); ++row) {
         const OrderItem &item = itens.at(row);
         const QList<std::pair<QString, bool>> cells{
             {item.referencia, false},
             {item.descricao, false},
-            {DisplayFormat::formatNumber(item.quantidade, kQuantidade), true},
+            {DisplayFormat::grouped(item.quantidade, 2), true},
             {item.unidade, false},
-            {item.preco.isNull() ? QString() : DisplayFormat::formatNumber(item.preco.toDouble(), m_mascaraPreco),
-             true},
+            {item.preco.isNull() ? QString() : DisplayFormat::grouped(item.preco.toDouble(), casasPreco), true},
             {item.setor, false},
-            {DisplayFormat::formatNumber(item.total.toDouble(), kDinheiro), true}};
+            {DisplayFormat::grouped(item.total.toDouble(), 2), true}};
         for (int column = 0; column < cells.size(); ++column) {
             auto *cell = new QTableWidgetItem(cells.at(column).first);
             if (cells.at(column).second)
@@ -616,9 +616,8 @@ void TfrmPedidos::CarregaItens()
         if (m_emEdicao == item.produtoId)
             m_lvItems->selectRow(row);
     }
-    m_totalItens->setText(QStringLiteral("Total Itens : ") +
-                          DisplayFormat::formatNumber(OrderItems::totalItens(itens), kQuantidade));
-    m_total->setText(QStringLiteral("Total : ") + DisplayFormat::formatNumber(OrderItems::total(itens), kQuantidade));
+    m_totalItens->setText(QStringLiteral("Total Itens : ") + DisplayFormat::grouped(OrderItems::totalItens(itens), 2));
+    m_total->setText(QStringLiteral("Total : ") + DisplayFormat::grouped(OrderItems::total(itens), 2));
 }
 
 void TfrmPedidos::btNovoClick()

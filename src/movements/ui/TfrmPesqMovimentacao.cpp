@@ -20,7 +20,7 @@ QList<MovementSearchWindow::TipoOpcao> opcoes()
 {
     return {{"rbEntrada", QStringLiteral("Entrada"), QStringLiteral("E")},
             {"rbDevolucao", QStringLiteral("Devol."), QStringLiteral("D")},
-            {"rbSaida", QStringLiteral("Saida"), QStringLiteral("S")},
+            {"rbSaida", QStringLiteral("Saída"), QStringLiteral("S")},
             {"rbTodos", QStringLiteral("Todos"), QString()}};
 }
 

@@ -1,5 +1,7 @@
 #include "CommandToolbar.h"
 
+#include "app/ui/CommandMnemonics.h"
+
 #include <QAction>
 #include <QToolBar>
 #include <QWidget>
@@ -14,6 +16,7 @@ QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &butt
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setIconSize(QSize(16, 16));
+    QList<QAction *> added;
     for (const CommandButton &c : buttons) {
         QAction *action = toolbar->addAction(owner->style()->standardIcon(icon(c.command)), c.caption);
         action->setObjectName(QString::fromLatin1(c.name));
@@ -21,7 +24,9 @@ QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &butt
         toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
         actions.insert(c.command, action);
         QObject::connect(action, &QAction::triggered, owner, [run, command = c.command] { run(command); });
+        added << action;
     }
+    CommandMnemonics::install(owner, added);
     return toolbar;
 }
 

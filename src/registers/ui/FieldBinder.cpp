@@ -4,11 +4,13 @@
 #include "app/SchemaDefinition.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldFormat.h"
+#include "registers/PhoneNumber.h"
 #include "registers/RegisterDataset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace armavelo {
 
@@ -80,6 +82,19 @@ void FieldBinder::masked(QLineEdit *edit, const QString &column, const QString &
     connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) {
         store(column, Rotinas::SoNumeros(t).isEmpty() ? QVariant() : QVariant(t));
     });
+    add(edit, column, [edit](const QVariant &v) { edit->setText(v.toString()); });
+}
+
+void FieldBinder::phone(QLineEdit *edit, const QString &column)
+{
+    // Room for "(00) 00000-0000" and a blank or two typed by hand.
+    edit->setMaxLength(18);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9() -]*")), edit));
+    connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) {
+        const QString number = PhoneNumber::stored(t);
+        store(column, number.isEmpty() ? QVariant() : QVariant(number));
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, column] { load(column); });
     add(edit, column, [edit](const QVariant &v) { edit->setText(v.toString()); });
 }
 

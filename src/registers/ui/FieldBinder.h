@@ -37,6 +37,9 @@ public:
     void date(QLineEdit *edit, const QString &column);
     // Text typed through an input mask whose separators are stored; nothing typed stores nothing.
     void masked(QLineEdit *edit, const QString &column, const QString &mask);
+    // A telephone: 10 or 11 digits typed in any shape, stored and shown as "(00) 0000-0000" or
+    // "(00) 00000-0000" once the field is left.
+    void phone(QLineEdit *edit, const QString &column);
     void check(QCheckBox *box, const QString &column);
     // A drop-down over a shared list, storing the chosen row's key (it keeps showing the choice
     // when the list is re-read).

@@ -350,6 +350,15 @@ QLineEdit *RegisterWindow::addMasked(int row, int pair, const char *name, const 
     return edit;
 }
 
+QLineEdit *RegisterWindow::addPhone(int row, int pair, const char *name, const QString &column)
+{
+    auto *edit = new QLineEdit(m_panel);
+    edit->setObjectName(QString::fromLatin1(name));
+    place(row, pair, m_dataset->definition().label(column), edit);
+    m_binder->phone(edit, column);
+    return edit;
+}
+
 QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const QString &column, const QString &caption)
 {
     auto *box = new QCheckBox(caption, m_panel);

@@ -88,6 +88,7 @@ protected:
                          std::function<QString(const QVariant &)> format, int span = 1);
     QLineEdit *addDate(int row, int pair, const char *name, const QString &column);
     QLineEdit *addMasked(int row, int pair, const char *name, const QString &column, const QString &mask);
+    QLineEdit *addPhone(int row, int pair, const char *name, const QString &column);
     QCheckBox *addCheck(int row, int pair, const char *name, const QString &column, const QString &caption);
     // A drop-down over one of the data module's shared lists (opened when needed).
     LookupCombo *addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,

@@ -2,7 +2,6 @@
 
 #include "FieldBinder.h"
 #include "RegisterWindow.h"
-#include "app/Rotinas.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
 
@@ -25,7 +24,7 @@ QLineEdit *TaxpayerField::create(RegisterWindow &window, int row, int pair, cons
     window.place(row, pair, window.dataset().definition().label(column), edit);
     window.binder().custom(edit, column, [edit](const QVariant &v) { edit->setText(v.toString()); });
     QObject::connect(edit, &QLineEdit::textEdited, &window,
-                     [&window, column](const QString &t) { window.binder().store(column, Rotinas::SoNumeros(t)); });
+                     [&window, column](const QString &t) { window.binder().store(column, TaxpayerNumber::stored(t)); });
     return edit;
 }
 
@@ -41,7 +40,7 @@ void TaxpayerField::ajustaMascara(QLineEdit *edit, const RegisterDataset &datase
                 mask = QStringLiteral("000.000.000-00;_");
             break;
         case TaxpayerNumber::Kind::Cnpj:
-            mask = QStringLiteral("00.000.000/0000-00;_");
+            mask = QStringLiteral(">NN.NNN.NNN/NNNN-00;_");
             break;
         case TaxpayerNumber::Kind::None:
             break;

@@ -9,8 +9,9 @@ namespace armavelo {
 class RegisterDataset;
 class RegisterWindow;
 
-// The taxpayer number field of the registers: whatever is typed, the column keeps its digits;
-// the display mask follows the kind of the number shown (CPF or CNPJ).
+// The taxpayer number field of the registers: whatever is typed, the column keeps its digits and
+// letters (upper case); the display mask follows the kind of the number shown (CPF or CNPJ, whose
+// first 12 characters may be letters).
 class TaxpayerField
 {
 public:

@@ -101,7 +101,7 @@ bool TfrmEmpresa::verificaCNPJ()
     if (!dataset().isEditing())
         return true;
     const TaxpayerNumber::Check check = TaxpayerNumber::empresa(m_cnpj->text());
-    dataset().setValue(kCnpj, check.digits);
+    dataset().setValue(kCnpj, check.number);
     if (check.ok())
         return true;
     DialogService::instance().error(QStringLiteral("Atenção"), check.message());

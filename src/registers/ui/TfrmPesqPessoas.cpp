@@ -4,6 +4,7 @@
 #include "app/TDados.h"
 #include "registers/FieldFormat.h"
 #include "registers/PersonSearch.h"
+#include "registers/TaxpayerNumber.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QCheckBox>
@@ -85,7 +86,8 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
                 {QStringLiteral("Fone1"), QStringLiteral("Fone1")},
                 {QStringLiteral("Fone2"), QStringLiteral("Fone2")},
                 {QStringLiteral("Fax"), QStringLiteral("Fax")},
-                {QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ/CPF")},
+                {QStringLiteral("CNPJ/CPF"), QStringLiteral("CNPJ/CPF"),
+                 [](const QVariant &v) { return TaxpayerNumber::formatted(v.toString()); }},
                 {QStringLiteral("IE/RG"), QStringLiteral("IE/RG")},
                 {QStringLiteral("Endereco"), QStringLiteral("Endereço")},
                 {QStringLiteral("Bairro"), QStringLiteral("Bairro")},

@@ -10,6 +10,7 @@
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldFormat.h"
+#include "registers/PhoneNumber.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -40,7 +41,6 @@ TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
     setObjectName(QStringLiteral("frmPessoas"));
     setWindowTitle(QStringLiteral("Cadastro de Clientes e Fornecedores"));
     const auto whole = [](const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); };
-    const QString phone = QStringLiteral("(00) 0000-0000; ");
 
     m_codigo = addNumber(0, 0, "txtCodigo", QStringLiteral("Pessoa_ID"), whole);
     QLineEdit *nome = addText(0, 1, "txtNome", QStringLiteral("Nome"), 2);
@@ -54,9 +54,9 @@ TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
     m_cidade = addLookup(3, 0, "lcbCidade", kMunicipio, dados().qrPesqCidades, QStringLiteral("Municipio_ID"),
                          QStringLiteral("Nome"), 2);
     QLineEdit *cep = addMasked(3, 2, "txtCEP", QStringLiteral("CEP"), QStringLiteral("00000-000; "));
-    QLineEdit *fone1 = addMasked(4, 0, "txtFone1", QStringLiteral("Fone1"), phone);
-    QLineEdit *fone2 = addMasked(4, 1, "txtFone2", QStringLiteral("Fone2"), phone);
-    QLineEdit *fax = addMasked(4, 2, "txtFax", QStringLiteral("Fax"), phone);
+    QLineEdit *fone1 = addPhone(4, 0, "txtFone1", QStringLiteral("Fone1"));
+    QLineEdit *fone2 = addPhone(4, 1, "txtFone2", QStringLiteral("Fone2"));
+    QLineEdit *fax = addPhone(4, 2, "txtFax", QStringLiteral("Fax"));
     QLineEdit *nascto = addDate(5, 0, "txtDataNascto", QStringLiteral("DataNascto"));
     QLineEdit *cadastro = addDate(5, 1, "txtDataCadastro", QStringLiteral("DataCadastro"));
     QLineEdit *email = addText(5, 2, "txtEmail", QStringLiteral("email"));
@@ -89,7 +89,7 @@ bool TfrmPessoas::verificaCPFCNPJ()
     m_campoValido = true;
     if (dataset().isEditing()) {
         const TaxpayerNumber::Check check = TaxpayerNumber::pessoa(m_cnpjCpf->text());
-        dataset().setValue(kCnpjCpf, check.digits);
+        dataset().setValue(kCnpjCpf, check.number);
         if (!check.ok()) {
             DialogService::instance().error(QStringLiteral("Atenção"), check.message());
             m_campoValido = false;
@@ -142,6 +142,14 @@ bool TfrmPessoas::antesDeGravar()
         return false;
     if (!m_campoValido && !dataset().value(kCnpjCpf).isNull())
         return false;
+    for (const QString &column : {QStringLiteral("Fone1"), QStringLiteral("Fone2"), QStringLiteral("Fax")}) {
+        if (!PhoneNumber::valid(dataset().value(column).toString())) {
+            DialogService::instance().warning(QStringLiteral("Atenção"),
+                                              PhoneNumber::message(dataset().definition().label(column)));
+            binder().widgetFor(column)->setFocus();
+            return false;
+        }
+    }
     if (dataset().value(kMunicipio).isNull())
         dataset().setValue(kMunicipio, kSemMunicipio);
     return true;

@@ -3,6 +3,7 @@
 #include "ReportViewer.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/CommandMnemonics.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "reports/Report.h"
@@ -204,11 +205,14 @@ void TfrmRelatorio::buildToolbar(QLayout *layout)
                  close();
          }},
     };
+    QList<QAction *> actions;
     for (const Command &c : commands) {
         QAction *action = toolbar->addAction(style()->standardIcon(c.icon), c.caption);
         action->setObjectName(QString::fromLatin1(c.name));
         connect(action, &QAction::triggered, this, c.run);
+        actions << action;
     }
+    CommandMnemonics::install(this, actions);
     layout->addWidget(toolbar);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/CommandMnemonics.h"
+#include "app/ui/KeyHandler.h"
 #include "shell/SettingsStore.h"
 
 #include <QAction>
@@ -57,6 +59,11 @@ TformConfiguracoes::TformConfiguracoes(TDados &dados, QWidget *parent) : QDialog
     }
     connect(gravar, &QAction::triggered, this, &TformConfiguracoes::btGravarClick);
     connect(cancelar, &QAction::triggered, this, &QDialog::reject);
+    CommandMnemonics::install(this, {gravar, cancelar});
+    // Enter moves to the next field and saves from the last one.
+    KeyHandler::on(m_casasDecimais, Qt::Key_Return, [this] { m_copias->setFocus(Qt::TabFocusReason); });
+    KeyHandler::on(m_copias, Qt::Key_Return, [this] { btGravarClick(); });
+    m_casasDecimais->setFocus();
 }
 
 void TformConfiguracoes::btGravarClick()

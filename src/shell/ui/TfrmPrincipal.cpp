@@ -355,7 +355,7 @@ bool TfrmPrincipal::FechaJanelas()
     if (children.isEmpty())
         return true;
     const QString text = QStringLiteral("Para efetuar esta operação, o sistema fechará todas\r"
-                                        "as telas abertas, podendo ocorrer a perca de Dados\r"
+                                        "as telas abertas, podendo ocorrer a perda de dados\r"
                                         "        caso não tenha sido gravado ainda.\r"
                                         "           Deseja continuar assim mesmo?");
     if (!DialogService::instance().question(QStringLiteral("Atenção"), text, true, MessageIcon::Warning))
