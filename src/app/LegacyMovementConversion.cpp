@@ -4,6 +4,7 @@
 #include "Money.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -227,33 +228,81 @@ void LegacyMovementConversion::truncateTimes(Database &db)
     }
 }
 
-void LegacyMovementConversion::convert(Database &db)
+namespace {
+
+QList<LegacyMovementConversion::OldRow> readOldRows(Database &db, const QString &where)
 {
-    QList<OldRow> rows;
-    {
-        QSqlQuery read = db.query();
-        read.setForwardOnly(true);
-        read.prepare(QStringLiteral("SELECT Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, Produto_ID, "
-                                    "Setor_ID, Quantidade, Preco, Documento, Usuario FROM Movimentacao"));
-        db.execPrepared(read, {});
-        while (read.next()) {
-            OldRow row;
-            row.id = read.value(0).toLongLong();
-            row.empresa = read.value(1);
-            row.data = toDateTime(read.value(2)).date();
-            row.hora = toDateTime(read.value(3)).time();
-            row.tipo = textOrEmpty(read.value(4));
-            row.pessoa = read.value(5);
-            row.produto = read.value(6);
-            row.setor = read.value(7);
-            row.quantidade = read.value(8);
-            row.preco = read.value(9);
-            row.documento = read.value(10);
-            row.usuario = read.value(11);
-            rows << row;
-        }
+    QList<LegacyMovementConversion::OldRow> rows;
+    QSqlQuery read = db.query();
+    read.setForwardOnly(true);
+    read.prepare(QStringLiteral("SELECT Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, Produto_ID, "
+                                "Setor_ID, Quantidade, Preco, Documento, Usuario FROM Movimentacao") +
+                 where);
+    db.execPrepared(read, {});
+    while (read.next()) {
+        LegacyMovementConversion::OldRow row;
+        row.id = read.value(0).toLongLong();
+        row.empresa = read.value(1);
+        row.data = LegacyMovementConversion::toDateTime(read.value(2)).date();
+        row.hora = LegacyMovementConversion::toDateTime(read.value(3)).time();
+        row.tipo = textOrEmpty(read.value(4));
+        row.pessoa = read.value(5);
+        row.produto = read.value(6);
+        row.setor = read.value(7);
+        row.quantidade = read.value(8);
+        row.preco = read.value(9);
+        row.documento = read.value(10);
+        row.usuario = read.value(11);
+        rows << row;
     }
-    const QList<Header> headers = group(std::move(rows));
+    return rows;
+}
+
+QSet<qint64> keysOf(Database &db, const QString &table, const QString &column)
+{
+    QSet<qint64> keys;
+    QSqlQuery read = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
+    while (read.next())
+        keys.insert(read.value(0).toLongLong());
+    return keys;
+}
+
+// The rows whose product, person or company is missing, left out (or the first one refused).
+QList<LegacyMovementConversion::OldRow> withoutOrphans(Database &db,
+                                                       const QList<LegacyMovementConversion::OldRow> &rows,
+                                                       LegacyMovementConversion::Options *options)
+{
+    const QSet<qint64> produtos = keysOf(db, QStringLiteral("Produtos"), QStringLiteral("Produto_ID"));
+    const QSet<qint64> pessoas = keysOf(db, QStringLiteral("Pessoas"), QStringLiteral("Pessoa_ID"));
+    const QSet<qint64> empresas = keysOf(db, QStringLiteral("Empresa"), QStringLiteral("Empresa_ID"));
+    QList<LegacyMovementConversion::OldRow> kept;
+    for (const LegacyMovementConversion::OldRow &row : rows) {
+        QString motivo;
+        if (!produtos.contains(row.produto.toLongLong()))
+            motivo = QStringLiteral("o produto %1 não existe na tabela Produtos").arg(row.produto.toString());
+        else if (!pessoas.contains(intOrZero(row.pessoa)))
+            motivo = QStringLiteral("a pessoa %1 não existe na tabela Pessoas").arg(intOrZero(row.pessoa));
+        else if (!empresas.contains(intOrZero(row.empresa)))
+            motivo = QStringLiteral("a empresa %1 não existe na tabela Empresa").arg(intOrZero(row.empresa));
+        if (motivo.isEmpty()) {
+            kept << row;
+            continue;
+        }
+        if (!options || !options->skipOrphans) {
+            if (options)
+                options->orphansFound = true;
+            throw DatabaseError(QStringLiteral("A linha %1 da tabela Movimentacao (Movimentacao_ID %1, de %2) não "
+                                               "pode ser convertida: %3 (apagado no banco antigo).")
+                                    .arg(row.id)
+                                    .arg(row.data.toString(QStringLiteral("dd/MM/yyyy")), motivo));
+        }
+        options->skipped << LegacyMovementConversion::Skipped{row.id, row.data, row.tipo, row.produto, motivo};
+    }
+    return kept;
+}
+
+void writeHeaders(Database &db, const QList<LegacyMovementConversion::Header> &headers, int firstId)
+{
     QSqlQuery header = db.query();
     header.prepare(
         QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
@@ -261,8 +310,9 @@ void LegacyMovementConversion::convert(Database &db)
     QSqlQuery line = db.query();
     line.prepare(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, Quantidade, "
                                 "Preco) VALUES (:ID, :Setor, :Prod, :Quant, :Preco)"));
-    for (const Header &h : headers) {
-        db.execPrepared(header, {{QStringLiteral("ID"), h.id},
+    for (const LegacyMovementConversion::Header &h : headers) {
+        const int id = h.id + firstId - 1;
+        db.execPrepared(header, {{QStringLiteral("ID"), id},
                                  {QStringLiteral("Emp"), h.empresa},
                                  {QStringLiteral("Data"), h.data.isValid() ? QVariant(h.data) : QVariant()},
                                  {QStringLiteral("Hora"), h.hora.isValid() ? QVariant(h.hora) : QVariant()},
@@ -270,7 +320,7 @@ void LegacyMovementConversion::convert(Database &db)
                                  {QStringLiteral("Pessoa"), h.pessoa},
                                  {QStringLiteral("Doc"), h.documento},
                                  {QStringLiteral("Usuario"), h.usuario}});
-        for (const Line &l : h.lines) {
+        for (const LegacyMovementConversion::Line &l : h.lines) {
             QVariant preco;
             if (!l.preco.isNull()) {
                 try {
@@ -281,13 +331,53 @@ void LegacyMovementConversion::convert(Database &db)
                         QStringLiteral("Preço fora da faixa dos valores monetários: %1").arg(l.preco.toDouble()));
                 }
             }
-            db.execPrepared(line, {{QStringLiteral("ID"), h.id},
+            db.execPrepared(line, {{QStringLiteral("ID"), id},
                                    {QStringLiteral("Setor"), l.setor},
                                    {QStringLiteral("Prod"), l.produto},
                                    {QStringLiteral("Quant"), l.quantidade},
                                    {QStringLiteral("Preco"), preco}});
         }
     }
+}
+
+} // namespace
+
+void LegacyMovementConversion::convert(Database &db, Options *options)
+{
+    const QList<OldRow> rows = withoutOrphans(db, readOldRows(db, QString()), options);
+    writeHeaders(db, group(rows), 1);
+}
+
+void LegacyMovementConversion::convertLaterRows(Database &db, Options &options)
+{
+    QList<OldRow> rows = readOldRows(db, QStringLiteral(" WHERE Empresa_ID IS NULL"));
+    if (rows.isEmpty())
+        return;
+    const QVariant empresa = db.scalar(QStringLiteral("SELECT MIN(Empresa_ID) FROM Empresa"));
+    QList<OldRow> movable;
+    for (OldRow &row : rows) {
+        row.empresa = empresa;
+        const bool typed = row.tipo == QLatin1String("E") || row.tipo == QLatin1String("S") ||
+                           row.tipo == QLatin1String("D") || row.tipo == QLatin1String("O");
+        if (!typed || row.quantidade.isNull() || !row.quantidade.isValid())
+            options.skipped << Skipped{row.id, row.data, row.tipo, row.produto,
+                                       QStringLiteral("sem tipo de movimento ou sem quantidade")};
+        else if (empresa.isNull())
+            options.skipped << Skipped{row.id, row.data, row.tipo, row.produto,
+                                       QStringLiteral("o banco antigo não tem empresa cadastrada")};
+        else
+            movable << row;
+    }
+    Options lenient = options;
+    lenient.skipOrphans = true;
+    lenient.skipped.clear();
+    movable = withoutOrphans(db, movable, &lenient);
+    options.skipped += lenient.skipped;
+    const int firstId =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(Movimentacao_ID), 0) FROM Movimentacoes")).toInt() + 1;
+    writeHeaders(db, group(movable), firstId);
+    std::sort(options.skipped.begin(), options.skipped.end(),
+              [](const Skipped &a, const Skipped &b) { return a.id < b.id; });
 }
 
 } // namespace armavelo

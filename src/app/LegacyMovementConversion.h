@@ -61,10 +61,36 @@ public:
     // by quantity, the sector of the product's first row), since a movement has one line per product.
     static QList<Header> group(QList<OldRow> rows);
 
+    // An old row left out of the conversion, and why.
+    struct Skipped
+    {
+        qint64 id = 0; // Movimentacao_ID
+        QDate data;
+        QString tipo;
+        QVariant produto;
+        QString motivo;
+    };
+    // How rows that name a product, person or company the old file no longer has (deleted there
+    // while their movements stayed) are treated: by default the conversion stops naming the first;
+    // with `skipOrphans` they are left out and listed in `skipped`.
+    struct Options
+    {
+        bool skipOrphans = false;
+        QList<Skipped> skipped;
+        bool orphansFound = false; // set when the conversion stopped for one
+    };
+
     // Movimentacao.Hora keeps its time of day only, to the second (the date part is day zero).
     static void truncateTimes(Database &db);
     // Reads Movimentacao, groups it and writes the headers and lines, in the caller's transaction.
-    static void convert(Database &db);
+    // Throws DatabaseError naming the row, the column and the missing key of an orphan row unless
+    // `options` lets it leave such rows out.
+    static void convert(Database &db, Options *options = nullptr);
+    // The rows written into Movimentacao after its conversion (by the previous edition's import
+    // of the old program, which kept writing the old layout): they carry no company. They become
+    // headers numbered after the existing movements, in the first company; rows without a type of
+    // movement or a quantity, and orphan rows, are left out and listed in `options.skipped`.
+    static void convertLaterRows(Database &db, Options &options);
 
     // A stored date, time or date and time: what a driver returns or the text an older layout
     // keeps ("yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd", "HH:mm:ss"). Invalid when it is none of them.

@@ -100,7 +100,7 @@ void writeVersion(Database &db, const QString &version)
         db.exec(QStringLiteral("INSERT INTO Versao (Versao) VALUES (:Versao)"), params);
 }
 
-void runAction(Database &db, const UpgradeAction &action)
+void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversion::Options *conversion)
 {
     QSqlDatabase connection = db.connection();
     switch (action.kind) {
@@ -123,7 +123,7 @@ void runAction(Database &db, const UpgradeAction &action)
         LegacyMovementConversion::truncateTimes(db);
         break;
     case UpgradeAction::Kind::ConvertMovements:
-        LegacyMovementConversion::convert(db);
+        LegacyMovementConversion::convert(db, conversion);
         break;
     }
 }
@@ -146,17 +146,18 @@ int UpgradeLadder::storedVersion(Database &db)
     return versionNumber(db.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString());
 }
 
-void UpgradeLadder::runStep(Database &db, const UpgradeStep &step)
+void UpgradeLadder::runStep(Database &db, const UpgradeStep &step, LegacyMovementConversion::Options *conversion)
 {
     Transaction transaction(db);
     for (const UpgradeAction &action : step.actions)
-        runAction(db, action);
+        runAction(db, action, conversion);
     writeVersion(db, step.version);
     transaction.commit();
 }
 
 UpgradeLadder::Result UpgradeLadder::run(Database &db, int version, const StepStarting &starting,
-                                         const QList<UpgradeStep> &ladder)
+                                         const QList<UpgradeStep> &ladder,
+                                         LegacyMovementConversion::Options *conversion)
 {
     Result result;
     for (const UpgradeStep &step : ladder) {
@@ -165,7 +166,7 @@ UpgradeLadder::Result UpgradeLadder::run(Database &db, int version, const StepSt
         if (starting)
             starting(step);
         try {
-            runStep(db, step);
+            runStep(db, step, conversion);
         } catch (const DatabaseError &e) {
             result.ok = false;
             result.failedVersion = step.version;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LegacyMovementConversion.h"
 #include "SqlDialect.h"
 
 #include <QList>
@@ -60,10 +61,12 @@ public:
     static int storedVersion(Database &db);
 
     // Runs every step of `ladder` whose threshold is above `version`; `starting` is told before each.
+    // `conversion` says how the movement conversion treats orphan rows and gathers what it left out.
     static Result run(Database &db, int version, const StepStarting &starting = {},
-                      const QList<UpgradeStep> &ladder = steps());
+                      const QList<UpgradeStep> &ladder = steps(),
+                      LegacyMovementConversion::Options *conversion = nullptr);
     // One step in its own transaction; throws DatabaseError, rolled back.
-    static void runStep(Database &db, const UpgradeStep &step);
+    static void runStep(Database &db, const UpgradeStep &step, LegacyMovementConversion::Options *conversion = nullptr);
 };
 
 } // namespace armavelo

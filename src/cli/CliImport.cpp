@@ -14,7 +14,8 @@ namespace armavelo::cli {
 
 namespace {
 
-const QString accessUsage = QStringLiteral("importar-access ARQUIVO.mdb|ARQUIVO.bkp --destino PASTA");
+const QString accessUsage =
+    QStringLiteral("importar-access ARQUIVO.mdb|ARQUIVO.bkp --destino PASTA [--ignorar-orfaos]");
 const QString anteriorUsage = QStringLiteral("importar-anterior PASTA_ANTIGA [--banco PASTA]");
 
 int fail(const QString &message, int code)
@@ -44,9 +45,11 @@ int importarAccess(const QStringList &arguments)
     QStringList args = arguments;
     bool hasDestino = false;
     const QString destino = Console::takeOption(args, QStringLiteral("--destino"), QString(), &hasDestino);
+    const bool ignorarOrfaos = Console::takeFlag(args, QStringLiteral("--ignorar-orfaos"));
     if (!hasDestino || destino.isEmpty() || args.size() != 1)
         return fail(QStringLiteral("Uso: armavelo-cli ") + accessUsage, 2);
     OldDatabaseImport import;
+    import.setSkipOrphans(ignorarOrfaos);
     QElapsedTimer shown;
     import.setProgress(terminalProgress(shown));
     const bool ok = import.run(args.first(), destino);
@@ -55,13 +58,24 @@ int importarAccess(const QStringList &arguments)
     if (!report.versionFound.isEmpty())
         Console::out(QStringLiteral("Versão encontrada: %1").arg(report.versionFound));
     if (!ok)
-        return fail(import.errorString(), 1);
+        return fail(import.errorString() +
+                        (report.orphansFound
+                             ? QStringLiteral("\nNada foi importado. Use --ignorar-orfaos para importar "
+                                              "sem as linhas órfãs (elas serão listadas).")
+                             : QString()),
+                    1);
     Console::out(report.stepsRun.isEmpty()
                      ? QStringLiteral("Nenhuma atualização necessária.")
                      : QStringLiteral("Atualizações executadas: %1").arg(report.stepsRun.join(QStringLiteral(", "))));
     Console::out(QStringLiteral("Registros gravados por tabela:"));
     for (const TableCount &count : report.transferred)
         Console::out(QStringLiteral("  %1: %2").arg(count.table).arg(count.rows));
+    const QStringList summary = OldDatabaseImport::summary(report);
+    for (const QString &line : summary)
+        Console::out(line);
+    if (summary.isEmpty())
+        Console::out(QStringLiteral("Nenhum produto precisou de saldo anterior; todas as movimentações foram "
+                                    "importadas."));
     Console::out(QStringLiteral("Banco de dados criado em %1.")
                      .arg(QDir::toNativeSeparators(QDir(destino).filePath(QStringLiteral("Dados.mdb")))));
     return 0;
@@ -101,11 +115,11 @@ int importarAnterior(const QStringList &arguments)
         Console::out(QStringLiteral("Registro %1 não importado (%2): %3, produto %4, %5")
                          .arg(r.row)
                          .arg(r.motivo, r.data.toString(QStringLiteral("dd/MM/yyyy")), r.produto, r.pessoa));
-    for (const auto &d : result.diferencas)
-        Console::out(QStringLiteral("Produto %1: estoque anterior %2, estoque pela movimentação importada %3")
-                         .arg(d.referencia)
-                         .arg(d.antigo)
-                         .arg(d.recalculado));
+    Console::out(QStringLiteral("Registros não importados: %1; produtos que receberam saldo anterior: %2.")
+                     .arg(result.rejeitados.size())
+                     .arg(result.aberturas.size()));
+    for (const QString &line : OpeningBalances::describe(result.aberturas))
+        Console::out(QStringLiteral("  ") + line);
     return 0;
 }
 

@@ -1,13 +1,19 @@
 #include "AccessFile.h"
 
+#include "AccessFileCheck.h"
+
 #include "app/DatabaseError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <mdbtools.h>
 
@@ -82,6 +88,41 @@ struct TableDefDeleter
 };
 using TablePtr = std::unique_ptr<MdbTableDef, TableDefDeleter>;
 
+// libmdb writes its own English lines (and blank ones) to standard error; while one lives they go
+// nowhere, and the user reads the program's Portuguese message instead.
+class LibraryOutputMuted
+{
+public:
+    LibraryOutputMuted()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && devNull >= 0)
+            ::dup2(devNull, STDERR_FILENO);
+        if (devNull >= 0)
+            ::close(devNull);
+    }
+    ~LibraryOutputMuted()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    LibraryOutputMuted(const LibraryOutputMuted &) = delete;
+    LibraryOutputMuted &operator=(const LibraryOutputMuted &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+QString shownName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
 } // namespace
 
 struct AccessFile::Handle
@@ -89,8 +130,10 @@ struct AccessFile::Handle
     MdbHandle *mdb = nullptr;
     ~Handle()
     {
-        if (mdb)
+        if (mdb) {
+            LibraryOutputMuted muted;
             mdb_close(mdb);
+        }
     }
 
     QList<MdbCatalogEntry *> userTables() const
@@ -118,6 +161,7 @@ struct AccessFile::Handle
         MdbCatalogEntry *entry = find(name);
         if (!entry)
             throw DatabaseError(QStringLiteral("A tabela %1 não existe no arquivo.").arg(name));
+        LibraryOutputMuted muted;
         TablePtr table(mdb_read_table(entry));
         if (!table || !mdb_read_columns(table.get()))
             throw DatabaseError(QStringLiteral("Não foi possível ler a tabela %1 do arquivo.").arg(name));
@@ -137,16 +181,18 @@ bool AccessFile::open(const QString &fileName, QString *error)
             *error = message;
         return false;
     };
-    if (!QFileInfo(fileName).isFile())
-        return fail(QStringLiteral("O arquivo %1 não existe.").arg(fileName));
+    // libmdb trusts the file it reads; a damaged one is refused before it gets there.
+    if (const QString problem = AccessFileCheck::check(fileName); !problem.isEmpty())
+        return fail(problem);
     auto handle = std::make_unique<Handle>();
+    LibraryOutputMuted muted;
     handle->mdb = mdb_open(QFile::encodeName(fileName).constData(), MDB_NOFLAGS);
     if (!handle->mdb)
-        return fail(QStringLiteral("O arquivo %1 não é um banco de dados do Access.").arg(fileName));
+        return fail(QStringLiteral("O arquivo %1 não é um banco de dados do Access.").arg(shownName(fileName)));
     mdb_set_bind_size(handle->mdb, bindSize);
     mdb_set_boolean_fmt_numbers(handle->mdb);
     if (!mdb_read_catalog(handle->mdb, MDB_TABLE))
-        return fail(QStringLiteral("Não foi possível ler o catálogo do arquivo %1.").arg(fileName));
+        return fail(QStringLiteral("Não foi possível ler o catálogo do arquivo %1.").arg(shownName(fileName)));
     m_handle = std::move(handle);
     m_fileName = fileName;
     return true;
@@ -218,7 +264,27 @@ void AccessFile::readRows(const QString &name, const RowFunction &row) const
     }
     mdb_rewind_table(def.get());
     QVariantList values(count);
-    while (mdb_fetch_row(def.get())) {
+    const qint64 announced = def->num_rows;
+    qint64 read = 0;
+    // The end of a table cannot be told from a page the library could not read: the rows read must
+    // be the rows the table's definition announces, or the table is damaged.
+    auto damaged = [&] {
+        return DatabaseError(QStringLiteral("A tabela %1 do arquivo %2 está danificada: ela anuncia %3 registros, "
+                                            "mas %4 puderam ser lidos.")
+                                 .arg(QString::fromUtf8(def->name), shownName(m_fileName))
+                                 .arg(announced)
+                                 .arg(read));
+    };
+    for (;;) {
+        bool fetched = false;
+        {
+            LibraryOutputMuted muted;
+            fetched = read <= announced && mdb_fetch_row(def.get());
+        }
+        if (!fetched)
+            break;
+        if (++read > announced)
+            throw damaged();
         for (unsigned i = 0; i < count; ++i) {
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(def->columns, i));
             // Fixed-size values are read from the row itself (exact money, milliseconds of times);
@@ -258,7 +324,11 @@ void AccessFile::readRows(const QString &name, const RowFunction &row) const
                     break;
                 }
                 size_t size = 0;
-                void *data = col->col_type == MDB_OLE ? mdb_ole_read_full(mdb, col, &size) : nullptr;
+                void *data = nullptr;
+                if (col->col_type == MDB_OLE) {
+                    LibraryOutputMuted muted;
+                    data = mdb_ole_read_full(mdb, col, &size);
+                }
                 if (data) {
                     value = QByteArray(static_cast<const char *>(data), qsizetype(size));
                     g_free(data);
@@ -275,6 +345,8 @@ void AccessFile::readRows(const QString &name, const RowFunction &row) const
         if (!row(values))
             return;
     }
+    if (read != announced)
+        throw damaged();
 }
 
 } // namespace armavelo

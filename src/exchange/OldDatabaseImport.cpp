@@ -7,6 +7,7 @@
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/ScratchFolder.h"
+#include "app/Transaction.h"
 #include "app/UpgradeLadder.h"
 
 #include <QDir>
@@ -30,6 +31,28 @@ bool OldDatabaseImport::fail(const QString &message)
 {
     m_error = message;
     return false;
+}
+
+QStringList OldDatabaseImport::summary(const Report &report)
+{
+    QStringList lines;
+    if (!report.openings.isEmpty()) {
+        lines << QStringLiteral("Produtos que receberam saldo anterior (documento \"%1\"): %2")
+                     .arg(OpeningBalances::documento())
+                     .arg(report.openings.size());
+        for (const QString &line : OpeningBalances::describe(report.openings))
+            lines << QStringLiteral("  ") + line;
+    }
+    if (!report.notImported.isEmpty()) {
+        lines
+            << QStringLiteral("Linhas da tabela antiga Movimentacao não importadas: %1").arg(report.notImported.size());
+        for (const LegacyMovementConversion::Skipped &row : report.notImported)
+            lines << QStringLiteral("  Movimentacao_ID %1 (%2, tipo %3, produto %4): %5.")
+                         .arg(row.id)
+                         .arg(row.data.toString(QStringLiteral("dd/MM/yyyy")), row.tipo, row.produto.toString(),
+                              row.motivo);
+    }
+    return lines;
 }
 
 bool OldDatabaseImport::isAccessFile(const QString &file)
@@ -122,14 +145,28 @@ bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
         if (!staging.connection().tables().contains(QStringLiteral("Versao"), Qt::CaseInsensitive))
             return fail(QStringLiteral("O arquivo não é um banco de dados do Armavelo: não tem a tabela Versao."));
         m_report.versionFound = staging.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString();
+        LegacyMovementConversion::Options conversion;
+        conversion.skipOrphans = m_skipOrphans;
+        const int version = UpgradeLadder::versionNumber(m_report.versionFound);
         const UpgradeLadder::Result ladder = UpgradeLadder::run(
-            staging, UpgradeLadder::versionNumber(m_report.versionFound), [&](const UpgradeStep &step) {
+            staging, version,
+            [&](const UpgradeStep &step) {
                 reportProgress(m_progress, QStringLiteral("Atualizando para a versão %1").arg(step.version), 0, 0);
-            });
+            },
+            UpgradeLadder::steps(), &conversion);
         m_report.stepsRun = ladder.stepsRun;
+        m_report.orphansFound = conversion.orphansFound;
         if (!ladder.ok)
             return fail(QStringLiteral("A atualização do banco antigo para a versão %1 falhou:\r%2")
                             .arg(ladder.failedVersion, ladder.error));
+        // A file converted before this import may hold rows written into the old table afterwards.
+        if (!ladder.stepsRun.contains(UpgradeLadder::steps().constLast().version) &&
+            staging.connection().tables().contains(QStringLiteral("Movimentacao"), Qt::CaseInsensitive)) {
+            Transaction later(staging);
+            LegacyMovementConversion::convertLaterRows(staging, conversion);
+            later.commit();
+        }
+        m_report.notImported = conversion.skipped;
         if (staging.scalar(QStringLiteral("SELECT COUNT(*) FROM Usuarios")).toLongLong() == 0)
             return fail(QStringLiteral("O banco antigo não tem usuários: ninguém poderia entrar no banco novo."));
 
@@ -146,7 +183,9 @@ bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
             Database store;
             if (!store.open(built, &error))
                 return fail(error);
-            m_report.transferred = StoreTransfer::transfer(staging, store, m_progress);
+            const StoreTransfer::Result transfer = StoreTransfer::transfer(staging, store, m_progress);
+            m_report.transferred = transfer.counts;
+            m_report.openings = transfer.openings;
         }
         if (DatabaseCreator::existsIn(destino))
             return fail(QStringLiteral("Apareceu um banco de dados em %1 durante a importação.").arg(shownDestino));

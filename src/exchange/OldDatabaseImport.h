@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ImportProgress.h"
+#include "OpeningBalances.h"
 #include "StagingCopy.h"
 #include "TableSource.h"
 
 #include <QString>
 #include <QStringList>
+
+#include "app/LegacyMovementConversion.h"
 
 class QTemporaryDir;
 
@@ -25,7 +28,17 @@ public:
         QStringList stepsRun;          // the versions the ladder went through
         QList<TableCount> staged;      // rows read from the old file, per table
         QList<TableCount> transferred; // rows written to the new store, per table
+        // Products whose old figures needed an opening movement (or differ in cost only).
+        QList<OpeningBalances::Opening> openings;
+        // Old single-table movement rows that did not become movements, with the reason.
+        QList<LegacyMovementConversion::Skipped> notImported;
+        // The conversion stopped at a row naming a product, person or company the file lacks.
+        bool orphansFound = false;
     };
+
+    // Leave out (and list) old movement rows whose product, person or company was deleted in the
+    // old file, instead of refusing the import.
+    void setSkipOrphans(bool skip) { m_skipOrphans = skip; }
 
     void setProgress(ImportProgress progress) { m_progress = std::move(progress); }
     // `source` is an Access file or a backup container; false with errorString() set on failure.
@@ -35,6 +48,9 @@ public:
 
     const Report &report() const { return m_report; }
     QString errorString() const { return m_error; }
+    // What the import did beyond copying: the products that needed an opening balance and the old
+    // movement rows not imported, one line each (empty when there is nothing to say).
+    static QStringList summary(const Report &report);
     // Whether `file` begins like an Access database (otherwise it is taken for a backup container).
     static bool isAccessFile(const QString &file);
 
@@ -45,6 +61,7 @@ private:
     QString extractFromBackup(const QString &container, const QString &folder);
 
     ImportProgress m_progress;
+    bool m_skipOrphans = false;
     Report m_report;
     QString m_error;
 };

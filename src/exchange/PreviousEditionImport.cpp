@@ -223,18 +223,17 @@ PreviousEditionImport::Result PreviousEditionImport::run(const TableSource &old)
         reportProgress(m_progress, historyStage, i + 1, history.size());
     }
 
+    QList<OpeningBalances::Target> targets;
+    for (auto it = productIds.constBegin(); it != productIds.constEnd(); ++it)
+        targets << OpeningBalances::Target{it.value(), oldStock.value(it.key()), QVariant()};
+    result.aberturas = OpeningBalances::write(m_db, targets, QDate::currentDate());
+    std::sort(result.aberturas.begin(), result.aberturas.end(),
+              [](const OpeningBalances::Opening &a, const OpeningBalances::Opening &b) {
+                  return a.referencia < b.referencia;
+              });
     StockReprocessing reprocessing(m_db);
     if (reprocessing.run() == StockReprocessing::State::Cancelled)
         throw ImportCancelled();
-    for (auto it = productIds.constBegin(); it != productIds.constEnd(); ++it) {
-        const double recalculado =
-            m_db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = :ID"), {{"ID", it.value()}})
-                .toDouble();
-        if (qAbs(recalculado - oldStock.value(it.key())) > 0.005)
-            result.diferencas << Difference{it.key(), oldStock.value(it.key()), recalculado};
-    }
-    std::sort(result.diferencas.begin(), result.diferencas.end(),
-              [](const Difference &a, const Difference &b) { return a.referencia < b.referencia; });
     transaction.commit();
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportProgress.h"
+#include "OpeningBalances.h"
 #include "TableSource.h"
 
 #include <QDate>
@@ -15,7 +16,8 @@ class Database;
 // Brings the previous edition's data (BDArmavelo.mdb: tables Senha, TbProdutos, TbControle) into
 // the current store: users with their rights rows, products, the persons named by the history,
 // and the history itself as real movements (one per old row, type E or S, written through
-// MovementService, the stock rebuilt from them at the end). Everything runs in one transaction
+// MovementService, the stock rebuilt from them at the end; a product whose old stock the history
+// does not give gets an opening movement, so its stock stays the old one). Everything runs in one transaction
 // of the store, which must hold no products and no movements yet; every value is bound.
 class PreviousEditionImport
 {
@@ -35,13 +37,6 @@ public:
         QString pessoa;
         QString motivo;
     };
-    // A product whose old stock differs from the balance of its imported history.
-    struct Difference
-    {
-        QString referencia;
-        double antigo = 0;
-        double recalculado = 0;
-    };
     struct Result
     {
         int usuarios = 0;
@@ -49,7 +44,9 @@ public:
         int pessoas = 0; // created from the history's names
         int movimentos = 0;
         QList<Rejected> rejeitados;
-        QList<Difference> diferencas;
+        // Products whose old stock differs from the balance of their imported history, each given
+        // an opening movement so the stock stays the old one.
+        QList<OpeningBalances::Opening> aberturas;
     };
 
     // The rights rows every imported user gets: the previous edition's list, translated to the

@@ -77,9 +77,11 @@ QString stagedName(Database &staging, const QString &table)
 
 } // namespace
 
-QList<TableCount> StoreTransfer::transfer(Database &staging, Database &store, const ImportProgress &progress)
+StoreTransfer::Result StoreTransfer::transfer(Database &staging, Database &store, const ImportProgress &progress,
+                                              const QDate &importDate)
 {
-    QList<TableCount> counts;
+    Result result;
+    QList<TableCount> &counts = result.counts;
     Transaction transaction(store);
     // Children first when emptying, parents first when filling.
     for (const TableDef &table : SchemaDefinition::tables()) {
@@ -154,6 +156,15 @@ QList<TableCount> StoreTransfer::transfer(Database &staging, Database &store, co
         counts << TableCount{table.name, copied};
     }
 
+    QList<OpeningBalances::Target> targets;
+    {
+        QSqlQuery stored = store.exec(QStringLiteral("SELECT Produto_ID, Quantidade, Preco FROM Produtos"));
+        while (stored.next())
+            targets << OpeningBalances::Target{stored.value(0).toInt(), stored.value(1).toDouble(), stored.value(2)};
+    }
+    reportProgress(progress, QStringLiteral("Saldo anterior dos produtos"), 0, 0);
+    result.openings = OpeningBalances::write(store, targets, importDate);
+
     StockReprocessing reprocessing(store);
     if (progress) {
         reprocessing.setProgress([&](const StockReprocessing::Progress &p) {
@@ -163,7 +174,7 @@ QList<TableCount> StoreTransfer::transfer(Database &staging, Database &store, co
     if (reprocessing.run() == StockReprocessing::State::Cancelled)
         throw ImportCancelled();
     transaction.commit();
-    return counts;
+    return result;
 }
 
 } // namespace armavelo

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ImportProgress.h"
+#include "OpeningBalances.h"
 #include "StagingCopy.h"
+
+#include <QDate>
 
 namespace armavelo {
 
@@ -15,11 +18,19 @@ class Database;
 // values converted to the store's types. The store's own reference rows stay: states and
 // municipalities of the old file are added where their numbers are missing; its users with their
 // rights rows, settings and printout marks replace the creator's. Versao keeps the current version,
-// and the legacy single-table movements (already converted) stay in the staging copy.
+// and the legacy single-table movements (already converted) stay in the staging copy. A product
+// whose old balance or cost differs from what its converted lines give gets an opening movement
+// (OpeningBalances) before the rebuild, so the new store shows the old figures.
 class StoreTransfer
 {
 public:
-    static QList<TableCount> transfer(Database &staging, Database &store, const ImportProgress &progress = {});
+    struct Result
+    {
+        QList<TableCount> counts;
+        QList<OpeningBalances::Opening> openings;
+    };
+    static Result transfer(Database &staging, Database &store, const ImportProgress &progress = {},
+                           const QDate &importDate = QDate::currentDate());
 };
 
 } // namespace armavelo

@@ -124,11 +124,14 @@ private Q_SLOTS:
              (QStringList{"0||", "1|José Conceição|2005-03-01"}));
     QCOMPARE(rows(store, "SELECT Empresa_ID, RazaoSocial, Padrao FROM Empresa ORDER BY Empresa_ID", 3),
              (QStringList{"1|Loja Matriz|1", "2|Loja Filial|0"}));
-    QCOMPARE(rows(store, "SELECT Movimentacao_ID, Data, Hora, Tipo FROM Movimentacoes ORDER BY Movimentacao_ID", 4),
+    QCOMPARE(rows(store, "SELECT Movimentacao_ID, Data, Hora, Tipo FROM Movimentacoes "
+                      "WHERE COALESCE(Documento, '') <> 'Saldo anterior' ORDER BY Movimentacao_ID", 4),
              (QStringList{"1|2020-03-01|08:00:00|E", "2|2020-03-01|09:00:00|S", "3|2020-03-02|09:00:00|E"}));
-    // Balances and average costs rebuilt from the converted ledger.
+    // The old file stores 0 for both products while its lines give 6 and 5: the stored stock is
+    // kept through an exit at the import date, the average cost is the converted ledger's.
     QCOMPARE(rows(store, "SELECT Referencia, Quantidade, Preco, Localizacao FROM Produtos ORDER BY Produto_ID", 4),
-             (QStringList{"P1|6|2|Prateleira", "P2|5|3|Prateleira"}));
+             (QStringList{"P1|0|2|Prateleira", "P2|0|3|Prateleira"}));
+    QCOMPARE(import.report().openings.size(), 2);
     StockCheck check(store);
     QVERIFY(check.confere().isEmpty());
     QCOMPARE(check.conferidos(), 2);
@@ -170,6 +173,126 @@ QVERIFY(!import.run(other, destino));
 QVERIFY(import.errorString().contains("Versao"));
 }
 
+// Stock typed in the product register (no lines behind it) arrives as the old file holds it,
+// through an opening entry the stock check agrees with.
+void typedStockKept()
+{
+    MemoryTableSource source = OldLayout::build("5.0.0.0");
+    source.addRow("Produtos", {3, "P3", "Produto P3", 40.0, 2.5, 12.5, 1, "Prateleira"});
+    QTemporaryDir dir;
+    const QString destino = dir.filePath("novo");
+    OldDatabaseImport import;
+    QVERIFY2(import.run(source, destino), qPrintable(import.errorString()));
+    QCOMPARE(import.report().openings.size(), 1);
+    QCOMPARE(import.report().openings.first().referencia, QStringLiteral("P3"));
+    QCOMPARE(import.report().openings.first().lancado, 40.0);
+    QVERIFY(OldDatabaseImport::summary(import.report()).join('\n').contains("P3"));
+    Database store;
+    QVERIFY(store.open(QDir(destino).filePath("Dados.mdb")));
+    QCOMPARE(rows(store, "SELECT Referencia, Quantidade, Preco FROM Produtos ORDER BY Produto_ID", 3),
+             (QStringList{"P1|0|0", "P2|0|0", "P3|40|2.5"}));
+    QCOMPARE(rows(store,
+                  "SELECT M.Tipo, M.Documento, M.Data, I.Quantidade, I.Preco FROM Movimentacoes M "
+                  "JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID",
+                  5),
+             QStringList{"E|Saldo anterior|" + QDate::currentDate().toString(Qt::ISODate) + "|40|2.5"});
+    StockCheck check(store);
+    QVERIFY(check.confere().isEmpty());
+}
+
+// Where the stored stock is above what the lines give, the entry goes the day before the first line.
+void openingBeforeFirstLine()
+{
+    MemoryTableSource source = OldLayout::build("4.2.1.0");
+    source.addRow("Produtos", {3, "P3", "Produto P3", 12.0, 2.0, 12.5, 1, "Prateleira"});
+    OldLayout::Movement m;
+    m.id = 1;
+    m.data = QDate(2020, 3, 1);
+    m.hora = QTime(8, 0);
+    m.produto = 3;
+    m.quantidade = 2;
+    m.preco = 2.0;
+    OldLayout::addMovement(source, m);
+    QTemporaryDir dir;
+    OldDatabaseImport import;
+    QVERIFY2(import.run(source, dir.filePath("novo")), qPrintable(import.errorString()));
+    Database store;
+    QVERIFY(store.open(QDir(dir.filePath("novo")).filePath("Dados.mdb")));
+    QCOMPARE(rows(store,
+                  "SELECT M.Data, M.Tipo, M.Documento, I.Quantidade FROM Movimentacoes M JOIN ItensMovimentacoes I "
+                  "ON I.Movimentacao_ID = M.Movimentacao_ID WHERE I.Produto_ID = 3 ORDER BY M.Data",
+                  4),
+             (QStringList{"2020-02-29|E|Saldo anterior|10", "2020-03-01|E||2"}));
+    QCOMPARE(rows(store, "SELECT Quantidade, Preco FROM Produtos WHERE Produto_ID = 3", 2), QStringList{"12|2"});
+    QVERIFY(StockCheck(store).confere().isEmpty());
+}
+
+// Rows the old program kept writing into the single table after its conversion (no company)
+// become movements; those that cannot are listed with the reason.
+void laterLegacyRows()
+{
+    MemoryTableSource source = OldLayout::build("5.0.0.0");
+    source.addRow("Produtos", {3, "P3", "Produto P3", 4.0, 0.0, 12.5, 1, "Prateleira"});
+    OldLayout::Movement m;
+    m.empresa = QVariant();
+    m.id = 1;
+    m.data = QDate(2021, 5, 2);
+    m.produto = 3;
+    m.quantidade = 4;
+    OldLayout::addMovement(source, m);
+    m.id = 2;
+    m.tipo.clear();
+    OldLayout::addMovement(source, m);
+    m.id = 3;
+    m.tipo = "S";
+    m.produto = 0;
+    OldLayout::addMovement(source, m);
+    QTemporaryDir dir;
+    OldDatabaseImport import;
+    QVERIFY2(import.run(source, dir.filePath("novo")), qPrintable(import.errorString()));
+    QStringList skipped;
+    for (const auto &row : import.report().notImported)
+        skipped << QStringLiteral("%1: %2").arg(row.id).arg(row.motivo);
+    QCOMPARE(skipped, (QStringList{"2: sem tipo de movimento ou sem quantidade",
+                                   "3: o produto 0 não existe na tabela Produtos"}));
+    QVERIFY(import.report().openings.isEmpty());
+    Database store;
+    QVERIFY(store.open(QDir(dir.filePath("novo")).filePath("Dados.mdb")));
+    QCOMPARE(rows(store,
+                  "SELECT M.Empresa_ID, M.Data, M.Tipo, I.Produto_ID, I.Quantidade FROM Movimentacoes M "
+                  "JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID",
+                  5),
+             QStringList{"1|2021-05-02|E|3|4"});
+    QVERIFY(StockCheck(store).confere().isEmpty());
+}
+
+// Movement rows whose product was deleted in the old file stop the import naming the row and
+// the missing key; asked to, the import goes on without them and lists them.
+void orphanRows()
+{
+    MemoryTableSource source = oldDatabaseWithHistory();
+    OldLayout::Movement m;
+    m.id = 9;
+    m.data = QDate(2020, 4, 1);
+    m.produto = 99;
+    OldLayout::addMovement(source, m);
+    QTemporaryDir dir;
+    OldDatabaseImport import;
+    QVERIFY(!import.run(source, dir.filePath("novo")));
+    QVERIFY2(import.errorString().contains("Movimentacao_ID 9") &&
+                 import.errorString().contains("o produto 99 não existe na tabela Produtos"),
+             qPrintable(import.errorString()));
+    QVERIFY(!import.errorString().contains("FOREIGN KEY"));
+    QVERIFY(import.report().orphansFound);
+    QVERIFY(!DatabaseCreator::existsIn(dir.filePath("novo")));
+
+    import.setSkipOrphans(true);
+    QVERIFY2(import.run(source, dir.filePath("novo")), qPrintable(import.errorString()));
+    QCOMPARE(import.report().notImported.size(), 1);
+    QCOMPARE(import.report().notImported.first().id, qint64(9));
+    QVERIFY(OldDatabaseImport::summary(import.report()).join('\n').contains("Movimentacao_ID 9"));
+}
+
 void previousEditionImport()
 {
     PreviousEditionImport import(m_db);
@@ -183,10 +306,18 @@ void previousEditionImport()
         rejected << QStringLiteral("%1 %2 %3: %4").arg(r.row).arg(r.data.toString(Qt::ISODate), r.produto, r.motivo);
     QCOMPARE(rejected, (QStringList{"2 2020-01-06 B2: entrada e saída preenchidas",
                                     "4 2020-01-08 ZZ: produto não cadastrado", "5 2020-01-09 C3: sem quantidade"}));
+    // The old stock stays: an exit where the history gives more, an entry where it gives less.
     QStringList differences;
-    for (const auto &d : result.diferencas)
-        differences << QStringLiteral("%1 %2 %3").arg(d.referencia).arg(d.antigo).arg(d.recalculado);
-    QCOMPARE(differences, (QStringList{"B2 0 5", "C3 9 0"}));
+    for (const auto &d : result.aberturas)
+        differences << QStringLiteral("%1 %2 %3 %4")
+                           .arg(d.referencia)
+                           .arg(d.quantidadeAntiga)
+                           .arg(d.quantidadeHistorico)
+                           .arg(d.lancado);
+    QCOMPARE(differences, (QStringList{"B2 0 5 -5", "C3 9 0 9"}));
+    QCOMPARE(rows(m_db, "SELECT Referencia, Quantidade FROM Produtos ORDER BY Referencia", 2),
+             (QStringList{"A1|6", "B2|0", "C3|9"}));
+    QVERIFY(StockCheck(m_db).confere().isEmpty());
 
     const QString joao = m_db.scalar("SELECT Senha FROM Usuarios WHERE Usuario = 'joao'").toString();
     QVERIFY(!PasswordStore::isLegacy(joao));
@@ -214,14 +345,15 @@ void previousEditionImport()
                   "SELECT M.Movimentacao_ID, M.Empresa_ID, M.Data, M.Hora, M.Tipo, M.Pessoa_ID, M.Usuario, "
                   "P.Referencia, I.Quantidade, I.Setor_ID FROM Movimentacoes M "
                   "JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID "
-                  "JOIN Produtos P ON P.Produto_ID = I.Produto_ID ORDER BY M.Movimentacao_ID",
+                  "JOIN Produtos P ON P.Produto_ID = I.Produto_ID WHERE COALESCE(M.Documento, '') <> 'Saldo anterior' "
+                  "ORDER BY M.Movimentacao_ID",
                   10),
              (QStringList{"1|1|2020-01-05|00:00:00|E|8| joao às 05/01/2020 00:00|A1|10|0",
                           "2|1|2020-01-07|00:00:00|E|7| joao às 07/01/2020 00:00|B2|5|0",
                           "3|1|2020-01-10|00:00:00|S|8| joao às 10/01/2020 00:00|A1|4|0"}));
     QCOMPARE(
         rows(m_db, "SELECT Referencia, Descricao, Quantidade, QuantidadeMinima FROM Produtos ORDER BY Produto_ID", 4),
-        (QStringList{"A1|Arruela|6|1", "B2|Bucha|5|2", "C3|Cola|0|0"}));
+        (QStringList{"A1|Arruela|6|1", "B2|Bucha|0|2", "C3|Cola|9|0"}));
     QVERIFY(StockCheck(m_db).confere().isEmpty());
 
     // A second run would duplicate everything: refused, nothing written.
@@ -233,7 +365,7 @@ void previousEditionImport()
         QCOMPARE(e.message(), PreviousEditionImport::refusal());
     }
     QCOMPARE(count("Usuarios"), users);
-    QCOMPARE(count("Movimentacoes"), 3);
+    QCOMPARE(count("Movimentacoes"), 5); // three from the history, two opening balances
 }
 
 void previousEditionCancelled()

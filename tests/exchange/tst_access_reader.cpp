@@ -1,6 +1,10 @@
+#include "DamagedAccess.h"
+
 #include "exchange/AccessFile.h"
+#include "exchange/AccessFileCheck.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace armavelo;
@@ -69,6 +73,44 @@ private Q_SLOTS:
             return values.size() == columns;
         });
         QCOMPARE(read, rows);
+    }
+
+    // A damaged file is refused before anything is read from it, the table named where one is to
+    // blame; a lost page never passes for the end of a table.
+    void damagedFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cut inside a page") << "cut"
+                                           << "não é um múltiplo do tamanho da página";
+        QTest::newRow("cut at a page boundary") << "cutAtPage"
+                                                << "aponta para uma página fora do arquivo";
+        QTest::newRow("catalog page wiped") << "catalog"
+                                            << "a página da lista de tabelas não é válida";
+        QTest::newRow("data page wiped") << "dataPage"
+                                         << "a tabela Order Details anuncia 2155 registros, mas 2077 puderam";
+    }
+    void damagedFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dados.mdb");
+        QVERIFY(test::DamagedAccess::write(kind, file));
+        AccessFile access;
+        QString error;
+        QVERIFY(!access.open(file, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY2(error.contains("dados.mdb"), qPrintable(error));
+        QVERIFY(!access.isOpen());
+    }
+
+    void layoutOfSoundFiles()
+    {
+        QVERIFY(AccessFileCheck::checkLayout(sample("nwind.mdb")).isEmpty());
+        QVERIFY(AccessFileCheck::checkLayout(sample("DateTestDatabase.mdb")).isEmpty());
+        QVERIFY(AccessFileCheck::checkLayout(sample("README.md")).contains("não é um banco de dados do Access"));
+        QVERIFY(AccessFileCheck::checkLayout(qEnvironmentVariable("ARMAVELO_TEST_DATA")).contains("pasta"));
     }
 
     void tableList()

@@ -1,4 +1,5 @@
 #include "CliProcess.h"
+#include "DamagedAccess.h"
 #include "TestSupport.h"
 
 #include "app/DatabaseCreator.h"
@@ -73,6 +74,40 @@ private Q_SLOTS:
         // Read as an Access file, found not to be a database of the program.
         QVERIFY2(r.err.contains("Versao"), qPrintable(r.err));
         QVERIFY(!DatabaseCreator::existsIn(dir.filePath("novo")));
+    }
+
+    // Both imports refuse a damaged file in Portuguese, in bounded time, writing nothing; the Access
+    // library's own lines never reach the terminal.
+    void damagedFileRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        for (const char *command : {"importar-access", "importar-anterior"}) {
+            for (const QString &kind : test::DamagedAccess::kinds())
+                QTest::addRow("%s %s", command, qPrintable(kind)) << QString::fromLatin1(command) << kind;
+        }
+    }
+    void damagedFileRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        test::TempDatabase temp;
+        QVERIFY(temp.isValid());
+        QTemporaryDir dir;
+        test::CliRun r;
+        if (command == "importar-access") {
+            QVERIFY(test::DamagedAccess::write(kind, dir.filePath("Dados.mdb")));
+            r = runCli({command, dir.filePath("Dados.mdb"), "--destino", dir.filePath("novo")});
+            QVERIFY(!DatabaseCreator::existsIn(dir.filePath("novo")));
+        } else {
+            QVERIFY(test::DamagedAccess::write(kind, dir.filePath("BDArmavelo.mdb")));
+            r = runCli({command, dir.path(), "--banco", temp.folder()});
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("danificad") || r.err.contains("incompleto"), qPrintable(r.err));
+        for (const char *english : {"warning", "page", "offset", "Unrecognized", "mdb_"})
+            QVERIFY2(!r.err.contains(QLatin1String(english)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("\n\n") && !r.err.startsWith('\n'), qPrintable(r.err));
     }
 
     void importarAnteriorRefusals()

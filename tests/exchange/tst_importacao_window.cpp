@@ -87,7 +87,9 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(w.get(), "lblTabela")->text(), QStringLiteral("Movimentação"));
         QCOMPARE(child<QLabel>(w.get(), "lblProgresso")->text(), QStringLiteral("Registro 6 de 6"));
         QCOMPARE(count("Produtos"), 3);
-        QCOMPARE(count("Movimentacoes"), 3);
+        // Three from the history, and the opening balances of B2 and C3 listed in the summary.
+        QCOMPARE(count("Movimentacoes"), 5);
+        QVERIFY2(end.text.contains("saldo anterior"), qPrintable(end.text));
     }
 
     void refusalAndCancelKeepTheWindow_data()

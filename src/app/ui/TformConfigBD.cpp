@@ -7,6 +7,7 @@
 #include "app/DialogService.h"
 #include "exchange/OldDatabaseImport.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 
 #include <QDir>
@@ -90,6 +91,10 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    m_ignorarOrfaos = new QCheckBox(QStringLiteral("Importar sem as movimentações &órfãs (produto ou pessoa apagados)"),
+                                    this);
+    m_ignorarOrfaos->setObjectName(QStringLiteral("chkIgnorarOrfaos"));
+    layout->addWidget(m_ignorarOrfaos);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("prgImportacao"));
     m_progress->setVisible(false);
@@ -185,6 +190,7 @@ void TformConfigBD::btImportarBancoClick()
     if (destino.isEmpty())
         return;
     OldDatabaseImport import;
+    import.setSkipOrphans(m_ignorarOrfaos->isChecked());
     import.setProgress([this](const QString &stage, qint64 done, qint64 total) {
         m_progress->setFormat(stage + QStringLiteral(" %p%"));
     m_progress->setMaximum(total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0);
@@ -198,13 +204,20 @@ setEnabled(false);
 const bool ok = import.run(source, destino);
 setEnabled(true);
 m_progress->setVisible(false);
+const OldDatabaseImport::Report &report = import.report();
 if (!ok) {
-    dialogs.error(QStringLiteral("Importação"), import.errorString());
+    dialogs.error(QStringLiteral("Importação"),
+                  import.errorString() +
+                      (report.orphansFound ? QStringLiteral("\r\rNada foi importado. Marque \"Importar sem as "
+                                                            "movimentações órfãs\" para importar sem essas linhas.")
+                                           : QString()));
     return;
 }
-const OldDatabaseImport::Report &report = import.report();
-dialogs.information(QStringLiteral("Importação"), QStringLiteral("Banco de dados da versão %1 importado em %2.")
-                                                      .arg(report.versionFound, QDir::toNativeSeparators(destino)));
+QString text = QStringLiteral("Banco de dados da versão %1 importado em %2.")
+                   .arg(report.versionFound, QDir::toNativeSeparators(destino));
+if (const QStringList summary = OldDatabaseImport::summary(report); !summary.isEmpty())
+    text += QStringLiteral("\r\r") + summary.join(QLatin1Char('\r'));
+dialogs.information(QStringLiteral("Importação"), text);
 m_edit->setText(QDir::toNativeSeparators(destino));
 // The new store is a local file: it replaces a server chosen before.
 m_local->setChecked(true);

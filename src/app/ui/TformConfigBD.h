@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
@@ -47,6 +48,7 @@ private:
     QLineEdit *m_password;
     QWidget *m_folderPart;
     QWidget *m_serverPart;
+    QCheckBox *m_ignorarOrfaos;
     QProgressBar *m_progress;
 };
 

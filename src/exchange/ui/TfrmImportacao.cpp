@@ -135,14 +135,14 @@ for (const auto &r : result.rejeitados)
     notes << QStringLiteral("Registro %1 (%2, produto %3): %4")
                  .arg(r.row)
                  .arg(r.data.toString(QStringLiteral("dd/MM/yyyy")), r.produto, r.motivo);
-for (const auto &d : result.diferencas)
-    notes << QStringLiteral("Produto %1: estoque anterior %2, pela movimentação %3")
-                 .arg(d.referencia)
-                 .arg(d.antigo)
-                 .arg(d.recalculado);
 QString text = QStringLiteral("Importação Finalizada!");
 if (!notes.isEmpty())
-    text += QStringLiteral("\r\rNão importados e diferenças de estoque:\r") + notes.join(QLatin1Char('\r'));
+    text += QStringLiteral("\r\rRegistros não importados: %1\r").arg(notes.size()) + notes.join(QLatin1Char('\r'));
+if (!result.aberturas.isEmpty())
+    text += QStringLiteral("\r\rProdutos que receberam saldo anterior (documento \"%1\"): %2\r")
+                .arg(OpeningBalances::documento())
+                .arg(result.aberturas.size()) +
+            OpeningBalances::describe(result.aberturas).join(QLatin1Char('\r'));
 DialogService::instance().information(QStringLiteral("Importação"), text);
 accept();
 } // namespace armavelo
