@@ -1,11 +1,14 @@
 #include "Database.h"
 
+#include "ProtectedFiles.h"
 #include "SqliteDialect.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -15,7 +18,36 @@ namespace armavelo {
 
 namespace {
 QAtomicInt g_connectionCounter;
+
+// While a file is open, no file the program writes may take its place or its journal's: the
+// guards of the open connections, by connection name.
+class OpenFiles
+{
+public:
+    void add(const QString &connection, const QString &file)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_guards[connection] =
+            ProtectedFiles::Guard(ProtectedFiles::databaseFiles(file), QStringLiteral("o banco de dados aberto ou um "
+                                                                                      "arquivo dele"));
+    }
+    void remove(const QString &connection)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_guards.erase(connection);
+    }
+
+private:
+    QMutex m_mutex;
+    std::map<QString, ProtectedFiles::Guard> m_guards;
+};
+
+OpenFiles &openFiles()
+{
+    static OpenFiles files;
+    return files;
 }
+} // namespace
 
 Database::Database(std::shared_ptr<const SqlDialect> dialect)
     : m_dialect(dialect ? std::move(dialect) : std::make_shared<SqliteDialect>()),
@@ -83,6 +115,8 @@ bool Database::openConnection(const DatabaseLocation &location, QString *error)
                 *error = m_dialect->errorText(db.lastError());
         } else if (m_dialect->configureConnection(db, error) && m_dialect->upgradeStorage(db, error)) {
             m_location = location;
+            if (!m_file.isEmpty())
+                openFiles().add(m_connectionName, m_file);
             return true;
         }
         db.close();
@@ -101,6 +135,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     m_file.clear();
+    openFiles().remove(m_connectionName);
     m_location = DatabaseLocation();
     m_depth = 0;
 }

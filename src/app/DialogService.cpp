@@ -1,5 +1,7 @@
 #include "DialogService.h"
 
+#include "ProtectedFiles.h"
+
 namespace armavelo {
 
 DialogService &DialogService::instance()
@@ -90,10 +92,23 @@ QString DialogService::openFile(const QString &caption, const QString &dir, cons
 
 QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter)
 {
-    if (m_scripted || !m_backend)
-        return nextText(QStringLiteral("saveFile"), caption, proposed);
-    m_shown.append({QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true});
-    return m_backend->saveFile(caption, proposed, filter);
+    // A name that is the open database or one of its files is refused here, for every window, and
+    // the dialog asked again.
+    for (;;) {
+        QString chosen;
+        if (m_scripted || !m_backend) {
+            chosen = nextText(QStringLiteral("saveFile"), caption, proposed);
+        } else {
+            m_shown.append({QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true});
+            chosen = m_backend->saveFile(caption, proposed, filter);
+        }
+        if (chosen.isEmpty())
+            return chosen;
+        const QString refusal = ProtectedFiles::conflict(chosen);
+        if (refusal.isEmpty())
+            return chosen;
+        warning(caption, refusal);
+    }
 }
 
 QString DialogService::folder(const QString &caption, const QString &dir)

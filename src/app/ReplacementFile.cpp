@@ -1,5 +1,6 @@
 #include "ReplacementFile.h"
 
+#include "ProtectedFiles.h"
 #include "ScratchFolder.h"
 #include "SystemError.h"
 
@@ -148,8 +149,21 @@ bool ReplacementFile::fail(int errorNumber)
     return false;
 }
 
+bool ReplacementFile::refuseProtected(const QString &destination)
+{
+    if (m_allowProtected)
+        return false;
+    m_refusal = ProtectedFiles::conflict(destination);
+    if (m_refusal.isEmpty())
+        return false;
+    fail(EPERM);
+    return true;
+}
+
 bool ReplacementFile::open()
 {
+    if (refuseProtected(m_target))
+        return false;
     if (!m_scratch) {
         m_ownScratch = std::make_unique<ScratchFolder>(QFileInfo(m_target).absolutePath());
         if (!m_ownScratch->isValid()) {
@@ -207,7 +221,7 @@ bool ReplacementFile::finish(const QDateTime &modified)
 bool ReplacementFile::commit(const QString &finalName, const QDateTime &modified)
 {
     const QString destination = finalName.isEmpty() ? m_target : QFileInfo(finalName).absoluteFilePath();
-    if (!finish(modified))
+    if (refuseProtected(destination) || !finish(modified))
         return false;
     struct stat existing
     {
@@ -230,6 +244,8 @@ QString ReplacementFile::errorString() const
             .arg(QDir::toNativeSeparators(m_target), SystemError::reason(m_device->errorNumber()));
     if (!m_failed)
         return {};
+    if (!m_refusal.isEmpty())
+        return m_refusal;
     if (!m_scratchError.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo %1. %2")
             .arg(QDir::toNativeSeparators(m_target), m_scratchError);

@@ -25,7 +25,11 @@ public:
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
-    // Creates the temporary file and opens device() for writing.
+    // Lets the file replace one that ProtectedFiles guards: only for the restore's own copies.
+    void allowProtected() { m_allowProtected = true; }
+
+    // Creates the temporary file and opens device() for writing. Refuses (errorString() says why)
+    // a target that is the open database, one of its files, or another file ProtectedFiles guards.
     bool open();
     // Writes to the temporary file; the first failure is kept and makes finish() and commit() fail.
     QIODevice &device();
@@ -46,6 +50,7 @@ private:
     class Device;
 
     bool fail(int errorNumber);
+    bool refuseProtected(const QString &destination);
 
     QString m_target;
     ScratchFolder *m_scratch = nullptr;
@@ -53,6 +58,8 @@ private:
     std::unique_ptr<Device> m_device;
     QString m_tempPath;
     QString m_scratchError;
+    QString m_refusal;
+    bool m_allowProtected = false;
     int m_errno = 0;
     bool m_failed = false;
     bool m_committed = false;

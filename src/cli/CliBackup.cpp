@@ -103,7 +103,7 @@ int createContainer(QStringList args)
     const QString volumeText = Console::takeOption(args, QStringLiteral("--volume"), QString(), &found);
     const bool saveList = Console::takeFlag(args, QStringLiteral("--lista"));
     if (const auto unknown = unknownOption(args))
-        return usageError(bkpUsage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
+        return usageError(bkpUsage, Console::unknownOption(*unknown));
     if (args.size() < 2)
         return usageError(bkpUsage, QStringLiteral("Informe o container e ao menos um arquivo."));
     if (!levels.contains(levelName))
@@ -144,7 +144,7 @@ int createContainer(QStringList args)
 int listContainer(QStringList args)
 {
     if (const auto unknown = unknownOption(args))
-        return usageError(bkpUsage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
+        return usageError(bkpUsage, Console::unknownOption(*unknown));
     if (args.size() != 1)
         return usageError(bkpUsage, QStringLiteral("Informe o container a listar."));
     const QString container = args.first();
@@ -199,7 +199,7 @@ int extractContainer(QStringList args)
     const QString modeName = Console::takeOption(args, QStringLiteral("--modo"), QStringLiteral("todos"));
     const bool fullPath = Console::takeFlag(args, QStringLiteral("--caminho-completo"));
     if (const auto unknown = unknownOption(args))
-        return usageError(bkpUsage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
+        return usageError(bkpUsage, Console::unknownOption(*unknown));
     if (args.size() != 2)
         return usageError(bkpUsage, QStringLiteral("Informe o container e a pasta de destino."));
     if (!restoreModes.contains(modeName))
@@ -257,7 +257,7 @@ int runDatabaseCommand(QStringList args, bool restoring)
     QString locationError;
     const DatabaseLocation database = takeDatabaseLocation(args, &locationError);
     if (const auto unknown = unknownOption(args))
-        return usageError(usage, QStringLiteral("Opção desconhecida: %1").arg(*unknown));
+        return usageError(usage, Console::unknownOption(*unknown));
     if (!found || folder.isEmpty() || !args.isEmpty())
         return usageError(usage, restoring ? QStringLiteral("Informe a pasta do backup com --origem PASTA.")
                                            : QStringLiteral("Informe a pasta de destino com --destino PASTA."));

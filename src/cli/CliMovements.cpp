@@ -43,7 +43,7 @@ std::optional<QString> unknownArgument(const QStringList &args)
 {
     for (const QString &arg : args) {
         if (arg.startsWith(QLatin1String("--")))
-            return QStringLiteral("Opção desconhecida: %1").arg(arg);
+            return Console::unknownOption(arg);
     }
     if (!args.isEmpty())
         return QStringLiteral("Argumento inesperado: %1").arg(args.first());
@@ -58,6 +58,10 @@ bool openDatabase(Database &db, QStringList &args, int &code)
     const DatabaseLocation location = takeDatabaseLocation(args, &error);
     if (!location.isValid()) {
         code = refuse(error);
+        return false;
+    }
+    if (const QString problem = databaseFileProblem(location); !problem.isEmpty()) {
+        code = refuse(problem);
         return false;
     }
     if (!db.open(location, &error)) {
@@ -96,6 +100,17 @@ MovementEntry::Campos takeFields(QStringList &args)
     return campos;
 }
 
+// Whether the connection still answers.
+bool connectionAlive(const Database &db)
+{
+    try {
+        db.scalar(QStringLiteral("SELECT 1"));
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
 // "--arquivo ARQ": one movement per line, written with the options of one movement; each one is
 // saved in its own transaction and its number printed, a refused line is told with its number
 // and the others still saved. Lets one process save many movements (a workstation's batch, the
@@ -110,9 +125,15 @@ int lancarArquivo(Database &db, const QString &path)
     MovementEntry entry(db);
     while (!file.atEnd()) {
         ++lineNumber;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QByteArray bytes = file.readLine();
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.isEmpty())
             continue;
+        if (!Console::isUtf8(bytes)) {
+            ++refused;
+            Console::err(QStringLiteral("Linha %1: o texto não é UTF-8 válido.").arg(lineNumber));
+            continue;
+        }
         QStringList args = QProcess::splitCommand(line);
         const MovementEntry::Campos campos = takeFields(args);
         QString problem;
@@ -121,12 +142,27 @@ int lancarArquivo(Database &db, const QString &path)
         } else {
             try {
                 const MovementEntry::Resultado result = entry.lanca(campos);
-                if (result.ok())
-                    Console::out(QString::number(result.movimento));
-                else
+                if (!result.ok()) {
                     problem = result.recusa;
+                } else if (!Console::out(QString::number(result.movimento))) {
+                    // Numbers nobody can read make a batch that cannot be checked: stop here.
+                    Console::err(QStringLiteral("Linha %1: movimentação %2 gravada, mas seu número não pôde ser "
+                                                "escrito; as linhas seguintes não foram lançadas.")
+                                     .arg(lineNumber)
+                                     .arg(result.movimento));
+                    return 1;
+                }
             } catch (const DatabaseError &e) {
                 problem = QStringLiteral("Erro no banco de dados: ") + e.message();
+                // A connection that is gone (the server restarted) refuses every line after: stop
+                // at this one and say what was not saved, so the rest can be sent again.
+                if (!connectionAlive(db)) {
+                    Console::err(QStringLiteral("Linha %1: %2 A conexão com o banco de dados foi perdida: esta linha e "
+                                                "as seguintes não foram lançadas (da linha %1 até o fim do arquivo).")
+                                     .arg(lineNumber)
+                                     .arg(problem));
+                    return 1;
+                }
             }
         }
         if (!problem.isEmpty()) {
@@ -152,8 +188,28 @@ int lancar(QStringList args)
         return code;
     if (const auto unknown = unknownArgument(args))
         return usageError(lancarUsage, *unknown);
-    if (fromFile)
+    if (fromFile) {
+        // The movement's options belong on each line of the file; beside it they would be ignored.
+        QStringList beside;
+        const QList<std::pair<QString, bool>> fields{{QStringLiteral("--tipo"), !campos.tipo.isEmpty()},
+                                                     {QStringLiteral("--data"), !campos.data.isEmpty()},
+                                                     {QStringLiteral("--hora"), !campos.hora.isEmpty()},
+                                                     {QStringLiteral("--empresa"), !campos.empresa.isEmpty()},
+                                                     {QStringLiteral("--pessoa"), !campos.pessoa.isEmpty()},
+                                                     {QStringLiteral("--documento"), !campos.documento.isEmpty()},
+                                                     {QStringLiteral("--item"), !campos.itens.isEmpty()},
+                                                     {QStringLiteral("--permitir-negativo"), campos.permitirNegativo}};
+        for (const auto &[option, given] : fields) {
+            if (given)
+                beside << option;
+        }
+        if (!beside.isEmpty())
+            return usageError(lancarUsage,
+                              QStringLiteral("Com --arquivo, as opções da movimentação vão em cada linha do arquivo, "
+                                             "não ao lado dele: %1.")
+                                  .arg(beside.join(QStringLiteral(", "))));
         return lancarArquivo(db, path);
+    }
     try {
         const MovementEntry::Resultado result = MovementEntry(db).lanca(campos);
         if (!result.ok())

@@ -150,6 +150,8 @@ int relatorio(const QStringList &arguments)
             return fail(QStringLiteral("Opção desconhecida: %1\n%2").arg(arg, usageText), 2);
         if (!declares(*entry, arg))
             return fail(QStringLiteral("%1 não se aplica ao relatório %2.").arg(arg, name), 2);
+        if (given.contains(arg.mid(2)) || flags.contains(arg.mid(2)))
+            return fail(QStringLiteral("Opção repetida: %1\n%2").arg(arg, usageText), 2);
         if (known.flags.contains(arg)) {
             flags << arg.mid(2);
         } else if (i + 1 < arguments.size()) {

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 
 namespace armavelo::cli {
 
@@ -45,7 +46,21 @@ int reprocessar(const QStringList &arguments)
         return true;
     });
     try {
-        pass.run();
+        // Another workstation saving holds the database a moment at a time: the pass waits and
+        // starts again, as a save does, saying so.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                pass.run();
+                break;
+            } catch (const DatabaseError &e) {
+                if (!e.transient() || attempt >= Database::maxAttempts)
+                    throw;
+                Console::err(QStringLiteral("Banco de dados ocupado por outra estação; nova tentativa (%1 de %2)...")
+                                 .arg(attempt + 1)
+                                 .arg(Database::maxAttempts));
+                QThread::msleep(250 * attempt);
+            }
+        }
     } catch (const DatabaseError &e) {
         return fail(QStringLiteral("Erro no banco de dados: %1\nNada foi alterado.").arg(e.message()), 1);
     }

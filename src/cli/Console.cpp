@@ -1,8 +1,12 @@
 #include "Console.h"
 
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -12,6 +16,25 @@ namespace armavelo::cli {
 
 namespace {
 bool g_progressShown = false;
+// The first error of a write to standard output and error (errno); 0 while all went well.
+int g_outError = 0;
+int g_errError = 0;
+// The options taken so far, to tell a repeated one from an unknown one.
+QSet<QString> g_taken;
+
+// Writes `line` and a newline and flushes, so a full disk shows here and not at exit.
+bool writeLine(FILE *stream, const QByteArray &line, int &firstError)
+{
+    errno = 0;
+    const bool ok =
+        std::fputs(line.constData(), stream) >= 0 && std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
+    if (!ok) {
+        if (firstError == 0)
+            firstError = errno != 0 ? errno : EIO;
+        std::clearerr(stream);
+    }
+    return ok;
+}
 
 // Messages of the core break lines with carriage returns, as message boxes want them; a terminal
 // would write the next line over the previous one.
@@ -23,20 +46,38 @@ QByteArray terminalLines(const QString &text)
 }
 } // namespace
 
-void Console::out(const QString &text)
+bool Console::out(const QString &text)
 {
     endProgress();
-    std::fputs(terminalLines(text).constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    return writeLine(stdout, terminalLines(text), g_outError);
 }
 
 void Console::err(const QString &text)
 {
     endProgress();
-    std::fputs(terminalLines(text).constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    writeLine(stderr, terminalLines(text), g_errError);
+}
+
+bool Console::outputOk()
+{
+    return g_outError == 0;
+}
+
+int Console::finish(int code)
+{
+    endProgress();
+    if (std::fflush(stdout) != 0 && g_outError == 0)
+        g_outError = errno != 0 ? errno : EIO;
+    if (g_outError != 0) {
+        writeLine(stderr,
+                  QStringLiteral("Não foi possível escrever a saída do comando: %1.")
+                      .arg(QString::fromLocal8Bit(std::strerror(g_outError)))
+                      .toUtf8(),
+                  g_errError);
+    }
+    if (std::fflush(stderr) != 0 && g_errError == 0)
+        g_errError = errno != 0 ? errno : EIO;
+    return g_outError != 0 || g_errError != 0 ? (code == 0 ? 1 : code) : code;
 }
 
 void Console::progress(const QString &text)
@@ -86,6 +127,13 @@ QString Console::readSecretLine(const QString &prompt, bool *ok)
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    // A password that is no UTF-8 would be stored with replacement characters nobody can type.
+    if (got && !isUtf8(QByteArray::fromStdString(line))) {
+        err(QStringLiteral("A senha lida não é texto UTF-8 válido."));
+        if (ok)
+            *ok = false;
+        return {};
+    }
     if (ok)
         *ok = got;
     return QString::fromStdString(line);
@@ -100,6 +148,7 @@ QString Console::takeOption(QStringList &args, const QString &name, const QStrin
         return fallback;
     const QString value = args.at(i + 1);
     args.remove(i, 2);
+    g_taken.insert(name);
     if (found)
         *found = true;
     return value;
@@ -108,6 +157,19 @@ QString Console::takeOption(QStringList &args, const QString &name, const QStrin
 bool Console::takeFlag(QStringList &args, const QString &name)
 {
     return args.removeAll(name) > 0;
+}
+
+QString Console::unknownOption(const QString &option)
+{
+    return g_taken.contains(option) ? QStringLiteral("Opção repetida: %1").arg(option)
+                                    : QStringLiteral("Opção desconhecida: %1").arg(option);
+}
+
+bool Console::isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 } // namespace armavelo::cli

@@ -7,6 +7,7 @@
 #include "app/DatabaseCreator.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace armavelo::cli {
 
@@ -33,6 +34,12 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
 {
     bool found = false;
     const QString folder = Console::takeOption(args, QStringLiteral("--banco"), QString(), &found);
+    if (found && QFileInfo(folder).isFile()) {
+        Console::err(
+            QStringLiteral("Erro: %1 é um arquivo; --banco recebe a pasta do banco de dados (%2).")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(QFileInfo(folder).absolutePath())));
+        return std::nullopt;
+    }
     if (found)
         return folder.isEmpty() || !adoptName(folder) ? std::nullopt : std::optional<QString>(folder);
     // The same order as the program's start-up: a folder named by a file is the one to use.
@@ -84,10 +91,27 @@ QString openDatabase(Database &db, QStringList &args, const QString &usage)
         return QStringLiteral("Uso: armavelo-cli ") + usage;
     if (!location.isValid())
         return problem;
+    if (const QString problem = databaseFileProblem(location); !problem.isEmpty())
+        return problem;
     QString error;
     if (!db.open(location, &error))
         return QStringLiteral("Erro ao abrir o banco de dados: ") + error;
     return QString();
+}
+
+QString databaseFileProblem(const DatabaseLocation &location)
+{
+    if (location.isServer())
+        return {};
+    const QFileInfo file(location.file());
+    if (file.isDir())
+        return QStringLiteral("%1 é uma pasta, não o arquivo do banco de dados.")
+            .arg(QDir::toNativeSeparators(file.filePath()));
+    if (file.isFile() && file.size() == 0)
+        return QStringLiteral("O arquivo %1 está vazio (0 bytes): não é um banco de dados do Armavelo. Restaure um "
+                              "backup ou crie um banco de dados novo.")
+            .arg(QDir::toNativeSeparators(file.filePath()));
+    return {};
 }
 
 } // namespace armavelo::cli

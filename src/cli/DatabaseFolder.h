@@ -29,4 +29,8 @@ DatabaseLocation takeDatabaseLocation(QStringList &args, QString *error);
 // own) in `db`. Returns the message to show when it cannot: `usage` when arguments are left over.
 QString openDatabase(Database &db, QStringList &args, const QString &usage);
 
+// What is wrong with the database file of `location` before the engine says it in its own words
+// (a folder where the file should be, an empty file); empty when nothing is seen.
+QString databaseFileProblem(const DatabaseLocation &location);
+
 } // namespace armavelo::cli

@@ -70,13 +70,22 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::setApplicationName(QStringLiteral("armavelo-cli"));
 
+    // Names, documents and passwords are stored as text: bytes that are no UTF-8 would become
+    // replacement characters without a word.
+    for (int i = 1; i < argc; ++i) {
+        if (!Console::isUtf8(QByteArray(argv[i]))) {
+            Console::err(
+                QStringLiteral("O argumento %1 não é texto UTF-8 válido: corrija a codificação do texto.").arg(i));
+            return Console::finish(2);
+        }
+    }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const QList<CliCommand> commands = allCommands();
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
         args.first() == QLatin1String("ajuda")) {
         printHelp(commands);
-        return args.isEmpty() ? 2 : 0;
+        return Console::finish(args.isEmpty() ? 2 : 0);
     }
     const QString name = args.takeFirst();
     for (const auto &c : commands) {
@@ -84,11 +93,11 @@ int main(int argc, char *argv[])
             if (args.contains(QLatin1String("--help"))) {
                 Console::out(QStringLiteral("Uso: armavelo-cli ") + c.usage);
                 Console::out(c.summary);
-                return 0;
+                return Console::finish(0);
             }
-            return c.run(args);
+            return Console::finish(c.run(args));
         }
     }
     Console::err(QStringLiteral("Comando desconhecido: %1. Use --help para ver os comandos.").arg(name));
-    return 2;
+    return Console::finish(2);
 }

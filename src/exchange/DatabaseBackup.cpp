@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace armavelo {
 
 const QString DatabaseBackup::containerName = QStringLiteral("Armavelo.bkp");
@@ -26,6 +28,31 @@ namespace {
 QString fileIn(const QString &folder, const QString &name)
 {
     return RestorePath::matchExistingCase(QDir(folder).absolutePath(), {name});
+}
+
+// The scratch folder of a run: in `preferred` (beside the database, or the container of a server's
+// restore), or in the system's temporary folder when that is the only place it can be made.
+std::unique_ptr<ScratchFolder> scratchFor(const QString &preferred, QString *error)
+{
+    auto scratch = std::make_unique<ScratchFolder>(preferred);
+    if (scratch->isValid())
+        return scratch;
+    auto temporary = std::make_unique<ScratchFolder>(QDir::tempPath());
+    if (temporary->isValid())
+        return temporary;
+    if (error)
+        *error = scratch->errorString();
+    return nullptr;
+}
+
+// How much room the copy of the database takes, for a failure to say.
+QString spaceNeeded(qint64 bytes, const QString &folder)
+{
+    if (bytes <= 0)
+        return {};
+    return QStringLiteral("\rSão necessários cerca de %1 MB livres em %2 para a cópia do banco de dados.")
+        .arg((bytes + (1 << 20) - 1) >> 20)
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 // TBackupFile's error text, followed by its particulars when it has some.
@@ -98,19 +125,25 @@ bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &des
     const QFileInfo database(m_databasePath);
     if (!server && !database.isFile())
         return fail(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(m_databasePath)));
+    QString problem;
+    // A server that does not answer leaves no folder behind.
+    if (server && !DatabaseCreator::verify(location, location.describe(), &problem))
+        return fail(problem);
     if (!QDir().mkpath(destinationFolder))
         return fail(
             QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(destinationFolder)));
 
-    ScratchFolder scratch(destinationFolder);
-    if (!scratch.isValid())
-        return fail(scratch.errorString());
+    // The copy of the database is made beside it (a server's: beside the container), so the
+    // destination needs room for the container alone.
+    const std::unique_ptr<ScratchFolder> scratch =
+        scratchFor(server ? destinationFolder : database.absolutePath(), &problem);
+    if (!scratch)
+        return fail(problem);
     // Stored as the database file of the container, in lower case like every stored name.
-    const QString snapshot = scratch.filePath(databaseName.toLower());
-    QString problem;
+    const QString snapshot = scratch->filePath(databaseName.toLower());
     const DatabaseLocation source = server ? location : DatabaseLocation::folder(QFileInfo(m_databasePath).path());
     if (!DatabaseSnapshot::forLocation(source)->copyTo(snapshot, &problem))
-        return fail(problem);
+        return fail(problem + spaceNeeded(server ? 0 : database.size(), scratch->path()));
     if (!DatabaseCreator::verify(snapshot, QDir::toNativeSeparators(m_databasePath), &problem))
         return fail(problem + QStringLiteral("\rO backup anterior foi mantido."));
     QFile stamp(snapshot);
@@ -118,7 +151,7 @@ bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &des
         stamp.setFileTime(database.lastModified(), QFileDevice::FileModificationTime);
     stamp.close();
 
-    ReplacementFile container(m_containerPath, &scratch);
+    ReplacementFile container(m_containerPath);
     if (!container.open())
         return fail(container.errorString());
     TBackupFile packer;
@@ -147,8 +180,9 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     if (!QFileInfo(m_containerPath).isFile())
         return fail(QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(m_containerPath)));
     const bool server = location.isServer();
-    // Unpacked beside the database, or beside the container for a server, where the next run
-    // finds it if this one is killed.
+    // Unpacked beside the database, or beside the container for a server (the system's temporary
+    // folder when the container's cannot be written), where the next run finds it if this one is
+    // killed.
     const QString unpackFolder = server ? QFileInfo(m_containerPath).path() : location.folderPath();
     if (server) {
         m_databasePath = location.describe();
@@ -160,9 +194,12 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
             return false;
     }
 
-    ScratchFolder scratch(unpackFolder);
-    if (!scratch.isValid())
-        return fail(scratch.errorString());
+    QString problem;
+    const std::unique_ptr<ScratchFolder> scratchFolder =
+        server ? scratchFor(unpackFolder, &problem) : std::make_unique<ScratchFolder>(unpackFolder);
+    if (!scratchFolder || !scratchFolder->isValid())
+        return fail(scratchFolder ? scratchFolder->errorString() : problem);
+    const ScratchFolder &scratch = *scratchFolder;
     TBackupFile unpacker;
     unpacker.setRestoreMode(rmAll);
     QString unpackError;
@@ -193,7 +230,8 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     // A server's earlier data is kept beside the container, a file's beside the file.
     const DatabaseLocation target = server ? location : DatabaseLocation::folder(QFileInfo(m_databasePath).path());
     DatabaseReplacement replacement;
-    const bool replaced = replacement.replace(restored, target, server ? unpackFolder : target.folderPath());
+    const QString previousFolder = server ? QFileInfo(scratch.path()).path() : target.folderPath();
+    const bool replaced = replacement.replace(restored, target, previousFolder);
     m_previousPath = replacement.previousPath();
     if (!replaced)
         return fail(replacement.errorString());

@@ -24,8 +24,10 @@ namespace armavelo {
 // transaction into a new SQLite file of the program's layout; a restore onto a server empties its
 // tables and loads the file's rows in one transaction (DatabaseSnapshot has one form per engine).
 //
-// Temporary copies live in a scratch folder beside the container (backup) or the database
-// (restore), where the next run removes what a killed one left.
+// Temporary copies live in a scratch folder beside the database (a server's: beside the
+// container), or in the system's temporary folder when that is the only place one can be made;
+// the next run removes what a killed one left. The destination of a backup needs room for the
+// container only; a failed copy says how much room it needed.
 class DatabaseBackup
 {
 public:

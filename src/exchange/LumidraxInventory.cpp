@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <stdexcept>
+
 namespace armavelo {
 
 const QString LumidraxInventory::sql = QStringLiteral(
@@ -49,6 +51,7 @@ QList<InventoryRow> LumidraxInventory::qrInventario(const Database &db, int empr
 {
     QSqlQuery q = db.exec(sql, {{QStringLiteral("Emp"), empresa}, {QStringLiteral("Per"), per}});
     QList<InventoryRow> rows;
+    QStringList outOfRange;
     while (q.next()) {
         InventoryRow row;
         row.empresaId = q.value(0).toInt();
@@ -58,10 +61,24 @@ QList<InventoryRow> LumidraxInventory::qrInventario(const Database &db, int empr
         row.referencia = q.value(4).toString();
         row.descricao = q.value(5).toString();
         row.unidade = q.value(6).toString();
-        row.estoque = Money::fromDouble(q.value(7).toDouble());
-        row.valor = Money::fromDouble(q.value(8).toDouble()); // no price stored reads as 0
+        try {
+            row.estoque = Money::fromDouble(q.value(7).toDouble());
+            row.valor = Money::fromDouble(q.value(8).toDouble()); // no price stored reads as 0
+        } catch (const std::range_error &) {
+            outOfRange << QStringLiteral("%1 - %2: estoque %3, valor %4")
+                              .arg(row.referencia, row.descricao)
+                              .arg(q.value(7).toDouble(), 0, 'g', 15)
+                              .arg(q.value(8).toDouble(), 0, 'g', 15);
+            continue;
+        }
         rows.append(row);
     }
+    // Every product whose stored values no file can carry is named, rather than the export stopping
+    // at the first.
+    if (!outOfRange.isEmpty())
+        throw DatabaseError(QStringLiteral("Produtos com quantidade ou valor fora da faixa aceita (corrija suas "
+                                           "movimentações):\n") +
+                            outOfRange.join(QLatin1Char('\n')));
     return rows;
 }
 

@@ -95,9 +95,10 @@ bool SqliteCopy::restoreInto(const QString &from, const QString &to, QString *er
         rc = copyPages(source.get(), target.get(), &message);
         if (rc == SQLITE_OK)
             return true;
-        if ((rc & 0xff) == SQLITE_NOTADB && attempt == 0) {
-            // Not a database (a file of something else, or bytes that never were one): nobody can
-            // be using it as one. Emptied, it is an empty database the copy then fills.
+        if (((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) && attempt == 0) {
+            // Not a database (a file of something else, bytes that never were one) or a damaged
+            // one: nobody can be using it as one. Emptied, it is an empty database the copy then
+            // fills.
             target.reset();
             QFile file(to);
             if (file.open(QIODevice::ReadWrite) && file.resize(0) && file.flush())
@@ -112,6 +113,28 @@ bool SqliteCopy::restoreInto(const QString &from, const QString &to, QString *er
         return false;
     }
     return false;
+}
+
+bool SqliteCopy::isDamaged(const QString &file)
+{
+    int rc = SQLITE_OK;
+    Connection db = openDatabase(file, false, &rc, nullptr);
+    if (!db)
+        return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+    sqlite3_stmt *statement = nullptr;
+    rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &statement, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        // One row "ok" when whole; rows naming the damage otherwise.
+        damaged =
+            rc == SQLITE_ROW && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") != 0;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            rc = sqlite3_errcode(db.get());
+    }
+    sqlite3_finalize(statement);
+    const int primary = rc & 0xff;
+    return damaged || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
 }
 
 } // namespace armavelo

@@ -19,8 +19,13 @@ public:
     // a connection that another process has open sees the new contents on its next read, and a
     // failure or a kill midway leaves `to` as it was. When the lock cannot be had within the busy
     // timeout nothing is written and `error` says the database is in use. A `to` that is no SQLite
-    // database at all (not even a damaged one) is emptied and written anew.
+    // database at all, or a damaged one (cut short), is emptied and written anew: the caller keeps
+    // its bytes first.
     static bool restoreInto(const QString &from, const QString &to, QString *error);
+
+    // Whether `file` is an SQLite database the engine finds damaged (malformed, cut short, not a
+    // database). A database merely in use by another process is not.
+    static bool isDamaged(const QString &file);
 };
 
 } // namespace armavelo

@@ -9,6 +9,7 @@
 #include "VolumeFileName.h"
 #include "VolumeReader.h"
 #include "VolumeWriter.h"
+#include "app/ProtectedFiles.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"
 
@@ -438,6 +439,9 @@ bool TBackupFile::restaurar(const QString &source, const QString &targetPath)
 {
     if (m_busy || (source != streamName && !QFileInfo(source).isFile()))
         return false;
+    // No file restored from the container may take its own place while it is read.
+    const ProtectedFiles::Guard reading(source != streamName ? QStringList{source} : QStringList{},
+                                        QStringLiteral("o backup que está sendo restaurado"));
     return readContainer(source, targetPath, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "app/DateRange.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
+#include "app/ValueRange.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -45,6 +46,16 @@ std::optional<double> MovementEntry::numero(const QString &text)
 
 MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
 {
+    QStringList digitadas;
+    Verificacao result = confereCampos(campos, digitadas);
+    if (result.ok())
+        result.recusa = confereSaida(result, campos, digitadas);
+    return result;
+}
+
+MovementEntry::Verificacao MovementEntry::confereCampos(const Campos &campos, QStringList &typed) const
+{
+    typed.clear();
     Verificacao result;
     auto refuse = [&result](const QString &reason) {
         result = Verificacao();
@@ -91,7 +102,6 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
         return refuse(problem);
     h.usuario = StockLedger::MontaUsuario(campos.usuario, campos.agora);
 
-    QStringList typed;
     for (const QString &item : campos.itens) {
         MovementLine line;
         QString quantidadeDigitada;
@@ -106,24 +116,28 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
         typed << quantidadeDigitada;
     }
 
-    // What a window asks about before an exit is saved, in the window's order.
-    if (h.tipo == QLatin1String("S")) {
-        if (!h.documento.isEmpty() && !h.pessoaId.isNull() &&
-            StockLedger(m_db).ExisteRequisicao(h.documento, h.pessoaId))
-            return refuse(requisicaoRepetida);
-        if (!campos.permitirNegativo) {
-            for (int i = 0; i < result.itens.size(); ++i) {
-                const MovementLine &line = result.itens.at(i);
-                const double emEstoque =
-                    m_db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = :Prod"),
-                                {{QStringLiteral("Prod"), line.produtoId}})
-                        .toDouble();
-                if (const auto question = StockLedger::faltaSaldo(emEstoque, line.quantidade, typed.at(i)))
-                    return refuse(*question);
-            }
-        }
-    }
     return result;
+}
+
+QString MovementEntry::confereSaida(const Verificacao &movimento, const Campos &campos, const QStringList &typed) const
+{
+    // What a window asks about before an exit is saved, in the window's order.
+    const MovementHeader &h = movimento.cabecalho;
+    if (h.tipo != QLatin1String("S"))
+        return {};
+    if (!h.documento.isEmpty() && !h.pessoaId.isNull() && StockLedger(m_db).ExisteRequisicao(h.documento, h.pessoaId))
+        return requisicaoRepetida;
+    if (campos.permitirNegativo)
+        return {};
+    for (int i = 0; i < movimento.itens.size(); ++i) {
+        const MovementLine &line = movimento.itens.at(i);
+        const double emEstoque = m_db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = :Prod"),
+                                             {{QStringLiteral("Prod"), line.produtoId}})
+                                     .toDouble();
+        if (const auto question = StockLedger::faltaSaldo(emEstoque, line.quantidade, typed.at(i)))
+            return *question;
+    }
+    return {};
 }
 
 MovementEntry::Resultado MovementEntry::lanca(const Campos &campos)
@@ -132,10 +146,19 @@ MovementEntry::Resultado MovementEntry::lanca(const Campos &campos)
     // the database: the checks then see what that one saved.
     return m_db.retrying([&]() -> Resultado {
         Transaction transaction(m_db);
-        const Verificacao checked = confere(campos);
+        QStringList typed;
+        const Verificacao checked = confereCampos(campos, typed);
         if (!checked.ok())
             return {0, checked.recusa};
-        const int movimento = MovementService(m_db).cria(checked.cabecalho, checked.itens);
+        MovementService service(m_db);
+        QList<int> produtos;
+        for (const MovementLine &line : checked.itens)
+            produtos << line.produtoId;
+        // The stored stock and requisitions are read only once no other save can change them.
+        service.travaProdutos(produtos);
+        if (const QString recusa = confereSaida(checked, campos, typed); !recusa.isEmpty())
+            return {0, recusa};
+        const int movimento = service.cria(checked.cabecalho, checked.itens);
         transaction.commit();
         return {movimento, QString()};
     });
@@ -194,6 +217,10 @@ QString MovementEntry::confereItem(const QString &texto, MovementLine &line, QSt
     const std::optional<double> preco = numero(parts.at(2).trimmed());
     if (!preco)
         return QStringLiteral("Preço inválido no item %1: %2.").arg(texto, parts.at(2));
+    if (const auto outOfRange = ValueRange::confereQuantidade(*quantidade))
+        return QStringLiteral("Item %1: %2").arg(texto, *outOfRange);
+    if (const auto outOfRange = ValueRange::conferePreco(*preco))
+        return QStringLiteral("Item %1: %2").arg(texto, *outOfRange);
 
     QVariant setor;
     if (parts.size() == 4 && !parts.at(3).trimmed().isEmpty()) {

@@ -59,13 +59,19 @@ public:
     // Reads what the checks need; writes nothing. Database failures throw DatabaseError.
     Verificacao confere(const Campos &campos) const;
     // Checks and writes in one transaction, so the balances checked are the ones the movement is
-    // written against. Database failures throw DatabaseError and leave nothing behind.
+    // written against: the stock and requisition checks run after the writers' locks of its
+    // products are taken, so two workstations cannot both spend the same stock. Database failures
+    // throw DatabaseError and leave nothing behind.
     Resultado lanca(const Campos &campos);
 
     // A number with a decimal comma or point and no thousands separators ("2", "-1,5", "0.25").
     static std::optional<double> numero(const QString &text);
 
 private:
+    // The fields alone (what they name exists); `digitadas` gets the quantities as typed.
+    Verificacao confereCampos(const Campos &campos, QStringList &digitadas) const;
+    // What an exit is refused for by what is stored: a repeated requisition, a shortage.
+    QString confereSaida(const Verificacao &movimento, const Campos &campos, const QStringList &digitadas) const;
     QString confereEmpresa(const QString &texto, QVariant &empresa) const;
     QString conferePessoa(const QString &texto, QVariant &pessoa) const;
     QString confereItem(const QString &texto, MovementLine &line, QString &quantidadeDigitada) const;

@@ -6,6 +6,7 @@
 #include "app/Money.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
+#include "app/ValueRange.h"
 
 #include <QSqlQuery>
 
@@ -34,6 +35,18 @@ QVariant moneyOrNull(const QVariant &price)
 QVariant orNull(const QVariant &value, QMetaType::Type type)
 {
     return value.isNull() || !value.isValid() ? QVariant(QMetaType(type)) : value;
+}
+
+// The last guard of every way a line is stored (windows, command line, imports through the
+// service): what no report could compute is never written.
+void confereFaixa(const MovementLine &line)
+{
+    if (const auto outOfRange = ValueRange::confereQuantidade(line.quantidade))
+        throw DatabaseError(*outOfRange);
+    if (!line.preco.isNull() && line.preco.isValid()) {
+        if (const auto outOfRange = ValueRange::conferePreco(line.preco.toDouble()))
+            throw DatabaseError(*outOfRange);
+    }
 }
 
 QVariantMap headerParams(const MovementHeader &h)
@@ -119,6 +132,8 @@ void MovementService::alteraCabecalho(const MovementHeader &header)
         const std::optional<MovementHeader> before = cabecalho(header.id);
         if (!before)
             throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
+        // Its products before the header: the order of their lines changes with it.
+        travaProdutos(produtosDo(header.id));
         m_db.exec(
             QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
                            "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
@@ -165,6 +180,7 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
                                         key)
                                 .toInt() > 0;
         if (exists) {
+            confereFaixa(line);
             QVariantMap params = key;
             params.insert(QStringLiteral("Quant"), line.quantidade);
             params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
@@ -285,6 +301,7 @@ QList<int> MovementService::produtosDo(int movimento) const
 
 void MovementService::insereItem(int movimento, const MovementLine &line)
 {
+    confereFaixa(line);
     m_db.exec(
         QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, Quantidade, Preco) "
                        "VALUES (:ID, :Setor, :Prod, :Quant, :Preco)"),
@@ -297,6 +314,9 @@ void MovementService::insereItem(int movimento, const MovementLine &line)
 
 void MovementService::travaProdutos(const QList<int> &produtos)
 {
+    // The movements' table first, as a new movement takes it to draw its number: every writer
+    // then meets the locks in one order and none waits for another in a circle.
+    m_db.lockForNumbering(QStringLiteral("Movimentacoes"));
     m_db.lockRows(QStringLiteral("Produtos"), QStringLiteral("Produto_ID"), produtos);
 }
 

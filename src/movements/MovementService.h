@@ -78,13 +78,17 @@ public:
     // The movement's lines in product order.
     QList<MovementLine> itens(int movimento) const;
 
+    // Takes the writers' locks of a save of `produtos`: the movements' table (what numbering and
+    // every header change take, so the party's requisitions are serialised too), then the
+    // products' rows, lowest key first. Nothing on SQLite, whose write lock holds all. A check that
+    // must see what concurrent saves committed (stock, requisitions) runs after this.
+    void travaProdutos(const QList<int> &produtos);
+
 private:
     QList<int> produtosDo(int movimento) const;
     // Throws the reason of confereCabecalho, before the engine would refuse the header.
     static void exigeCabecalhoValido(const MovementHeader &header);
     void insereItem(int movimento, const MovementLine &line);
-    // Locks the products' rows, lowest key first (nothing on SQLite, whose write lock holds all).
-    void travaProdutos(const QList<int> &produtos);
     void recalcula(const QList<int> &produtos);
 
     Database &m_db;

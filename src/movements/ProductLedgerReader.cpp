@@ -18,11 +18,14 @@ qint64 ProductLedgerReader::contaLinhas(const Database &db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toLongLong();
 }
 
-ProductLedgerReader::ProductLedgerReader(const Database &db)
+ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
 {
-    QSqlQuery products = db.exec(QStringLiteral("SELECT Produto_ID, Referencia, Descricao, Quantidade, Preco\n"
-                                                "FROM Produtos\n"
-                                                "ORDER BY Produto_ID"));
+    const QString select = QStringLiteral("SELECT Produto_ID, Referencia, Descricao, Quantidade, Preco\n"
+                                          "FROM Produtos\n"
+                                          "ORDER BY Produto_ID");
+    // Where the write lock holds the whole database there is nothing more to lock.
+    const QString locking = rows == Rows::Lock ? db.dialect().lockRows(select) : QString();
+    QSqlQuery products = db.exec(locking.isEmpty() ? select : locking);
     while (products.next()) {
         m_products.append(Product{products.value(0).toInt(),
                                   products.value(1).toString(),

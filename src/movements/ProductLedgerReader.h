@@ -28,8 +28,14 @@ public:
         QList<StockLedger::LedgerLine> lines;
     };
 
-    // Runs the two reads; throws DatabaseError.
-    explicit ProductLedgerReader(const Database &db);
+    // What the reader does to the products' rows it reads.
+    enum class Rows { Read, Lock };
+
+    // Runs the two reads; throws DatabaseError. With Rows::Lock (inside a transaction) the products
+    // are locked in key order, the order every writer takes them, before the ledger is read: no
+    // save is then half-way through a locked product's lines, so the ledger read afterwards is the
+    // whole committed history of each one, and no save changes it until the transaction ends.
+    explicit ProductLedgerReader(const Database &db, Rows rows = Rows::Read);
 
     // The next product with its lines; false after the last one.
     bool next(Product &product);

@@ -3,6 +3,7 @@
 #include "StockLedger.h"
 #include "app/DateRange.h"
 #include "app/Money.h"
+#include "app/ValueRange.h"
 
 namespace armavelo {
 
@@ -39,6 +40,10 @@ QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const StockLedge
         return found << refusal("Selecione um Produto!");
     if (quantidadeGravada() == 0)
         return found << refusal("Digite a quantidade da entrada!");
+    if (const auto outOfRange = ValueRange::confereQuantidade(quantidade))
+        return found << Check{Check::Kind::Refuse, *outOfRange, Campo::Quantidade};
+    if (const auto outOfRange = ValueRange::conferePreco(preco))
+        return found << Check{Check::Kind::Refuse, *outOfRange, Campo::Preco};
     // The price is stored as money: what rounds to nothing is no price.
     if (tipo == QLatin1String("E") && Money::roundDouble(preco, Money::decimals, Money::Rounding::HalfEven) == 0)
         return found << refusal("O preço de custo é campo obritatório!", Campo::Preco);

@@ -43,8 +43,10 @@ void StockReprocessing::inicia()
     m_done = 0;
     try {
         m_transaction = std::make_unique<Transaction>(m_db);
+        // Every product row is locked (in the writers' order) before the ledger is read, so a save
+        // either committed before the read or waits until the pass commits: none is undone by it.
+        m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock);
         m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
-        m_reader = std::make_unique<ProductLedgerReader>(m_db);
         m_position.produtos = m_reader->produtos();
         m_update.emplace(m_db.query());
         if (!m_update->prepare(

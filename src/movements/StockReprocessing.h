@@ -17,7 +17,10 @@ class Transaction;
 // rules of StockLedger::RecalculaSaldo (the same `calcula`), so a product's values never depend on
 // which routine touched it last. The whole pass is one transaction: all products are rebuilt or
 // none (a failure or a cancellation rolls everything back). Products go in Produto_ID order, their
-// lines from one ordered read of the ledger.
+// lines from one ordered read of the ledger. On a server the pass first locks every product row in
+// key order, as the writers do (rather than running serializable, which a long pass under steady
+// saves would lose again and again): saves of those products wait for the pass to commit, and a
+// save that committed before is in what the pass reads.
 //
 // The pass runs at once (run) or in slices (inicia, continua, conclui), so a window can keep its
 // event loop going between slices. After each product the progress function, when installed, is

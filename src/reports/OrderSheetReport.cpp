@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <stdexcept>
+
 namespace armavelo::reports {
 
 const QString OrderSheetReport::documentName = QStringLiteral("Impressão de Pedido");
@@ -165,8 +167,15 @@ ReportDocument OrderSheetReport::run(TDados &dados, int movimento, const QVarian
         if (q.value(4).isNull())
             continue; // the movement has no lines
         const double quantidade = q.value(5).toDouble();
-        const Money preco = q.value(6).isNull() ? Money() : Money::fromDouble(q.value(6).toDouble());
-        rows.addRow({q.value(7), q.value(8), quantidade, preco.toDouble(), preco.multiplied(quantidade).toDouble()});
+        const double price = q.value(6).isNull() ? 0.0 : q.value(6).toDouble();
+        double total = price * quantidade;
+        // Exact money where it fits; a stored value beyond it still prints, as the engine's double.
+        try {
+            const Money preco = Money::fromDouble(price);
+            total = preco.multiplied(quantidade).toDouble();
+        } catch (const std::range_error &) {
+        }
+        rows.addRow({q.value(7), q.value(8), quantidade, price, total});
     } while (q.next());
     CompanyHeader::apply(report, CompanyHeader::prepara(dados, empresa));
     return report.run(rows);

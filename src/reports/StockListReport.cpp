@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 namespace armavelo::reports {
 
 const QString StockListReport::abaixoMinimo = QStringLiteral("abaixo-minimo");
@@ -184,9 +186,15 @@ void StockListReport::defineBaseLayout(ReportDefinition &report, const QString &
     // a product above its minimum shows a negative quantity to buy.
     report.addVariable(QStringLiteral("Comprar"), VariableType::Currency);
     product.setBeforePrint([](ReportContext &context) {
-        const Money difference = Money::fromDouble(context.value(QStringLiteral("QuantidadeMinima")).toDouble()) -
-                                 Money::fromDouble(context.value(QStringLiteral("Qtd")).toDouble());
-        context.variable(QStringLiteral("Comprar"))->setValue(difference.toDouble());
+        const double minimo = context.value(QStringLiteral("QuantidadeMinima")).toDouble();
+        const double quantidade = context.value(QStringLiteral("Qtd")).toDouble();
+        double difference = minimo - quantidade;
+        // A stored balance beyond what money holds still prints, as the engine's double.
+        try {
+            difference = (Money::fromDouble(minimo) - Money::fromDouble(quantidade)).toDouble();
+        } catch (const std::range_error &) {
+        }
+        context.variable(QStringLiteral("Comprar"))->setValue(difference);
     });
 
     // The last-entry captions, their frame and the detail lines are hidden until asked for.

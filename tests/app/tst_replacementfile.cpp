@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
 
+#include "app/Database.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"
 
@@ -13,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace armavelo;
 
@@ -42,6 +45,50 @@ class TstReplacementFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // While a database is open, neither it, nor its journal or WAL files, nor the previous copy
+    // beside it can be written over, however the name is spelt; after it closes they can.
+    void openDatabaseFilesRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the database") << QStringLiteral("Dados.mdb");
+        QTest::newRow("another spelling") << QStringLiteral("sub/../Dados.mdb");
+        QTest::newRow("a hard link") << QStringLiteral("link.mdb");
+        QTest::newRow("a symbolic link") << QStringLiteral("symlink.txt");
+        QTest::newRow("its WAL file") << QStringLiteral("Dados.mdb-wal");
+        QTest::newRow("its journal") << QStringLiteral("Dados.mdb-journal");
+        QTest::newRow("the previous copy") << QStringLiteral("Dados.anterior.mdb");
+    }
+    void openDatabaseFilesRefused()
+    {
+        QFETCH(QString, name);
+        test::TempDatabase temp;
+        QVERIFY(temp.isValid());
+        const QDir folder(temp.folder());
+        QVERIFY(folder.mkpath(QStringLiteral("sub")));
+        QVERIFY(QFile::link(temp.file(), folder.filePath(QStringLiteral("symlink.txt"))));
+        QVERIFY(::link(QFile::encodeName(temp.file()).constData(),
+                       QFile::encodeName(folder.filePath(QStringLiteral("link.mdb"))).constData()) == 0);
+        const QByteArray before = readAll(temp.file());
+        const QString target = folder.filePath(name);
+        {
+            Database db;
+            QVERIFY(db.open(temp.file()));
+            ReplacementFile file(target);
+            QVERIFY(!file.open());
+            QVERIFY2(file.errorString().contains(QStringLiteral("banco de dados aberto")),
+                     qPrintable(file.errorString()));
+            QVERIFY(!file.commit());
+            // A file written elsewhere is not renamed onto it either.
+            ReplacementFile other(folder.filePath(QStringLiteral("outro.txt")));
+            QVERIFY(other.open());
+            QVERIFY(other.device().write("x") == 1);
+            QVERIFY(!other.commit(target));
+        }
+        QCOMPARE(readAll(temp.file()), before);
+        ReplacementFile after(folder.filePath(QStringLiteral("Dados.anterior.mdb")));
+        QVERIFY2(after.open(), qPrintable(after.errorString()));
+    }
+
     void commitReplacesKeepingPermissions()
     {
         QTemporaryDir dir;

@@ -47,14 +47,45 @@ QProcessEnvironment ConcurrentWriters::environment(const QString &workFolder)
 }
 
 QList<ConcurrentWriters::Result> ConcurrentWriters::run(const DatabaseLocation &location, int processes, int perProcess,
-                                                        quint32 seed, const QString &workFolder, int timeoutMs)
+                                                        quint32 seed, const QString &workFolder, const Options &options,
+                                                        int timeoutMs)
 {
-    Running running = start(location, processes, perProcess, seed, workFolder);
-    return finish(running, timeoutMs);
+    Running running = start(location, processes, perProcess, seed, workFolder, options);
+    // The reprocessing runs one after another while the writers save: the first starts with them.
+    const QProcessEnvironment env = environment(workFolder);
+    const QStringList where = locationArguments(location);
+    QStringList reprocessErrors;
+    int reprocessCode = 0;
+    for (int r = 0; r < options.reprocessamentos; ++r) {
+        QProcess reprocess;
+        reprocess.setProcessEnvironment(env);
+        reprocess.start(QStringLiteral(ARMAVELO_CLI), QStringList{QStringLiteral("reprocessar")} + where);
+        if (!reprocess.waitForFinished(timeoutMs) || reprocess.exitStatus() != QProcess::NormalExit) {
+            reprocessCode = -1;
+            reprocess.kill();
+            reprocess.waitForFinished();
+        } else if (reprocess.exitCode() != 0) {
+            reprocessCode = reprocess.exitCode();
+        }
+        const QString errors = QString::fromUtf8(reprocess.readAllStandardError());
+        for (const QString &line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // Waiting for the writers is expected; anything else is a fault.
+            if (!line.startsWith(QLatin1String("Banco de dados ocupado")))
+                reprocessErrors << line;
+        }
+    }
+    QList<Result> results = finish(running, timeoutMs);
+    if (options.reprocessamentos > 0) {
+        Result r;
+        r.code = reprocessCode;
+        r.otherOutput = reprocessErrors.join(QLatin1Char('\n'));
+        results << r;
+    }
+    return results;
 }
 
 ConcurrentWriters::Running ConcurrentWriters::start(const DatabaseLocation &location, int processes, int perProcess,
-                                                    quint32 seed, const QString &workFolder)
+                                                    quint32 seed, const QString &workFolder, const Options &options)
 {
     static const QStringList types{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("S"), QStringLiteral("O")};
     QRandomGenerator random(seed);
@@ -69,10 +100,13 @@ ConcurrentWriters::Running ConcurrentWriters::start(const DatabaseLocation &loca
             return {};
         for (int m = 0; m < perProcess; ++m) {
             const QDate day = QDate(2026, 1, 1).addDays(random.bounded(300));
+            const QString type = types.at(random.bounded(types.size()));
+            QString extra = options.permitirNegativo ? QStringLiteral(" --permitir-negativo") : QString();
+            if (options.requisicoes > 0 && type == QLatin1String("S"))
+                extra += QStringLiteral(" --documento REQ%1").arg(random.bounded(options.requisicoes));
             const QString line =
-                QStringLiteral("--tipo %1 --data %2 --hora %3:%4:%5 --empresa %6 --pessoa 1 --item R%7:%8:%9 "
-                               "--permitir-negativo\n")
-                    .arg(types.at(random.bounded(types.size())), day.toString(QStringLiteral("dd/MM/yyyy")))
+                QStringLiteral("--tipo %1 --data %2 --hora %3:%4:%5 --empresa %6 --pessoa 1 --item R%7:%8:%9%10\n")
+                    .arg(type, day.toString(QStringLiteral("dd/MM/yyyy")))
                     .arg(random.bounded(24), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(60), 2, 10, QLatin1Char('0'))
                     .arg(random.bounded(60), 2, 10, QLatin1Char('0'))
@@ -80,7 +114,8 @@ ConcurrentWriters::Running ConcurrentWriters::start(const DatabaseLocation &loca
                     .arg(1 + random.bounded(products))
                     .arg(1 + random.bounded(50))
                     .arg(QString::number(1 + random.bounded(1000) / 100.0, 'f', 2)
-                             .replace(QLatin1Char('.'), QLatin1Char(',')));
+                             .replace(QLatin1Char('.'), QLatin1Char(',')))
+                    .arg(extra);
             file.write(line.toUtf8());
         }
         file.close();

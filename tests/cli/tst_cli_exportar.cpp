@@ -63,6 +63,45 @@ private Q_SLOTS:
     }
     void cleanup() { m_temp.reset(); }
 
+    // A stored quantity no money value holds stops the export with the products named, not a crash.
+    void storedValueOutOfRange()
+    {
+        seed();
+        change(QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = 922337203685478 WHERE Quantidade = 10"));
+        const test::CliRun r = runCli(args(QStringLiteral("31/12/2023")));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("fora da faixa")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("A - Produto A")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("B - Produto B: estoque")), qPrintable(r.err));
+    }
+
+    // An export named like the open database or one of its files is refused, the database kept.
+    void refusesTheDatabaseFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the database") << QStringLiteral("Dados.mdb");
+        QTest::newRow("another spelling") << QStringLiteral("./Dados.mdb");
+        QTest::newRow("its WAL file") << QStringLiteral("Dados.mdb-wal");
+        QTest::newRow("the previous copy") << QStringLiteral("Dados.anterior.mdb");
+    }
+    void refusesTheDatabaseFiles()
+    {
+        QFETCH(QString, name);
+        seed();
+        QFile database(m_temp->file());
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        const QByteArray before = database.readAll();
+        database.close();
+        QStringList arguments = args(QStringLiteral("31/12/2023"));
+        arguments[arguments.indexOf(QStringLiteral("--saida")) + 1] = m_temp->folder() + QLatin1Char('/') + name;
+        const test::CliRun r = runCli(arguments);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("não pode ser gravado")), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(QStringLiteral("concluída")), qPrintable(r.out));
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QCOMPARE(database.readAll(), before);
+    }
+
     // The file the window writes, with a warning for the negative stock on standard error.
     void writesTheFile()
     {

@@ -4,6 +4,9 @@
 #include "movements/MovementService.h"
 #include "movements/StockLedger.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
@@ -134,6 +137,11 @@ private Q_SLOTS:
                                       << "Quantidade inválida no item P1:1.000,5:1: 1.000,5.\n";
         QTest::newRow("bad price") << exit + QStringList{"--item", "P1:1:R$2"} << 1
                                    << "Preço inválido no item P1:1:R$2: R$2.\n";
+        QTest::newRow("quantity out of range")
+            << exit + QStringList{"--item", "P1:922337203685478:1", "--permitir-negativo"} << 1
+            << "Item P1:922337203685478:1: Quantidade fora da faixa aceita";
+        QTest::newRow("price out of range")
+            << exit + QStringList{"--item", "P1:1:1000000"} << 1 << "Item P1:1:1000000: Preço fora da faixa aceita";
         QTest::newRow("no type") << QStringList{"movimento", "lancar", "--data", "05/03/2026", "--item", "P1:1:1"} << 1
                                  << "Informe o tipo da movimentação: E, D, S ou O.\n";
         QTest::newRow("no date") << QStringList{"movimento", "lancar", "--tipo", "E", "--item", "P1:1:1"} << 1
@@ -147,6 +155,12 @@ private Q_SLOTS:
             << "O campo Documento (Nota Fiscal / Requisição) aceita no máximo 20 caracteres.\n";
         QTest::newRow("unknown option") << exit + QStringList{"--item", "P1:1:1", "--quantidade", "3"} << 2
                                         << "Opção desconhecida: --quantidade\n";
+        QTest::newRow("repeated option") << exit + QStringList{"--item", "P1:1:1", "--tipo", "E"} << 2
+                                         << "Opção repetida: --tipo\n";
+        QTest::newRow("movement options beside a file")
+            << QStringList{"movimento", "lancar", "--arquivo", "lote.txt", "--tipo", "E", "--permitir-negativo"} << 2
+            << "Com --arquivo, as opções da movimentação vão em cada linha do arquivo, não ao lado dele: --tipo, "
+               "--permitir-negativo.\n";
         QTest::newRow("no action") << QStringList{"movimento"} << 2 << "Informe a ação: lancar ou excluir.\n";
         QTest::newRow("delete an unknown movement")
             << QStringList{"movimento", "excluir", "9"} << 1 << "A movimentação 9 não existe.\n";
@@ -167,6 +181,98 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+        QCOMPARE(snapshot(), before);
+    }
+
+    // Output that cannot be written (a full disk) is a failure said on standard error, not a
+    // silent success; a batch stops at the first number it cannot write.
+    void outputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("listing") << QStringList{"estoque"} << 0;
+        QTest::newRow("batch") << QStringList{"movimento", "lancar", "--arquivo", "LOTE"} << 1;
+    }
+    void outputThatCannotBeWritten()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, saved);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const QString batch = m_temp->root() + QStringLiteral("/lote.txt");
+        QFile file(batch);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("--tipo E --data 05/03/2026 --item P1:1:1\n--tipo E --data 05/03/2026 --item P2:1:1\n");
+        file.close();
+        args.replaceInStrings(QStringLiteral("LOTE"), batch);
+        const QString before = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toString();
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(ARMAVELO_CLI), args + QStringList{QStringLiteral("--banco"), m_temp->folder()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Não foi possível escrever a saída do comando")), qPrintable(err));
+        QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toInt(), before.toInt() + saved);
+    }
+
+    // A database file that cannot be one, or a file where the folder goes, is named for what it is.
+    void unusableDatabaseFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty file") << "vazio"
+                                    << "está vazio (0 bytes)";
+        QTest::newRow("folder in the file's place") << "pasta"
+                                                    << "é uma pasta, não o arquivo do banco de dados";
+        QTest::newRow("the file given as the folder") << "arquivo"
+                                                      << "é um arquivo; --banco recebe a pasta";
+    }
+    void unusableDatabaseFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString folder = m_temp->root() + QStringLiteral("/outro");
+        QVERIFY(QDir().mkpath(folder));
+        QString banco = folder;
+        if (kind == QLatin1String("vazio")) {
+            QFile empty(folder + QStringLiteral("/Dados.mdb"));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("pasta")) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/Dados.mdb")));
+        } else {
+            banco = m_temp->file();
+        }
+        const Run r = cli({QStringLiteral("estoque"), QStringLiteral("--banco"), banco}, false);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        if (kind == QLatin1String("vazio"))
+            QCOMPARE(QFileInfo(folder + QStringLiteral("/Dados.mdb")).size(), 0);
+    }
+
+    // Bytes that are no UTF-8, in an argument or a line of a batch, are refused rather than stored
+    // as replacement characters.
+    void textThatIsNoUtf8()
+    {
+        const QString before = snapshot();
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" movimento lancar --tipo E --data 05/03/2026 --item "
+                                "P1:1:1 --documento \"$(printf 'NF\\351')\" --banco \"$1\""),
+                 QStringLiteral(ARMAVELO_CLI), m_temp->folder()});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("não é texto UTF-8 válido")),
+                 "no refusal");
+        const QString batch = m_temp->root() + QStringLiteral("/lote.txt");
+        QFile file(batch);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("--tipo E --data 05/03/2026 --item P1:1:1 --documento NF\xe9\n");
+        file.close();
+        const Run r = lancar({QStringLiteral("--arquivo"), batch});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Linha 1: o texto não é UTF-8 válido.")), qPrintable(r.err));
         QCOMPARE(snapshot(), before);
     }
 

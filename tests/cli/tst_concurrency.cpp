@@ -75,7 +75,81 @@ private Q_SLOTS:
         }
         QCOMPARE(printed.size(), processes * perProcess);
         db.close();
+        verifyStock(temp);
+    }
 
+    // Six workstations saving entries and exits without leave to go below zero, exits repeating
+    // a few requisition numbers, while the stock is reprocessed three times beside them: every
+    // shortage and repeated requisition is refused however the saves interleave, and the stored
+    // balances still equal a full recompute.
+    void exitsAndReprocessing_data() { eightWorkstations_data(); }
+    void exitsAndReprocessing()
+    {
+        QFETCH(bool, server);
+        if (server && !test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        constexpr int processes = 6;
+        constexpr int perProcess = 40;
+        test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        {
+            Database db;
+            QString error;
+            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
+            test::ConcurrentWriters::seed(db);
+        }
+        test::ConcurrentWriters::Options options;
+        options.permitirNegativo = false;
+        options.requisicoes = 4;
+        options.reprocessamentos = 3;
+        const QList<test::ConcurrentWriters::Result> results =
+            test::ConcurrentWriters::run(temp.location(), processes, perProcess, 20261215, temp.root(), options);
+        QCOMPARE(results.size(), processes + 1);
+        const test::ConcurrentWriters::Result reprocessing = results.last();
+        QVERIFY2(reprocessing.code == 0 && reprocessing.otherOutput.isEmpty(), qPrintable(reprocessing.otherOutput));
+        int shortages = 0;
+        for (int p = 0; p < processes; ++p) {
+            const auto &r = results.at(p);
+            QVERIFY2(r.code == 0 || (r.code == 1 && !r.refusals.isEmpty()), qPrintable(r.otherOutput));
+            QVERIFY2(r.otherOutput.isEmpty(), qPrintable(r.otherOutput));
+            QCOMPARE(r.numbers.size() + r.refusals.size(), perProcess);
+            for (const QString &refusal : r.refusals) {
+                const bool shortage = refusal.contains(QStringLiteral("itens em estoque"));
+                shortages += shortage ? 1 : 0;
+                QVERIFY2(shortage || refusal.contains(QStringLiteral("requisição")) ||
+                             refusal.contains(QStringLiteral("banco de dados")),
+                         qPrintable(refusal));
+            }
+        }
+        QVERIFY(shortages > 0);
+
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        // No product's stock went below zero: exits only ever took what was there.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE Quantidade < 0")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ("
+                                          "SELECT IM.Produto_ID FROM ItensMovimentacoes IM "
+                                          "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID "
+                                          "GROUP BY IM.Produto_ID HAVING SUM(CASE WHEN M.Tipo IN ('E', 'D') "
+                                          "THEN IM.Quantidade WHEN M.Tipo = 'S' THEN -IM.Quantidade ELSE 0 END) "
+                                          "< 0) T"))
+                     .toInt(),
+                 0);
+        // Each requisition number of the party saved once.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Documento FROM Movimentacoes "
+                                          "WHERE Documento <> '' GROUP BY Documento, Pessoa_ID "
+                                          "HAVING COUNT(*) > 1) T"))
+                     .toInt(),
+                 0);
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes WHERE Documento <> ''")).toInt() > 0);
+        db.close();
+        verifyStock(temp);
+    }
+
+private:
+    // conferir-estoque finds every stored balance equal to a full recompute.
+    static void verifyStock(const test::TempDatabase &temp)
+    {
         QProcess check;
         check.start(QStringLiteral(ARMAVELO_CLI),
                     temp.isServer() ? QStringList{"conferir-estoque", "--servidor", temp.location().uri()}

@@ -1,5 +1,8 @@
 #include "SampleDatabase.h"
 
+#include "app/SchemaDefinition.h"
+#include "app/SqliteDialect.h"
+
 #include <QFile>
 
 namespace armavelo::test {
@@ -12,10 +15,20 @@ SampleDatabase::SampleDatabase(const QString &path)
         return;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    exec("CREATE TABLE IF NOT EXISTS Produtos (ID INTEGER PRIMARY KEY, Descricao TEXT, Quantidade REAL)");
+    // A product list of its own (keyed ID), seen by the ledger's relations under its usual key.
+    exec("CREATE TABLE IF NOT EXISTS Produtos (ID INTEGER PRIMARY KEY, Descricao TEXT, Quantidade REAL, "
+         "Produto_ID INTEGER GENERATED ALWAYS AS (ID))");
     // The row that tells a database of the program from any other SQLite file.
     exec("CREATE TABLE IF NOT EXISTS Versao (Versao TEXT, DataSite TEXT)");
     exec("INSERT INTO Versao (Versao) SELECT '5.0.0.0' WHERE NOT EXISTS (SELECT 1 FROM Versao)");
+    // The program's other tables, empty, so a restore finds the layout it checks for.
+    const SqliteDialect dialect;
+    for (const TableDef &table : SchemaDefinition::tables()) {
+        if (table.name == QLatin1String("Produtos") || table.name == QLatin1String("Versao"))
+            continue;
+        for (const QString &statement : dialect.createTableStatements(table))
+            exec(statement.toUtf8().constData()); // fails harmlessly when the table is there already
+    }
 }
 
 SampleDatabase::~SampleDatabase()

@@ -90,6 +90,7 @@ private slots:
     void lowerCaseDatabaseTakesTheName();
     void titleShownWithoutControlCharacters();
     void killedWriteKeepsTheOldContainer();
+    void unreachableServerCreatesNoFolder();
 };
 
 void TestCliBackup::createListExtract()
@@ -286,6 +287,18 @@ void TestCliBackup::restoreRefusesForeignDatabase()
 }
 
 // A stored file whose folder is an existing file cannot be restored: that is an error, not success.
+// A backup of a server that does not answer fails before the destination folder is made.
+void TestCliBackup::unreachableServerCreatesNoFolder()
+{
+    QTemporaryDir dir;
+    const QString destination = dir.filePath(QStringLiteral("copias/novas"));
+    const Run run =
+        runCli({"backup", "--servidor", "postgresql://armavelo@127.0.0.1:1/armavelo", "--destino", destination});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("copias"))));
+}
+
 void TestCliBackup::fileInTheWayIsAnError()
 {
     QTemporaryDir dir;

@@ -96,6 +96,8 @@ private slots:
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
     void systemTempFolderNotUsed();
+    void refusedRestoreKeepsTheEarlierCopy();
+    void damagedLiveDatabaseRestored();
 };
 
 void TestDatabaseBackup::backupAndRestore()
@@ -505,6 +507,17 @@ void TestDatabaseBackup::refusedRestoreChangesNothing_data()
     QTest::newRow("newer layout") << QByteArray("UPDATE Versao SET Versao = '9.0.0.0'") << "mais nova";
     QTest::newRow("no version row") << QByteArray("DELETE FROM Versao") << "não é um banco de dados do Armavelo";
     QTest::newRow("no version table") << QByteArray("DROP TABLE Versao") << "não é um banco de dados do Armavelo";
+    QTest::newRow("only a version table")
+        << QByteArray("DROP TABLE Produtos; DROP TABLE Pessoas; DROP TABLE Empresa") << "Falta a tabela";
+    QTest::newRow("no movement lines table") << QByteArray("DROP TABLE ItensMovimentacoes") << "Falta a tabela";
+    QTest::newRow("line without a header")
+        << QByteArray("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade) VALUES (99, 1, 1)")
+        << "sem a movimentação";
+    QTest::newRow("line of a missing product")
+        << QByteArray("INSERT INTO Movimentacoes (Movimentacao_ID, Data, Hora, Tipo) "
+                      "VALUES (1, '2026-01-02', '10:00:00', 'E'); "
+                      "INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade) VALUES (1, 77, 1)")
+        << "produtos que não existem";
 }
 
 // A container whose database this program must not use: the live database and the one kept by an
@@ -540,6 +553,60 @@ void TestDatabaseBackup::refusedRestoreChangesNothing()
     QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
     QCOMPARE(readFile(bank + QStringLiteral("/Dados.anterior.mdb")), QByteArray("anterior"));
     QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
+}
+
+// A restore refused at its last step (another station writing) keeps the copy an earlier restore
+// left, and leaves nothing set aside.
+void TestDatabaseBackup::refusedRestoreKeepsTheEarlierCopy()
+{
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 30);
+    QVERIFY(!copies.isEmpty());
+    const QString database = dir.filePath(QStringLiteral("Dados.mdb"));
+    const QString previous = dir.filePath(DatabaseReplacement::previousName);
+    QVERIFY(writeFile(previous, "anterior"));
+
+    SqliteShell station(database);
+    QVERIFY(station.start());
+    // Writing, but not yet committing: readers (the copy of the live database) still read.
+    QVERIFY2(station.run(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO Produtos (ID, Descricao) VALUES (1000, 'x')")),
+             qPrintable(station.errors()));
+    const int timeout = SqliteDialect::busyTimeoutMs;
+    SqliteDialect::busyTimeoutMs = 300;
+    DatabaseBackup backup;
+    const bool ok = backup.restore(copies, dir.path());
+    SqliteDialect::busyTimeoutMs = timeout;
+    QVERIFY(!ok);
+    QVERIFY2(station.run(QStringLiteral("COMMIT")), qPrintable(station.errors()));
+    QVERIFY(station.finish());
+    QCOMPARE(readFile(previous), QByteArray("anterior"));
+    QCOMPARE(entriesOf(dir.path()),
+             (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb"), QStringLiteral("copia")}));
+    QCOMPARE(SampleDatabase::productCountOf(database), 31);
+}
+
+// A live database cut short is no reason to refuse the restore that mends it: its bytes are kept as
+// the previous copy, exactly, and the backup takes its place.
+void TestDatabaseBackup::damagedLiveDatabaseRestored()
+{
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 10);
+    QVERIFY(!copies.isEmpty());
+    const QString database = dir.filePath(QStringLiteral("Dados.mdb"));
+    {
+        SampleDatabase db(database);
+        QVERIFY(db.addProducts(4000));
+    }
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() * 4 / 5));
+    file.close();
+    const QByteArray damaged = readFile(database);
+    DatabaseBackup backup;
+    QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+    QCOMPARE(readFile(dir.filePath(DatabaseReplacement::previousName)), damaged);
+    QCOMPARE(SampleDatabase::productCountOf(database), 10);
+    QCOMPARE(integrityOf(database), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseBackup)
