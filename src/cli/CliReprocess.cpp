@@ -74,9 +74,12 @@ int reparar(const QStringList &arguments)
 {
     QStringList args = arguments;
     Database db;
-    if (const QString error = openDatabase(db, args, repararUsage); !error.isEmpty())
+    QString error = openDatabase(db, args, repararUsage);
+    // Wrong options are a usage error (2); a database that cannot be opened is a failed repair.
+    if (!error.isEmpty() && !args.isEmpty())
         return fail(error, 2);
-    QString error;
+    if (!error.isEmpty())
+        return fail(QStringLiteral("Falha na reparação dos Dados!\n%1").arg(error), 1);
     if (!RepairService::repair(db, &error))
         return fail(QStringLiteral("Falha na reparação dos Dados!\n%1").arg(error), 1);
     Console::out(RepairService::successText(db));

@@ -148,7 +148,11 @@ QList<ConcurrentWriters::Result> ConcurrentWriters::finish(Running &running, int
     QList<Result> results;
     for (auto &process : running) {
         Result r;
-        if (process->waitForFinished(timeoutMs) && process->exitStatus() == QProcess::NormalExit)
+        // One that anyRunning() saw end is waited for no more.
+        if (process->state() != QProcess::NotRunning)
+            process->waitForFinished(timeoutMs);
+        if (process->state() == QProcess::NotRunning && process->error() != QProcess::FailedToStart &&
+            process->exitStatus() == QProcess::NormalExit)
             r.code = process->exitCode();
         r.numbers = QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line :

@@ -4,6 +4,7 @@
 
 #include "app/Database.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace armavelo;
@@ -83,6 +84,51 @@ private Q_SLOTS:
         Database db;
         QVERIFY(db.open(m_temp->file()));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos WHERE Quantidade = 99")).toInt(), 3);
+    }
+
+    // "reparar": 0 with the data kept; 1 with the reason for a file it cannot repair (left as it
+    // was); 2 for wrong options.
+    void reparar_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("repaired") << "" << QStringList() << 0 << "Dados reparados com sucesso!";
+        QTest::newRow("not a database") << "junk" << QStringList() << 1 << "Falha na reparação dos Dados!";
+        QTest::newRow("extra argument") << "" << QStringList{"tudo"} << 2 << "Uso:";
+    }
+    void reparar()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, extra);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        seed();
+        QByteArray before;
+        if (!damage.isEmpty()) {
+            QFile file(m_temp->file());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'q'));
+            file.close();
+        }
+        {
+            QFile file(m_temp->file());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+        const test::CliRun r = runCli(QStringList{QStringLiteral("reparar")} + banco() + extra);
+        QCOMPARE(r.code, code);
+        QVERIFY2((code == 0 ? r.out : r.err).contains(message), qPrintable(r.out + r.err));
+        if (code == 0) {
+            Database db;
+            QVERIFY(db.open(m_temp->file()));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 3);
+        } else {
+            QFile file(m_temp->file());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
     }
 
     void usage_data()

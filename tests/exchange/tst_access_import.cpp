@@ -293,6 +293,22 @@ void orphanRows()
     QVERIFY(OldDatabaseImport::summary(import.report()).join('\n').contains("Movimentacao_ID 9"));
 }
 
+// An old history row dated outside the accepted range (a typo such as 0224) is not stored; it is
+// listed with its reason, like the other refused rows.
+void previousEditionDateOutsideTheRange()
+{
+    MemoryTableSource source = previousEdition();
+    source.addRow("TbControle",
+                  {QDateTime(QDate(224, 3, 1), QTime(0, 0), Qt::UTC), "Maria", "A1", 1.0, QVariant(), "joao"});
+    const auto result = PreviousEditionImport(m_db).run(source);
+    QCOMPARE(result.movimentos, 3);
+    QStringList rejected;
+    for (const auto &r : result.rejeitados)
+        rejected << QStringLiteral("%1 %2 %3: %4").arg(r.row).arg(r.data.toString(Qt::ISODate), r.produto, r.motivo);
+    QVERIFY2(rejected.contains(QStringLiteral("1 0224-03-01 A1: data fora da faixa aceita")),
+             qPrintable(rejected.join(QLatin1Char('\n'))));
+}
+
 void previousEditionImport()
 {
     PreviousEditionImport import(m_db);
