@@ -284,7 +284,7 @@ QString DisplayFormat::formatNumber(double value, const QString &pattern)
     return result;
 }
 
-QString DisplayFormat::grouped(double value, int decimals)
+QString DisplayFormat::groupedNumber(double value, int decimals)
 {
     const QString places = decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
     return formatNumber(value, QStringLiteral(",0") + places);

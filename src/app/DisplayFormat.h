@@ -33,7 +33,7 @@ public:
     static QString plainNumber(double value);
     // The movement windows' one rule for quantities, prices and totals: thousands grouped and
     // `decimals` places ("2.850,00").
-    static QString grouped(double value, int decimals);
+    static QString groupedNumber(double value, int decimals);
 
     // The number a Brazilian-formatted text shows: "1.234,56", "-12", "0,5", "(1.234)" (negative),
     // "12,50%" (0.125). Nothing for other texts, "1.5" and "12/05" included.

@@ -412,10 +412,10 @@ namespace {
 // A refused constraint, naming the field and the rule it broke.
 QString constraintText(const QString &engineText)
 {
-    static const QRegularExpression length(QStringLiteral(R"(length\("?(\w+)"?\)\s*<=\s*(\d+))"));
+    static const QRegularExpression length(QStringLiteral(R"re(length\("?(\w+)"?\)\s*<=\s*(\d+))re"));
     static const QRegularExpression between(
-        QStringLiteral(R"(failed:\s*"?(\w+)"?\s+BETWEEN\s+(-?\d+)\s+AND\s+(-?\d+))"));
-    static const QRegularExpression column(QStringLiteral(R"(failed:\s*(?:\w+\.)?"?(\w+)"?)"));
+        QStringLiteral(R"re(failed:\s*"?(\w+)"?\s+BETWEEN\s+(-?\d+)\s+AND\s+(-?\d+))re"));
+    static const QRegularExpression column(QStringLiteral(R"re(failed:\s*(?:\w+\.)?"?(\w+)"?)re"));
     if (const auto m = length.match(engineText); m.hasMatch())
         return QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(m.captured(1), m.captured(2));
     if (const auto m = between.match(engineText); m.hasMatch())

@@ -104,7 +104,8 @@ private Q_SLOTS:
         DialogService::instance().queueText(QStringLiteral("/srv/dados"));
         window.btProcurarClick();
         QCOMPARE(window.Edit1()->text(), QStringLiteral("/srv/dados"));
-        QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Selecione a pasta está o banco de dados"));
+        QCOMPARE(DialogService::instance().last().caption,
+                 QStringLiteral("Selecione a pasta em que está o banco de dados"));
     }
 
     // "Importar banco antigo...": a file and a new folder are chosen; a file that cannot be read

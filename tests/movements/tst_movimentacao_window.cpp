@@ -9,6 +9,7 @@
 #include "registers/ui/TfrmPesqProd.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -184,8 +185,8 @@ private Q_SLOTS:
         movimento(QStringLiteral("E"), QDate(2024, 5, 2), {MovementLine{int(m_parafuso), 10, 2.0, {}}}, 1);
         auto *w = open();
         auto *novo = WindowFixture::child<QToolButton>(w, "btNovo");
-        QCOMPARE(novo->text(), QStringLiteral("&Incluir"));
-        QCOMPARE(WindowFixture::child<QToolButton>(w, "btGrava")->text(), QStringLiteral("&Gravar"));
+        QCOMPARE(novo->defaultAction()->text(), QStringLiteral("&Incluir"));
+        QCOMPARE(WindowFixture::child<QToolButton>(w, "btGrava")->defaultAction()->text(), QStringLiteral("&Gravar"));
         QTest::keyClick(w, Qt::Key_G, Qt::AltModifier); // "&Gravar" is disabled while browsing
         QVERIFY(!w->editando());
         QTest::keyClick(w, Qt::Key_I, Qt::AltModifier);
@@ -241,6 +242,8 @@ private Q_SLOTS:
         QVERIFY(!setor->hasChoice());
         QTest::keyClick(setor, Qt::Key_O, Qt::NoModifier);
         QCOMPARE(setor->key().toInt(), 3);
+        // A pause starts a new search.
+        QTest::qWait(QApplication::keyboardInputInterval() + 100);
         QTest::keyClick(setor, Qt::Key_B, Qt::NoModifier);
         QCOMPARE(setor->key().toInt(), 4);
     }

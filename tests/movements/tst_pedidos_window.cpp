@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace armavelo;
 using test::WindowFixture;
@@ -169,6 +170,8 @@ private Q_SLOTS:
         QCOMPARE(open(), w);
         QCOMPARE(f().principal().forms().openChildren().size(), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Movimentação de Produtos"));
+        QCOMPARE(WindowFixture::child<QToolButton>(w, "btImprimir")->defaultAction()->text(),
+                 QStringLiteral("&Imprimir"));
         // One company: the movement takes it without asking.
         QVERIFY(!lookup(w, "lcbEmpresa")->isVisibleTo(w));
         QVERIFY(!WindowFixture::child<QLabel>(w, "lbEmpresa")->isVisibleTo(w));

@@ -118,7 +118,8 @@ private Q_SLOTS:
     {
         auto *setores = open(QStringLiteral("setores"));
         auto *grupos = open(QStringLiteral("grupos"));
-        QCOMPARE(WindowFixture::child<QToolButton>(grupos, "btNovo")->text(), QStringLiteral("&Incluir"));
+        QCOMPARE(WindowFixture::child<QToolButton>(grupos, "btNovo")->defaultAction()->text(),
+                 QStringLiteral("&Incluir"));
         QTest::keyClick(grupos, Qt::Key_I, Qt::AltModifier);
         QCOMPARE(grupos->dataset().state(), DatasetState::Insert);
         QCOMPARE(setores->dataset().state(), DatasetState::Browse);

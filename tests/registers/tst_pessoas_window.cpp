@@ -197,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(f().count(QStringLiteral("Pessoas")), 1);
         QCOMPARE(stored(QStringLiteral("Fone1"), 1).toString(), QStringLiteral("(19) 99876-5432"));
         QCOMPARE(stored(QStringLiteral("Fone2"), 1).toString(), QStringLiteral("(31) 3333-1234"));
-        QCOMPARE(stored(QStringLiteral("Fax"), 1), message.isEmpty() ? QVariant() : QVariant("(11) 93333-1234"));
+        QCOMPARE(stored(QStringLiteral("Fax"), 1).toString(),
+                 message.isEmpty() ? QString() : QStringLiteral("(11) 93333-1234"));
         QCOMPARE(WindowFixture::field(w, "txtFone1")->text(), QStringLiteral("(19) 99876-5432"));
         QCOMPARE(WindowFixture::field(w, "txtFone2")->text(), QStringLiteral("(31) 3333-1234"));
     }

@@ -8,6 +8,7 @@
 #include "reports/ReportDefinition.h"
 #include "reports/ui/TfrmRelatorio.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace armavelo;
 using namespace armavelo::reports;
@@ -91,6 +93,18 @@ private Q_SLOTS:
                  QStringLiteral("Não existem registros para os parâmetros informados!"));
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Atenção"));
         QCOMPARE(DialogService::instance().shown().size(), 1);
+    }
+
+    // Alt with the underlined letter runs the window's command: "&Visualizar" previews.
+    void altLetterRunsTheCommand()
+    {
+        TestReport window(dados(), options());
+        window.show();
+        QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(DialogService::instance().shownTexts(),
+                 QStringList{"Não existem registros para os parâmetros informados!"});
+        QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("ToolButton1"))->defaultAction()->text(),
+                 QStringLiteral("&Visualizar"));
     }
 
     void parametersAndDefaults()

@@ -137,7 +137,8 @@ private Q_SLOTS:
         else
             QTest::keyClick(copias, Qt::Key_C, Qt::AltModifier);
         QVERIFY(!w.isVisible());
-        QCOMPARE(SettingsStore(f().db()).le(), save ? SettingsStore::Values{3, 2} : SettingsStore::Values{2, 1});
+        const SettingsStore::Values expected = save ? SettingsStore::Values{3, 2} : SettingsStore::Values{2, 1};
+        QCOMPARE(SettingsStore(f().db()).le(), expected);
     }
 
     void cancelKeepsTheSettings()

@@ -4,16 +4,53 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace armavelo {
 
+namespace {
+
+// Paints its action's caption with the "&" the button's own text leaves out: a button whose
+// text held it would register an Alt shortcut valid in every window of the main window.
+class MnemonicToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (defaultAction())
+            option.text = defaultAction()->text();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
+} // namespace
+
+QToolButton *CommandMnemonics::addButton(QToolBar *toolbar, QAction *action)
+{
+    auto *button = new MnemonicToolButton(toolbar);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(toolbar->toolButtonStyle());
+    button->setIconSize(toolbar->iconSize());
+    button->setDefaultAction(action);
+    QAction *place = toolbar->addWidget(button);
+    // The toolbar shows or hides the button through its place, the command through itself.
+    QObject::connect(action, &QAction::changed, place, [place, action] { place->setVisible(action->isVisible()); });
+    return button;
+}
+
 void CommandMnemonics::install(QWidget *owner, const QList<QAction *> &actions)
 {
-    for (QAction *action : actions) {
-        // A tool button shows the action's icon text, which drops the "&" unless it is set.
-        action->setIconText(action->text());
-    }
     qApp->installEventFilter(new CommandMnemonics(owner, actions));
 }
 
@@ -28,11 +65,17 @@ QAction *CommandMnemonics::commandFor(const QKeyEvent &key) const
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return nullptr;
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    // Two commands may share a letter ("&Incluir", "&Imprimir"): the enabled one runs.
+    QAction *found = nullptr;
     for (const QPointer<QAction> &action : m_actions) {
-        if (action && action->isVisible() && QKeySequence::mnemonic(action->text()) == pressed)
+        if (!action || !action->isVisible() || QKeySequence::mnemonic(action->text()) != pressed)
+            continue;
+        if (action->isEnabled())
             return action;
+        if (!found)
+            found = action;
     }
-    return nullptr;
+    return found;
 }
 
 bool CommandMnemonics::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,8 @@
 
 class QAction;
 class QKeyEvent;
+class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace armavelo {
@@ -14,10 +16,13 @@ namespace armavelo {
 // buttons show the letter underlined, and Alt with it, pressed while the focus is inside the
 // window, runs the command when it is enabled. The window's own letters come before the main
 // window's menu and toolbar letters, also while their command is disabled, so "&Gravar" in a
-// register never opens "&Grupos" of the main toolbar.
+// register never opens "&Grupos" of the main toolbar. The buttons register no shortcut of their
+// own, so a letter never reaches a window the focus is not in.
 class CommandMnemonics : public QObject
 {
 public:
+    // A tool button for `action` at the end of `toolbar`, showing its caption's letter underlined.
+    static QToolButton *addButton(QToolBar *toolbar, QAction *action);
     static void install(QWidget *owner, const QList<QAction *> &actions);
 
 protected:

@@ -112,7 +112,7 @@ void TformConfigBD::btProcurarClick()
 {
     const QString start = m_edit->text().isEmpty() ? QDir::homePath() : m_edit->text();
     const QString chosen =
-        DialogService::instance().folder(QStringLiteral("Selecione a pasta está o banco de dados"), start);
+        DialogService::instance().folder(QStringLiteral("Selecione a pasta em que está o banco de dados"), start);
     if (!chosen.isEmpty())
         m_edit->setText(QDir::toNativeSeparators(chosen));
 }

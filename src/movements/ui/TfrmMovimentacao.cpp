@@ -129,7 +129,7 @@ QWidget *TfrmMovimentacao::buildToolbar()
     QToolBar *toolbar = CommandToolbar::build(
         this, comandos(), [this](RegisterCommand command) { executa(command); }, m_commands);
     // The preview sits in the print button's drop-down.
-    auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(m_commands.value(C::Imprimir)));
+    auto *button = toolbar->findChild<QToolButton *>(QStringLiteral("btnImprimir"));
     auto *menu = new QMenu(button);
     QAction *preview = menu->addAction(QStringLiteral("Visualizar"));
     preview->setObjectName(QStringLiteral("Visualizar1"));

@@ -600,11 +600,11 @@ void TfrmPedidos::CarregaItens()
         const QList<std::pair<QString, bool>> cells{
             {item.referencia, false},
             {item.descricao, false},
-            {DisplayFormat::grouped(item.quantidade, 2), true},
+            {DisplayFormat::groupedNumber(item.quantidade, 2), true},
             {item.unidade, false},
-            {item.preco.isNull() ? QString() : DisplayFormat::grouped(item.preco.toDouble(), casasPreco), true},
+            {item.preco.isNull() ? QString() : DisplayFormat::groupedNumber(item.preco.toDouble(), casasPreco), true},
             {item.setor, false},
-            {DisplayFormat::grouped(item.total.toDouble(), 2), true}};
+            {DisplayFormat::groupedNumber(item.total.toDouble(), 2), true}};
         for (int column = 0; column < cells.size(); ++column) {
             auto *cell = new QTableWidgetItem(cells.at(column).first);
             if (cells.at(column).second)
@@ -616,8 +616,9 @@ void TfrmPedidos::CarregaItens()
         if (m_emEdicao == item.produtoId)
             m_lvItems->selectRow(row);
     }
-    m_totalItens->setText(QStringLiteral("Total Itens : ") + DisplayFormat::grouped(OrderItems::totalItens(itens), 2));
-    m_total->setText(QStringLiteral("Total : ") + DisplayFormat::grouped(OrderItems::total(itens), 2));
+    m_totalItens->setText(QStringLiteral("Total Itens : ") +
+                          DisplayFormat::groupedNumber(OrderItems::totalItens(itens), 2));
+    m_total->setText(QStringLiteral("Total : ") + DisplayFormat::groupedNumber(OrderItems::total(itens), 2));
 }
 
 void TfrmPedidos::btNovoClick()

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace armavelo {
@@ -18,10 +19,10 @@ QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &butt
     toolbar->setIconSize(QSize(16, 16));
     QList<QAction *> added;
     for (const CommandButton &c : buttons) {
-        QAction *action = toolbar->addAction(owner->style()->standardIcon(icon(c.command)), c.caption);
+        auto *action = new QAction(owner->style()->standardIcon(icon(c.command)), c.caption, toolbar);
         action->setObjectName(QString::fromLatin1(c.name));
         action->setToolTip(c.hint.isEmpty() ? QString(c.caption).remove(QLatin1Char('&')).trimmed() : c.hint);
-        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(c.name));
+        CommandMnemonics::addButton(toolbar, action)->setObjectName(QString::fromLatin1(c.name));
         actions.insert(c.command, action);
         QObject::connect(action, &QAction::triggered, owner, [run, command = c.command] { run(command); });
         added << action;

@@ -23,6 +23,7 @@
 #include <QSqlRecord>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace armavelo::reports {
@@ -207,8 +208,9 @@ void TfrmRelatorio::buildToolbar(QLayout *layout)
     };
     QList<QAction *> actions;
     for (const Command &c : commands) {
-        QAction *action = toolbar->addAction(style()->standardIcon(c.icon), c.caption);
+        auto *action = new QAction(style()->standardIcon(c.icon), c.caption, toolbar);
         action->setObjectName(QString::fromLatin1(c.name));
+        CommandMnemonics::addButton(toolbar, action)->setObjectName(QString::fromLatin1(c.name));
         connect(action, &QAction::triggered, this, c.run);
         actions << action;
     }

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace armavelo {
@@ -24,9 +25,9 @@ TformConfiguracoes::TformConfiguracoes(TDados &dados, QWidget *parent) : QDialog
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto command = [this, toolbar](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
-        QAction *action = toolbar->addAction(style()->standardIcon(icon), caption);
+        auto *action = new QAction(style()->standardIcon(icon), caption, toolbar);
         action->setObjectName(QString::fromLatin1(name));
-        toolbar->widgetForAction(action)->setObjectName(QString::fromLatin1(name));
+        CommandMnemonics::addButton(toolbar, action)->setObjectName(QString::fromLatin1(name));
         return action;
     };
     QAction *gravar = command("btGravar", QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton);
