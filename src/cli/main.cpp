@@ -42,7 +42,8 @@ void printHelp(const QList<CliCommand> &commands)
         Console::out(QStringLiteral("      ") + c.summary);
     }
     Console::out(QString());
-    Console::out(QStringLiteral("  --help    mostra esta ajuda"));
+    Console::out(QStringLiteral("  --help       mostra esta ajuda"));
+    Console::out(QStringLiteral("  --version    mostra a versão do programa"));
 }
 
 } // namespace
@@ -86,6 +87,10 @@ int main(int argc, char *argv[])
         args.first() == QLatin1String("ajuda")) {
         printHelp(commands);
         return Console::finish(args.isEmpty() ? 2 : 0);
+    }
+    if (args.first() == QLatin1String("--version")) {
+        Console::out(QStringLiteral("armavelo-cli %1").arg(QStringLiteral(ARMAVELO_VERSION)));
+        return 0;
     }
     const QString name = args.takeFirst();
     for (const auto &c : commands) {

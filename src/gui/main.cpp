@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 using namespace armavelo;
 
 namespace {
@@ -37,6 +39,11 @@ void loadTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Answered without a display: the update checks with it that the installed program starts.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("Armavelo %s\n", ARMAVELO_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Armavelo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Armavelo"));

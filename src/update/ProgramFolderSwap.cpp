@@ -43,14 +43,19 @@ bool ProgramFolderSwap::place(const QString &file)
         if (!QDir().mkpath(QFileInfo(kept).path()) || !move(backup, kept, Step::KeptOldBackup))
             return false;
     }
+    const QString staged = QDir(m_stagingDir).filePath(file);
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+        // The replacement runs (or not) as the file it replaces did.
+        if (QFileInfo(target).isFile() && !QFileInfo(staged).isSymLink() &&
+            !QFile::setPermissions(staged, QFileInfo(target).permissions()))
+            return false;
         if (!move(target, backup, Step::KeptAsBackup))
             return false;
     }
-    return move(QDir(m_stagingDir).filePath(file), target, Step::Placed);
+    return move(staged, target, Step::Placed);
 }
 
-bool ProgramFolderSwap::run(const QStringList &files, QString *error)
+bool ProgramFolderSwap::run(const QStringList &files, QString *error, const Check &check)
 {
     m_done.clear();
     const QDir program(m_programDir);
@@ -87,16 +92,18 @@ bool ProgramFolderSwap::run(const QStringList &files, QString *error)
         if (failed.isEmpty() && !place(file))
             failed = file;
     }
-    if (failed.isEmpty()) {
+    const QString refused = failed.isEmpty() && check ? check() : QString();
+    if (failed.isEmpty() && refused.isEmpty()) {
         m_oldBackups.reset();
         return true;
     }
     undo();
     m_oldBackups.reset();
     if (error)
-        *error = QStringLiteral("Não foi possível substituir %1 na pasta do programa. Os arquivos anteriores foram "
-                                "mantidos.")
-                     .arg(failed);
+        *error = !refused.isEmpty() ? refused + QStringLiteral(" Os arquivos anteriores foram restaurados.")
+                                    : QStringLiteral("Não foi possível substituir %1 na pasta do programa. Os arquivos "
+                                                     "anteriores foram mantidos.")
+                                          .arg(failed);
     return false;
 }
 

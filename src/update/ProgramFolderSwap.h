@@ -10,9 +10,11 @@
 namespace armavelo {
 
 // Moves unpacked files from a staging folder into the program folder. Each file replaced is kept
-// beside it as "<name>.ant" (the previous ".ant" goes away once the swap succeeded); any failure
-// puts every file back as it was. Renames only, so staging and program folder must be on the same
-// file system, and a running program can be replaced.
+// beside it as "<name>.ant" (the previous ".ant" goes away with this object once the swap
+// succeeded) and its mode passes to the file that replaces it, so a package whose entries carry no
+// Unix permissions cannot install a program that does not start; any failure, or a check of the
+// placed files that fails, puts every file back as it was. Renames only, so staging and program
+// folder must be on the same file system, and a running program can be replaced.
 class ProgramFolderSwap
 {
 public:
@@ -20,8 +22,12 @@ public:
 
     ProgramFolderSwap(const QString &programDir, const QString &stagingDir);
 
-    // `files` are paths relative to both folders. False with a Portuguese reason after undoing.
-    bool run(const QStringList &files, QString *error);
+    // Says why the placed files cannot stay (the new program does not start), empty when they can.
+    using Check = std::function<QString()>;
+
+    // `files` are paths relative to both folders. False with a Portuguese reason after undoing:
+    // also when `check`, run once every file is in place, gives a reason.
+    bool run(const QStringList &files, QString *error, const Check &check = {});
 
     // Whether this user can create, rename and remove files in `dir`.
     static bool canWrite(const QString &dir);

@@ -177,7 +177,9 @@ void UpdateInstaller::install(const QByteArray &package)
 
     step(QStringLiteral("Instalando..."));
     ProgramFolderSwap swap(m_programDir, staging.path());
-    if (!swap.run(archive.files(), &error)) {
+    const QStringList files = archive.files();
+    // Only a program that starts stays installed.
+    if (!swap.run(files, &error, [&] { return checkStarts(m_programDir, files); })) {
         fail(error);
         return;
     }
@@ -198,6 +200,33 @@ void UpdateInstaller::fail(const QString &text)
     m_error = text;
     m_running = false;
     Q_EMIT finished();
+}
+
+QString UpdateInstaller::checkStarts(const QString &programDir, const QStringList &files)
+{
+    for (const QString &name : {QStringLiteral("armavelo-cli"), QStringLiteral("armavelo")}) {
+        if (!files.contains(name))
+            continue;
+        const QString program = QDir(programDir).filePath(name);
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments({QStringLiteral("--version")});
+        process.setWorkingDirectory(programDir);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        QString reason;
+        if (!process.waitForStarted(10000))
+            reason = process.errorString();
+        else if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            reason = QStringLiteral("não respondeu em 30 segundos");
+        } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            reason = QStringLiteral("terminou com o código %1").arg(process.exitCode());
+        if (!reason.isEmpty())
+            return QStringLiteral("O programa novo %1 não pôde ser iniciado (%2).").arg(name, reason);
+    }
+    return {};
 }
 
 bool UpdateInstaller::startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)

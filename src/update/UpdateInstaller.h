@@ -56,6 +56,9 @@ public:
 
     // Starts the new program, detached from this process.
     static bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir);
+    // The program's executables among `files` (relative to `programDir`) each asked "--version";
+    // empty when every one answered, else the Portuguese reason of the first that did not.
+    static QString checkStarts(const QString &programDir, const QStringList &files);
 
 Q_SIGNALS:
     void finished();

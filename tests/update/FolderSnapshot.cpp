@@ -40,6 +40,10 @@ void FolderSnapshot::write(const QString &folder, const QMap<QString, QByteArray
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size())
             qFatal("cannot write %s", qPrintable(path));
+        // Scripts stand for the installed programs, which can run.
+        if (it.value().startsWith("#!"))
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                QFileDevice::ExeOther);
     }
 }
 

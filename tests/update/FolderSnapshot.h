@@ -12,7 +12,7 @@ class FolderSnapshot
 {
 public:
     static QMap<QString, QByteArray> take(const QString &folder);
-    // Writes `files` (relative path → contents) below `folder`.
+    // Writes `files` (relative path → contents) below `folder`; a script ("#!") may run.
     static void write(const QString &folder, const QMap<QString, QByteArray> &files);
 };
 

@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(contents(dir.filePath(QStringLiteral("armavelo.ant"))),
                  TestRelease::installedFiles().value(QStringLiteral("armavelo")));
         QVERIFY(contents(dir.filePath(QStringLiteral("armavelo.conf"))).contains("ChavePublica="));
+        // The package gives the tool no execute permission; it keeps the mode of the one it replaced.
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("armavelo-cli"))).isExecutable());
+    }
+
+    // A program that does not start is never left installed, nor reported as installed.
+    void programThatCannotStartIsRolledBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("tool fails") << "armavelo-cli" << QByteArray("#!/bin/sh\nexit 3\n");
+        QTest::newRow("program is no executable") << "armavelo"
+                                                  << QByteArray("\x7f"
+                                                                "ELF garbage");
+    }
+    void programThatCannotStartIsRolledBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, program);
+        auto files = TestRelease::releaseFiles();
+        files.insert(name, program);
+        TestRelease::publish(*m_server, m_key, newer(), TestRelease::zipOf(files));
+        const auto before = FolderSnapshot::take(m_root->path());
+        const Run result = run({});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("não pôde ser iniciado")) && result.err.contains(name),
+                 qPrintable(result.err));
+        QVERIFY2(!result.out.contains(QStringLiteral("atualizado")), qPrintable(result.out));
+        QCOMPARE(FolderSnapshot::take(m_root->path()), before);
     }
 
     void refusesWhatIsNotSigned_data()

@@ -159,6 +159,40 @@ private slots:
             QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
     }
 
+    // A replaced file keeps its mode (an entry without Unix permissions cannot make the program
+    // unable to start); a new file keeps the mode it was unpacked with.
+    void swapKeepsTheReplacedMode()
+    {
+        QTemporaryDir program;
+        QTemporaryDir staging;
+        FolderSnapshot::write(program.path(), {{QStringLiteral("armavelo"), "#!/bin/sh\necho velho\n"}});
+        FolderSnapshot::write(staging.path(),
+                              {{QStringLiteral("armavelo"), "new program"}, {QStringLiteral("novo.txt"), "new"}});
+        const auto executable = QFileInfo(QDir(program.path()).filePath("armavelo")).permissions();
+        QVERIFY(executable & QFileDevice::ExeOwner);
+        QVERIFY(!(QFileInfo(QDir(staging.path()).filePath("armavelo")).permissions() & QFileDevice::ExeOwner));
+        ProgramFolderSwap swap(program.path(), staging.path());
+        QString error;
+        QVERIFY2(swap.run({"armavelo", "novo.txt"}, &error), qPrintable(error));
+        QCOMPARE(QFileInfo(QDir(program.path()).filePath("armavelo")).permissions(), executable);
+        QVERIFY(!(QFileInfo(QDir(program.path()).filePath("novo.txt")).permissions() & QFileDevice::ExeOwner));
+    }
+
+    // The check of the placed files refuses: everything goes back, with its reason.
+    void failedCheckPutsEverythingBack()
+    {
+        QTemporaryDir program;
+        QTemporaryDir staging;
+        FolderSnapshot::write(program.path(), kOldProgram);
+        FolderSnapshot::write(staging.path(), {{QStringLiteral("armavelo"), "new program"}});
+        const auto before = FolderSnapshot::take(program.path());
+        ProgramFolderSwap swap(program.path(), staging.path());
+        QString error;
+        QVERIFY(!swap.run({"armavelo"}, &error, [] { return QStringLiteral("O programa novo não inicia."); }));
+        QVERIFY2(error.startsWith("O programa novo não inicia."), qPrintable(error));
+        QCOMPARE(FolderSnapshot::take(program.path()), before);
+    }
+
     void failedSwapPutsEverythingBack_data()
     {
         QTest::addColumn<int>("failAtRename");
