@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/Database.h"
+#include "app/SqliteDialect.h"
 #include "app/Transaction.h"
 #include "movements/MovementService.h"
 #include "movements/StockReprocessing.h"
@@ -235,6 +236,28 @@ private Q_SLOTS:
                      15.0);
         }
         verifyStock(temp);
+    }
+
+    // On a shared file, a reprocessing that finds another workstation holding the write lock longer
+    // than the engine waits tries again, saying so, instead of failing.
+    void reprocessingWaitsForAWriter()
+    {
+        test::TempDatabase temp(test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        test::ConcurrentWriters::seed(db);
+        auto transaction = std::make_unique<Transaction>(db);
+        QProcess reprocess;
+        reprocess.start(QStringLiteral(ARMAVELO_CLI), QStringList{"reprocessar", "--banco", temp.folder()});
+        QVERIFY(reprocess.waitForStarted());
+        QVERIFY(!reprocess.waitForFinished(SqliteDialect::busyTimeoutMs + 1500));
+        transaction->commit();
+        transaction.reset();
+        QVERIFY(reprocess.waitForFinished(60000));
+        const QString err = QString::fromUtf8(reprocess.readAllStandardError());
+        QVERIFY2(reprocess.exitCode() == 0, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("nova tentativa")), qPrintable(err));
     }
 
 private:
