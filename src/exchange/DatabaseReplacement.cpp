@@ -7,7 +7,6 @@
 #include "app/DatabaseError.h"
 #include "app/ProtectedFiles.h"
 #include "app/ReplacementFile.h"
-#include "app/SchemaDefinition.h"
 #include "app/SchemaUpgrade.h"
 
 #include <QDateTime>
@@ -55,19 +54,16 @@ bool hasTable(const Database &db, const QString &table)
     return db.connection().tables().contains(table, Qt::CaseInsensitive);
 }
 
-// What the program needs and `db` lacks, in Portuguese; empty when nothing. A database of the
-// current layout must have every table of it; one of an earlier layout (which the upgrade brings
-// forward) at least the registers every layout had. Where the ledger is kept, each line must
-// belong to a movement and a product that exist: the balances are rebuilt from those relations.
+// What the program needs and `db` lacks, in Portuguese; empty when nothing. Every layout has the
+// registers (users, company, products, parties); the current one keeps the ledger in movements and
+// their lines. Where the ledger is kept, each line must belong to a movement and a product that
+// exist: the balances are rebuilt from those relations.
 QString missingPart(const Database &db, bool currentLayout)
 {
     QStringList needed{QStringLiteral("Versao"), QStringLiteral("Usuarios"), QStringLiteral("Empresa"),
                        QStringLiteral("Produtos"), QStringLiteral("Pessoas")};
-    if (currentLayout) {
-        needed.clear();
-        for (const TableDef &table : SchemaDefinition::tables())
-            needed << table.name;
-    }
+    if (currentLayout)
+        needed << QStringLiteral("Movimentacoes") << QStringLiteral("ItensMovimentacoes");
     for (const QString &table : std::as_const(needed)) {
         if (!hasTable(db, table))
             return QStringLiteral("Falta a tabela %1.").arg(table);

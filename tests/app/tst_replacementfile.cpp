@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "app/Database.h"
+#include "app/DialogService.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"
 
@@ -87,6 +88,25 @@ private Q_SLOTS:
         QCOMPARE(readAll(temp.file()), before);
         ReplacementFile after(folder.filePath(QStringLiteral("Dados.anterior.mdb")));
         QVERIFY2(after.open(), qPrintable(after.errorString()));
+    }
+
+    // A save dialog answered with the open database's name says why and asks again.
+    void saveDialogAsksAgain()
+    {
+        test::TempDatabase temp;
+        QVERIFY(temp.isValid());
+        Database db;
+        QVERIFY(db.open(temp.file()));
+        DialogService &dialogs = DialogService::instance();
+        dialogs.reset();
+        dialogs.setScripted(true);
+        const QString other = temp.folder() + QStringLiteral("/estoque.pdf");
+        dialogs.queueText(temp.folder() + QStringLiteral("/./Dados.mdb"));
+        dialogs.queueText(other);
+        QCOMPARE(dialogs.saveFile(QStringLiteral("Salvar"), QString(), QString()), other);
+        QVERIFY2(dialogs.shownTexts().join(QLatin1Char('|')).contains(QStringLiteral("banco de dados aberto")),
+                 qPrintable(dialogs.shownTexts().join(QLatin1Char('|'))));
+        dialogs.reset();
     }
 
     void commitReplacesKeepingPermissions()

@@ -67,7 +67,7 @@ private Q_SLOTS:
     void storedValueOutOfRange()
     {
         seed();
-        change(QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = 922337203685478 WHERE Quantidade = 10"));
+        change(QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = 10000000000000000 WHERE Quantidade = 10"));
         const test::CliRun r = runCli(args(QStringLiteral("31/12/2023")));
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("fora da faixa")), qPrintable(r.err));

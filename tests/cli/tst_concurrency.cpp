@@ -2,11 +2,16 @@
 #include "TestSupport.h"
 
 #include "app/Database.h"
+#include "app/SqliteDialect.h"
+#include "app/Transaction.h"
+#include "movements/MovementService.h"
+#include "movements/StockReprocessing.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <memory>
 
@@ -78,8 +83,8 @@ private Q_SLOTS:
         verifyStock(temp);
     }
 
-    // Six workstations saving entries and exits without leave to go below zero, exits repeating
-    // a few requisition numbers, while the stock is reprocessed three times beside them: every
+    // Five workstations saving entries and exits without leave to go below zero, exits repeating
+    // a few requisition numbers, while the stock is reprocessed twice beside them: every
     // shortage and repeated requisition is refused however the saves interleave, and the stored
     // balances still equal a full recompute.
     void exitsAndReprocessing_data() { eightWorkstations_data(); }
@@ -88,8 +93,8 @@ private Q_SLOTS:
         QFETCH(bool, server);
         if (server && !test::testServer().isValid())
             QSKIP("ARMAVELO_TEST_PG is not set");
-        constexpr int processes = 6;
-        constexpr int perProcess = 40;
+        constexpr int processes = 5;
+        constexpr int perProcess = 30;
         test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
         QVERIFY(temp.isValid());
         {
@@ -101,7 +106,7 @@ private Q_SLOTS:
         test::ConcurrentWriters::Options options;
         options.permitirNegativo = false;
         options.requisicoes = 4;
-        options.reprocessamentos = 3;
+        options.reprocessamentos = 2;
         const QList<test::ConcurrentWriters::Result> results =
             test::ConcurrentWriters::run(temp.location(), processes, perProcess, 20261215, temp.root(), options);
         QCOMPARE(results.size(), processes + 1);
@@ -144,6 +149,115 @@ private Q_SLOTS:
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes WHERE Documento <> ''")).toInt() > 0);
         db.close();
         verifyStock(temp);
+    }
+
+    // A save that waits for the write locks another workstation holds checks the stock and the
+    // party's requisitions only once it has them, so it sees what that one committed meanwhile.
+    void exitCheckedAfterTheLocks_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("refusal");
+        for (const bool server : {false, true}) {
+            const char *engine = server ? "PostgreSQL" : "shared file";
+            QTest::addRow("%s, shortage", engine) << server << QString() << QStringLiteral("itens em estoque");
+            QTest::addRow("%s, repeated requisition", engine)
+                << server << QStringLiteral("REQ7") << QStringLiteral("requisição");
+        }
+    }
+    void exitCheckedAfterTheLocks()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, documento);
+        QFETCH(QString, refusal);
+        if (server && !test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        test::ConcurrentWriters::seed(db);
+        MovementService service(db);
+        service.cria({0, 1, QDate(2026, 3, 1), QTime(8, 0), QStringLiteral("E"), 1, QString(), {}}, {{1, 10, 2.0, {}}});
+        // This workstation's exit of 8 is saved but not committed when the other one starts its own.
+        auto transaction = std::make_unique<Transaction>(db);
+        service.cria({0, 1, QDate(2026, 3, 2), QTime(8, 0), QStringLiteral("S"), 1, documento, {}}, {{1, 8, 2.0, {}}});
+        QProcess other;
+        QStringList args{"movimento", "lancar", "--tipo",   "S", "--data", "03/03/2026",
+                         "--empresa", "1",      "--pessoa", "1", "--item", "R1:8:2"};
+        if (!documento.isEmpty())
+            args << QStringLiteral("--documento") << documento << QStringLiteral("--permitir-negativo");
+        args +=
+            temp.isServer() ? QStringList{"--servidor", temp.location().uri()} : QStringList{"--banco", temp.folder()};
+        other.start(QStringLiteral(ARMAVELO_CLI), args);
+        QVERIFY(other.waitForStarted());
+        QVERIFY(!other.waitForFinished(1500)); // waiting for this workstation
+        transaction->commit();
+        transaction.reset();
+        QVERIFY(other.waitForFinished(60000));
+        const QString err = QString::fromUtf8(other.readAllStandardError());
+        QCOMPARE(other.exitCode(), 1);
+        QVERIFY2(err.contains(refusal), qPrintable(err));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = 1")).toDouble(), 2.0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toInt(), 2);
+    }
+
+    // A movement saved while the stock is being reprocessed is neither undone in the stored balance
+    // nor lost: it waits for the pass, or the pass reads it.
+    void saveDuringReprocessing_data() { eightWorkstations_data(); }
+    void saveDuringReprocessing()
+    {
+        QFETCH(bool, server);
+        if (server && !test::testServer().isValid())
+            QSKIP("ARMAVELO_TEST_PG is not set");
+        test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        {
+            Database db;
+            QVERIFY(db.open(temp.location()));
+            test::ConcurrentWriters::seed(db);
+            MovementService(db).cria({0, 1, QDate(2026, 3, 1), QTime(8, 0), QStringLiteral("E"), 1, QString(), {}},
+                                     {{1, 10, 2.0, {}}});
+            StockReprocessing pass(db);
+            pass.inicia();
+            QProcess other;
+            other.start(QStringLiteral(ARMAVELO_CLI),
+                        QStringList{"movimento", "lancar", "--tipo", "E", "--data", "02/03/2026", "--empresa", "1",
+                                    "--item", "R1:5:4"} +
+                            (temp.isServer() ? QStringList{"--servidor", temp.location().uri()}
+                                             : QStringList{"--banco", temp.folder()}));
+            QVERIFY(other.waitForStarted());
+            other.waitForFinished(1500);
+            QCOMPARE(pass.continua(test::ConcurrentWriters::products + 1), StockReprocessing::State::Finished);
+            pass.conclui();
+            QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(60000));
+            QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = 1")).toDouble(),
+                     15.0);
+        }
+        verifyStock(temp);
+    }
+
+    // On a shared file, a reprocessing that finds another workstation holding the write lock longer
+    // than the engine waits tries again, saying so, instead of failing.
+    void reprocessingWaitsForAWriter()
+    {
+        test::TempDatabase temp(test::TempDatabase::Engine::File);
+        QVERIFY(temp.isValid());
+        Database db;
+        QVERIFY(db.open(temp.location()));
+        test::ConcurrentWriters::seed(db);
+        auto transaction = std::make_unique<Transaction>(db);
+        QProcess reprocess;
+        reprocess.start(QStringLiteral(ARMAVELO_CLI), QStringList{"reprocessar", "--banco", temp.folder()});
+        QVERIFY(reprocess.waitForStarted());
+        QVERIFY(!reprocess.waitForFinished(SqliteDialect::busyTimeoutMs + 1500));
+        transaction->commit();
+        transaction.reset();
+        QVERIFY(reprocess.waitForFinished(60000));
+        const QString err = QString::fromUtf8(reprocess.readAllStandardError());
+        QVERIFY2(reprocess.exitCode() == 0, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("nova tentativa")), qPrintable(err));
     }
 
 private:

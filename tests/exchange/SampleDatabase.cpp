@@ -1,6 +1,5 @@
 #include "SampleDatabase.h"
 
-#include "app/SchemaDefinition.h"
 #include "app/SqliteDialect.h"
 
 #include <QFile>
@@ -15,20 +14,22 @@ SampleDatabase::SampleDatabase(const QString &path)
         return;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    // A product list of its own (keyed ID), seen by the ledger's relations under its usual key.
+    // Produto_ID: the key the ledger's lines refer to (none here).
     exec("CREATE TABLE IF NOT EXISTS Produtos (ID INTEGER PRIMARY KEY, Descricao TEXT, Quantidade REAL, "
-         "Produto_ID INTEGER GENERATED ALWAYS AS (ID))");
+         "Produto_ID INTEGER)");
+    // Stored the way this build stores its layout, so opening it converts nothing.
+    exec(QByteArray("PRAGMA user_version = " + QByteArray::number(SqliteDialect::storageRevision)).constData());
+    // The other tables a restore looks for, empty.
+    exec("CREATE TABLE IF NOT EXISTS Usuarios (Usuario_ID INTEGER PRIMARY KEY, Usuario TEXT, Senha TEXT)");
+    exec("CREATE TABLE IF NOT EXISTS Empresa (Empresa_ID INTEGER PRIMARY KEY, RazaoSocial TEXT)");
+    exec("CREATE TABLE IF NOT EXISTS Pessoas (Pessoa_ID INTEGER PRIMARY KEY, Nome TEXT)");
+    exec("CREATE TABLE IF NOT EXISTS Movimentacoes (Movimentacao_ID INTEGER PRIMARY KEY, Data TEXT, Hora TEXT, "
+         "Tipo TEXT)");
+    exec("CREATE TABLE IF NOT EXISTS ItensMovimentacoes (Movimentacao_ID INTEGER, Produto_ID INTEGER, "
+         "Quantidade REAL, Preco REAL, Setor_ID INTEGER)");
     // The row that tells a database of the program from any other SQLite file.
     exec("CREATE TABLE IF NOT EXISTS Versao (Versao TEXT, DataSite TEXT)");
     exec("INSERT INTO Versao (Versao) SELECT '5.0.0.0' WHERE NOT EXISTS (SELECT 1 FROM Versao)");
-    // The program's other tables, empty, so a restore finds the layout it checks for.
-    const SqliteDialect dialect;
-    for (const TableDef &table : SchemaDefinition::tables()) {
-        if (table.name == QLatin1String("Produtos") || table.name == QLatin1String("Versao"))
-            continue;
-        for (const QString &statement : dialect.createTableStatements(table))
-            exec(statement.toUtf8().constData()); // fails harmlessly when the table is there already
-    }
 }
 
 SampleDatabase::~SampleDatabase()
