@@ -409,8 +409,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("stored again, new quantity") << "same"
                                                     << "10 9 2.5 1;20 2 1.2 0" << 1.0 << 3.0 << "";
-        QTest::newRow("stored with a product the movement lacks") << "other"
-                                                                  << "20 2 1.2 0;AB1 3 0.8 1" << 10.0 << 3.0 << "";
+        // Arruela has no stock: the exit asks first.
+        QTest::newRow("stored with a product the movement lacks")
+            << "other"
+            << "20 2 1.2 0;AB1 3 0.8 1" << 10.0 << 3.0
+            << "Você tem 0 itens em estoque e quer dar saída em 3!\rDeseja continuar mesmo assim?";
         // Storing it as a product the movement already holds would replace that product's line.
         QTest::newRow("stored with a product the movement holds")
             << "held"
@@ -461,6 +464,7 @@ private Q_SLOTS:
             WindowFixture::retype(WindowFixture::field(w, "txtCodBarra"), QStringLiteral("AB1"));
             QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("0,80"));
             WindowFixture::retype(WindowFixture::field(w, "txtQtde"), QStringLiteral("3"));
+            dialogs().queueAnswer(Yes);
             WindowFixture::enter(lookup(w, "lcbSetor"));
         } else if (action == QLatin1String("held")) {
             WindowFixture::retype(WindowFixture::field(w, "txtCodBarra"), QStringLiteral("20"));

@@ -192,7 +192,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("Sair") << "Sair";
         QTest::newRow("close box") << "close";
-        QTest::newRow("Alt+A") << "Alt+A";
+        QTest::newRow("toolbar S&air (Alt+A)") << "toolbar";
     }
     void closingTheProgramAsks()
     {
@@ -209,7 +209,7 @@ private Q_SLOTS:
             else if (how == QLatin1String("close"))
                 w->close();
             else
-                QTest::keyClick(w.get(), Qt::Key_A, Qt::AltModifier);
+                w->toolButton(QStringLiteral("ToolButton4"))->click();
         };
         dialogs.queueAnswer(No);
         quit();

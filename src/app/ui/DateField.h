@@ -10,7 +10,6 @@ namespace armavelo {
 // the windows from what they read.
 class DateField : public QDateEdit
 {
-    Q_OBJECT
 public:
     explicit DateField(QWidget *parent = nullptr);
 
