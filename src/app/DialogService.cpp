@@ -16,7 +16,7 @@ void DialogService::setBackend(DialogBackend *backend)
 int DialogService::message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
                            int defaultButton)
 {
-    ShownDialog shown{QStringLiteral("message"), caption, text, icon, buttons, true};
+    ShownDialog shown{QStringLiteral("message"), caption, text, icon, buttons, true, {}};
     if (m_scripted || !m_backend) {
         int answer = defaultButton != NoButton ? defaultButton : (buttons & Ok ? Ok : (buttons & Yes ? Yes : buttons));
         if (!m_answers.isEmpty()) {
@@ -53,7 +53,7 @@ bool DialogService::question(const QString &caption, const QString &text, bool d
 
 int DialogService::choice(const QString &caption, const QString &text, const QStringList &buttons)
 {
-    ShownDialog shown{QStringLiteral("choice"), caption, text, MessageIcon::None, int(buttons.size()), true};
+    ShownDialog shown{QStringLiteral("choice"), caption, text, MessageIcon::None, int(buttons.size()), true, {}};
     if (m_scripted || !m_backend) {
         int answer = -1;
         if (!m_answers.isEmpty())
@@ -69,7 +69,7 @@ int DialogService::choice(const QString &caption, const QString &text, const QSt
 
 QString DialogService::nextText(const QString &kind, const QString &caption, const QString &text)
 {
-    ShownDialog shown{kind, caption, text, MessageIcon::None, NoButton, true};
+    ShownDialog shown{kind, caption, text, MessageIcon::None, NoButton, true, {}};
     QString answer;
     if (!m_texts.isEmpty()) {
         answer = m_texts.takeFirst();
@@ -84,29 +84,33 @@ QString DialogService::openFile(const QString &caption, const QString &dir, cons
 {
     if (m_scripted || !m_backend)
         return nextText(QStringLiteral("openFile"), caption, dir);
-    m_shown.append({QStringLiteral("openFile"), caption, dir, MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("openFile"), caption, dir, MessageIcon::None, NoButton, true, {}});
     return m_backend->openFile(caption, dir, filter);
 }
 
-QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter)
+QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter,
+                                const QString &defaultSuffix)
 {
-    if (m_scripted || !m_backend)
-        return nextText(QStringLiteral("saveFile"), caption, proposed);
-    m_shown.append({QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true});
-    return m_backend->saveFile(caption, proposed, filter);
+    if (m_scripted || !m_backend) {
+        const QString answer = nextText(QStringLiteral("saveFile"), caption, proposed);
+        m_shown.last().suffix = defaultSuffix;
+        return answer;
+    }
+    m_shown.append({QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true, defaultSuffix});
+    return m_backend->saveFile(caption, proposed, filter, defaultSuffix);
 }
 
 QString DialogService::folder(const QString &caption, const QString &dir)
 {
     if (m_scripted || !m_backend)
         return nextText(QStringLiteral("folder"), caption, dir);
-    m_shown.append({QStringLiteral("folder"), caption, dir, MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("folder"), caption, dir, MessageIcon::None, NoButton, true, {}});
     return m_backend->folder(caption, dir);
 }
 
 bool DialogService::openUrl(const QUrl &url)
 {
-    m_shown.append({QStringLiteral("url"), QString(), url.toString(), MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("url"), QString(), url.toString(), MessageIcon::None, NoButton, true, {}});
     if (m_scripted || !m_backend)
         return true;
     return m_backend->openUrl(url);
@@ -114,7 +118,7 @@ bool DialogService::openUrl(const QUrl &url)
 
 void DialogService::recordWindow(const QString &caption)
 {
-    m_shown.append({QStringLiteral("window"), caption, QString(), MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("window"), caption, QString(), MessageIcon::None, NoButton, true, {}});
 }
 
 void DialogService::setScripted(bool scripted)

@@ -65,6 +65,12 @@ bool OldDatabaseImport::isAccessFile(const QString &file)
     return signature == QByteArrayLiteral("Standard Jet DB") || signature == QByteArrayLiteral("Standard ACE DB");
 }
 
+bool OldDatabaseImport::isProgramDatabase(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
 QString OldDatabaseImport::extractFromBackup(const QString &container, const QString &folder)
 {
     TBackupFile backup;
@@ -113,16 +119,36 @@ bool OldDatabaseImport::run(const QString &source, const QString &destino)
         return false;
     if (!QFileInfo(source).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
+    const QString shownSource = QDir::toNativeSeparators(source);
+    if (isProgramDatabase(source))
+        return fail(QStringLiteral("O arquivo %1 já é um banco de dados deste programa, não de um programa antigo: "
+                                   "não precisa ser importado. Aponte o programa para a pasta dele (ou copie-o "
+                                   "para a pasta do banco de dados).")
+                        .arg(shownSource));
     QString accessFile = source;
     if (!isAccessFile(source)) {
         accessFile = extractFromBackup(source, work.filePath(QStringLiteral("backup")));
         if (accessFile.isEmpty())
             return false;
+        // Named by what the container holds, not by the temporary copy.
+        if (isProgramDatabase(accessFile))
+            return fail(
+                QStringLiteral("O arquivo %1 é um backup deste programa, não de um programa antigo: use "
+                               "\"armavelo-cli restaurar\" (ou \"Restaura\" na janela Backup e Restauração) para "
+                               "voltar a ele.")
+                    .arg(shownSource));
+        if (!isAccessFile(accessFile))
+            return fail(QStringLiteral("O backup %1 não contém um banco de dados do Access: o arquivo %2 guardado nele "
+                                       "é de outro tipo.")
+                            .arg(shownSource, QFileInfo(accessFile).fileName()));
     }
     AccessFile old;
     QString error;
     if (!old.open(accessFile, &error))
-        return fail(error);
+        return fail(accessFile == source
+                        ? error
+                        : QStringLiteral("O banco de dados guardado no backup %1 não pôde ser lido: %2")
+                              .arg(shownSource, error));
     return run(old, destino);
 }
 

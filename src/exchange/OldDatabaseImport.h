@@ -51,6 +51,15 @@ public:
     // What the import did beyond copying: the products that needed an opening balance and the old
     // movement rows not imported, one line each (empty when there is nothing to say).
     static QStringList summary(const Report &report);
+    // Where an old program's database (or its backup) goes instead of a restore.
+    static QString oldBackupPointer()
+    {
+        return QStringLiteral("Ele contém um banco de dados do programa antigo (Access): para usá-lo, transforme-o "
+                              "em um banco novo com \"armavelo-cli importar-access\" ou com \"Importar banco "
+                              "antigo...\" na configuração do banco de dados.");
+    }
+    // Whether `file` begins like a database of this program (SQLite).
+    static bool isProgramDatabase(const QString &file);
     // Whether `file` begins like an Access database (otherwise it is taken for a backup container).
     static bool isAccessFile(const QString &file);
 
