@@ -14,7 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <memory>
 
 namespace armavelo {
 
@@ -100,22 +101,39 @@ QString OldDatabaseImport::extractFromBackup(const QString &container, const QSt
     return {};
 }
 
-bool OldDatabaseImport::start(const QString &destino, const QTemporaryDir &work)
+// The copies of a run go into a scratch folder beside the destination (its nearest existing folder),
+// or the system's temporary folder when that is the only writable place; a killed run's folder is
+// removed by the next run that looks there.
+std::unique_ptr<ScratchFolder> OldDatabaseImport::workFolder(const QString &destino)
+{
+    const QFileInfo target(destino);
+    const QString beside = target.isDir() ? target.absoluteFilePath() : target.absolutePath();
+    for (const QString &parent : {beside, QDir::tempPath()}) {
+        if (!QFileInfo(parent).isDir())
+            continue;
+        auto folder = std::make_unique<ScratchFolder>(parent);
+        if (folder->isValid())
+            return folder;
+    }
+    return nullptr;
+}
+
+bool OldDatabaseImport::start(const QString &destino, const ScratchFolder *work)
 {
     m_report = Report();
     m_error.clear();
     if (DatabaseCreator::existsIn(destino))
         return fail(QStringLiteral("Já existe um banco de dados em %1; escolha uma pasta sem banco de dados.")
                         .arg(QDir::toNativeSeparators(destino)));
-    if (!work.isValid())
+    if (!work)
         return fail(QStringLiteral("Não foi possível criar uma pasta temporária."));
     return true;
 }
 
 bool OldDatabaseImport::run(const QString &source, const QString &destino)
 {
-    QTemporaryDir work;
-    if (!start(destino, work))
+    const std::unique_ptr<ScratchFolder> work = workFolder(destino);
+    if (!start(destino, work.get()))
         return false;
     if (!QFileInfo(source).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
@@ -127,7 +145,7 @@ bool OldDatabaseImport::run(const QString &source, const QString &destino)
                         .arg(shownSource));
     QString accessFile = source;
     if (!isAccessFile(source)) {
-        accessFile = extractFromBackup(source, work.filePath(QStringLiteral("backup")));
+        accessFile = extractFromBackup(source, work->filePath(QStringLiteral("backup")));
         if (accessFile.isEmpty())
             return false;
         // Named by what the container holds, not by the temporary copy.
@@ -154,14 +172,14 @@ bool OldDatabaseImport::run(const QString &source, const QString &destino)
 
 bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
 {
-    QTemporaryDir work;
-    if (!start(destino, work))
+    const std::unique_ptr<ScratchFolder> work = workFolder(destino);
+    if (!start(destino, work.get()))
         return false;
     const QString shownDestino = QDir::toNativeSeparators(destino);
     QString error;
     try {
         Database staging;
-        if (!staging.open(work.filePath(QStringLiteral("staging.db")), &error, true))
+        if (!staging.open(work->filePath(QStringLiteral("staging.db")), &error, true))
             return fail(error);
         QSqlDatabase connection = staging.connection();
         // Marked as stored the current way, so no later opening rebuilds its tables.

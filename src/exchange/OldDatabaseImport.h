@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "app/LegacyMovementConversion.h"
 
-class QTemporaryDir;
-
 namespace armavelo {
+
+class ScratchFolder;
 
 // An old platform's database becomes a new store of the program: the Access file Dados.mdb (or the
 // dados.mdb inside an old backup container) is read, copied into a staging file, upgraded there by
@@ -66,7 +68,8 @@ public:
 private:
     bool fail(const QString &message);
     // Clears the last run; false when `destino` holds a database or `work` could not be made.
-    bool start(const QString &destino, const QTemporaryDir &work);
+    bool start(const QString &destino, const ScratchFolder *work);
+    static std::unique_ptr<ScratchFolder> workFolder(const QString &destino);
     QString extractFromBackup(const QString &container, const QString &folder);
 
     ImportProgress m_progress;
