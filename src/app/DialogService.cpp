@@ -18,7 +18,7 @@ void DialogService::setBackend(DialogBackend *backend)
 int DialogService::message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
                            int defaultButton)
 {
-    ShownDialog shown{QStringLiteral("message"), caption, text, icon, buttons, true};
+    ShownDialog shown{QStringLiteral("message"), caption, text, icon, buttons, true, {}};
     if (m_scripted || !m_backend) {
         int answer = defaultButton != NoButton ? defaultButton : (buttons & Ok ? Ok : (buttons & Yes ? Yes : buttons));
         if (!m_answers.isEmpty()) {
@@ -55,7 +55,7 @@ bool DialogService::question(const QString &caption, const QString &text, bool d
 
 int DialogService::choice(const QString &caption, const QString &text, const QStringList &buttons)
 {
-    ShownDialog shown{QStringLiteral("choice"), caption, text, MessageIcon::None, int(buttons.size()), true};
+    ShownDialog shown{QStringLiteral("choice"), caption, text, MessageIcon::None, int(buttons.size()), true, {}};
     if (m_scripted || !m_backend) {
         int answer = -1;
         if (!m_answers.isEmpty())
@@ -71,7 +71,7 @@ int DialogService::choice(const QString &caption, const QString &text, const QSt
 
 QString DialogService::nextText(const QString &kind, const QString &caption, const QString &text)
 {
-    ShownDialog shown{kind, caption, text, MessageIcon::None, NoButton, true};
+    ShownDialog shown{kind, caption, text, MessageIcon::None, NoButton, true, {}};
     QString answer;
     if (!m_texts.isEmpty()) {
         answer = m_texts.takeFirst();
@@ -86,11 +86,12 @@ QString DialogService::openFile(const QString &caption, const QString &dir, cons
 {
     if (m_scripted || !m_backend)
         return nextText(QStringLiteral("openFile"), caption, dir);
-    m_shown.append({QStringLiteral("openFile"), caption, dir, MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("openFile"), caption, dir, MessageIcon::None, NoButton, true, {}});
     return m_backend->openFile(caption, dir, filter);
 }
 
-QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter)
+QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter,
+                                const QString &defaultSuffix)
 {
     // A name that is the open database or one of its files is refused here, for every window, and
     // the dialog asked again.
@@ -98,9 +99,11 @@ QString DialogService::saveFile(const QString &caption, const QString &proposed,
         QString chosen;
         if (m_scripted || !m_backend) {
             chosen = nextText(QStringLiteral("saveFile"), caption, proposed);
+            m_shown.last().suffix = defaultSuffix;
         } else {
-            m_shown.append({QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true});
-            chosen = m_backend->saveFile(caption, proposed, filter);
+            m_shown.append(
+                {QStringLiteral("saveFile"), caption, proposed, MessageIcon::None, NoButton, true, defaultSuffix});
+            chosen = m_backend->saveFile(caption, proposed, filter, defaultSuffix);
         }
         if (chosen.isEmpty())
             return chosen;
@@ -115,13 +118,13 @@ QString DialogService::folder(const QString &caption, const QString &dir)
 {
     if (m_scripted || !m_backend)
         return nextText(QStringLiteral("folder"), caption, dir);
-    m_shown.append({QStringLiteral("folder"), caption, dir, MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("folder"), caption, dir, MessageIcon::None, NoButton, true, {}});
     return m_backend->folder(caption, dir);
 }
 
 bool DialogService::openUrl(const QUrl &url)
 {
-    m_shown.append({QStringLiteral("url"), QString(), url.toString(), MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("url"), QString(), url.toString(), MessageIcon::None, NoButton, true, {}});
     if (m_scripted || !m_backend)
         return true;
     return m_backend->openUrl(url);
@@ -129,7 +132,7 @@ bool DialogService::openUrl(const QUrl &url)
 
 void DialogService::recordWindow(const QString &caption)
 {
-    m_shown.append({QStringLiteral("window"), caption, QString(), MessageIcon::None, NoButton, true});
+    m_shown.append({QStringLiteral("window"), caption, QString(), MessageIcon::None, NoButton, true, {}});
 }
 
 void DialogService::setScripted(bool scripted)

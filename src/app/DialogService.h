@@ -23,6 +23,7 @@ struct ShownDialog
     MessageIcon icon = MessageIcon::None;
     int buttons = NoButton;
     bool answered = true;
+    QString suffix; // a save dialog's default suffix, added to a name typed without one
 };
 
 // The real dialogs. The widget layer installs one; the core never shows a widget itself.
@@ -33,7 +34,10 @@ public:
     virtual int message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
                         int defaultButton) = 0;
     virtual QString openFile(const QString &caption, const QString &dir, const QString &filter) = 0;
-    virtual QString saveFile(const QString &caption, const QString &proposed, const QString &filter) = 0;
+    // `defaultSuffix` ("txt") is added to a name typed without one before the dialog asks whether to
+    // replace an existing file, so the question is about the name that will be written.
+    virtual QString saveFile(const QString &caption, const QString &proposed, const QString &filter,
+                             const QString &defaultSuffix) = 0;
     virtual QString folder(const QString &caption, const QString &dir) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
     // A box without icon whose buttons carry the given captions; the index chosen, -1 when closed.
@@ -64,7 +68,8 @@ public:
     int choice(const QString &caption, const QString &text, const QStringList &buttons);
 
     QString openFile(const QString &caption, const QString &dir, const QString &filter);
-    QString saveFile(const QString &caption, const QString &proposed, const QString &filter);
+    QString saveFile(const QString &caption, const QString &proposed, const QString &filter,
+                     const QString &defaultSuffix = QString());
     QString folder(const QString &caption, const QString &dir);
     bool openUrl(const QUrl &url);
 

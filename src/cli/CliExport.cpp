@@ -13,7 +13,7 @@ namespace armavelo::cli {
 namespace {
 
 const QString exportUsage =
-    QStringLiteral("exportar-contabil --empresa N --data dd/mm/aaaa --saida ARQUIVO [--banco PASTA]");
+    QStringLiteral("exportar-contabil --empresa N --data dd/mm/aaaa --saida ARQUIVO [--banco PASTA | --servidor URI]");
 
 int fail(const QString &message, int code)
 {
@@ -60,16 +60,17 @@ int exportarContabil(const QStringList &arguments)
     }
     if (rows.isEmpty())
         return fail(QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"), 3);
+    LumidraxFile file;
+    if (!file.grava(rows, date, output))
+        return fail(file.errorString(), 1);
+    // Only about a file that was written.
     const QList<InventoryRow> negative = LumidraxFile::negativos(rows);
     if (!negative.isEmpty()) {
         Console::err(QStringLiteral("Aviso: produtos com estoque negativo, exportados sem o sinal (valor absoluto):"));
         for (const InventoryRow &row : negative)
             Console::err(QStringLiteral("  %1 - %2: %3")
-                             .arg(row.referencia, row.descricao, row.estoque.toString(4, QLatin1Char(','))));
+                             .arg(row.referencia, row.descricao, LumidraxFile::textoEstoque(row.estoque)));
     }
-    LumidraxFile file;
-    if (!file.grava(rows, date, output))
-        return fail(file.errorString(), 1);
     Console::out(QStringLiteral("Geração concluída com sucesso! %1 produto(s) em %2.").arg(rows.size()).arg(output));
     return 0;
 }

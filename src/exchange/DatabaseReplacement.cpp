@@ -9,6 +9,8 @@
 #include "app/ReplacementFile.h"
 #include "app/SchemaUpgrade.h"
 
+#include "OldDatabaseImport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -183,8 +185,11 @@ bool DatabaseReplacement::replace(const QString &candidate, const DatabaseLocati
 {
     m_error.clear();
     QString detail;
-    if (!isUsable(candidate, &detail))
+    if (!isUsable(candidate, &detail)) {
+        if (OldDatabaseImport::isAccessFile(candidate))
+            detail = OldDatabaseImport::oldBackupPointer();
         return fail(invalidBackupText + QStringLiteral("\r") + detail);
+    }
     if (!keepPrevious(live, previousFolder))
         return false;
     QString problem;

@@ -70,6 +70,14 @@ QString LumidraxFile::nomeProposto(const QString &empresa, const QDate &per)
     return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
+QString LumidraxFile::textoEstoque(const Money &estoque)
+{
+    QString text = estoque.toString(4, QLatin1Char(','));
+    while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char(',')) > 3)
+        text.chop(1);
+    return text;
+}
+
 QList<InventoryRow> LumidraxFile::negativos(const QList<InventoryRow> &rows)
 {
     QList<InventoryRow> out;

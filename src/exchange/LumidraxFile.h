@@ -32,6 +32,9 @@ public:
     static QString nomeProposto(const QString &empresa, const QDate &per);
     // The rows whose stock is negative (written without their sign).
     static QList<InventoryRow> negativos(const QList<InventoryRow> &rows);
+    // A stock as the lists show it: two decimals, more (up to four) when the value needs them, so a
+    // small negative stock never reads "-0,00".
+    static QString textoEstoque(const Money &estoque);
     // Why the rows cannot be written, or empty when they can.
     static QString recusa(const QList<InventoryRow> &rows);
     // Why `details` products cannot be written (more than the count field holds), or empty.

@@ -14,7 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <memory>
 
 namespace armavelo {
 
@@ -65,6 +66,12 @@ bool OldDatabaseImport::isAccessFile(const QString &file)
     return signature == QByteArrayLiteral("Standard Jet DB") || signature == QByteArrayLiteral("Standard ACE DB");
 }
 
+bool OldDatabaseImport::isProgramDatabase(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
 QString OldDatabaseImport::extractFromBackup(const QString &container, const QString &folder)
 {
     TBackupFile backup;
@@ -94,48 +101,85 @@ QString OldDatabaseImport::extractFromBackup(const QString &container, const QSt
     return {};
 }
 
-bool OldDatabaseImport::start(const QString &destino, const QTemporaryDir &work)
+// The copies of a run go into a scratch folder beside the destination (its nearest existing folder),
+// or the system's temporary folder when that is the only writable place; a killed run's folder is
+// removed by the next run that looks there.
+std::unique_ptr<ScratchFolder> OldDatabaseImport::workFolder(const QString &destino)
+{
+    const QFileInfo target(destino);
+    const QString beside = target.isDir() ? target.absoluteFilePath() : target.absolutePath();
+    for (const QString &parent : {beside, QDir::tempPath()}) {
+        if (!QFileInfo(parent).isDir())
+            continue;
+        auto folder = std::make_unique<ScratchFolder>(parent);
+        if (folder->isValid())
+            return folder;
+    }
+    return nullptr;
+}
+
+bool OldDatabaseImport::start(const QString &destino, const ScratchFolder *work)
 {
     m_report = Report();
     m_error.clear();
     if (DatabaseCreator::existsIn(destino))
         return fail(QStringLiteral("Já existe um banco de dados em %1; escolha uma pasta sem banco de dados.")
                         .arg(QDir::toNativeSeparators(destino)));
-    if (!work.isValid())
+    if (!work)
         return fail(QStringLiteral("Não foi possível criar uma pasta temporária."));
     return true;
 }
 
 bool OldDatabaseImport::run(const QString &source, const QString &destino)
 {
-    QTemporaryDir work;
-    if (!start(destino, work))
+    const std::unique_ptr<ScratchFolder> work = workFolder(destino);
+    if (!start(destino, work.get()))
         return false;
     if (!QFileInfo(source).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe.").arg(QDir::toNativeSeparators(source)));
+    const QString shownSource = QDir::toNativeSeparators(source);
+    if (isProgramDatabase(source))
+        return fail(QStringLiteral("O arquivo %1 já é um banco de dados deste programa, não de um programa antigo: "
+                                   "não precisa ser importado. Aponte o programa para a pasta dele (ou copie-o "
+                                   "para a pasta do banco de dados).")
+                        .arg(shownSource));
     QString accessFile = source;
     if (!isAccessFile(source)) {
-        accessFile = extractFromBackup(source, work.filePath(QStringLiteral("backup")));
+        accessFile = extractFromBackup(source, work->filePath(QStringLiteral("backup")));
         if (accessFile.isEmpty())
             return false;
+        // Named by what the container holds, not by the temporary copy.
+        if (isProgramDatabase(accessFile))
+            return fail(
+                QStringLiteral("O arquivo %1 é um backup deste programa, não de um programa antigo: use "
+                               "\"armavelo-cli restaurar\" (ou \"Restaura\" na janela Backup e Restauração) para "
+                               "voltar a ele.")
+                    .arg(shownSource));
+        if (!isAccessFile(accessFile))
+            return fail(QStringLiteral("O backup %1 não contém um banco de dados do Access: o arquivo %2 guardado nele "
+                                       "é de outro tipo.")
+                            .arg(shownSource, QFileInfo(accessFile).fileName()));
     }
     AccessFile old;
     QString error;
     if (!old.open(accessFile, &error))
-        return fail(error);
+        return fail(accessFile == source
+                        ? error
+                        : QStringLiteral("O banco de dados guardado no backup %1 não pôde ser lido: %2")
+                              .arg(shownSource, error));
     return run(old, destino);
 }
 
 bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
 {
-    QTemporaryDir work;
-    if (!start(destino, work))
+    const std::unique_ptr<ScratchFolder> work = workFolder(destino);
+    if (!start(destino, work.get()))
         return false;
     const QString shownDestino = QDir::toNativeSeparators(destino);
     QString error;
     try {
         Database staging;
-        if (!staging.open(work.filePath(QStringLiteral("staging.db")), &error, true))
+        if (!staging.open(work->filePath(QStringLiteral("staging.db")), &error, true))
             return fail(error);
         QSqlDatabase connection = staging.connection();
         // Marked as stored the current way, so no later opening rebuilds its tables.

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "app/LegacyMovementConversion.h"
 
-class QTemporaryDir;
-
 namespace armavelo {
+
+class ScratchFolder;
 
 // An old platform's database becomes a new store of the program: the Access file Dados.mdb (or the
 // dados.mdb inside an old backup container) is read, copied into a staging file, upgraded there by
@@ -51,13 +53,23 @@ public:
     // What the import did beyond copying: the products that needed an opening balance and the old
     // movement rows not imported, one line each (empty when there is nothing to say).
     static QStringList summary(const Report &report);
+    // Where an old program's database (or its backup) goes instead of a restore.
+    static QString oldBackupPointer()
+    {
+        return QStringLiteral("Ele contém um banco de dados do programa antigo (Access): para usá-lo, transforme-o "
+                              "em um banco novo com \"armavelo-cli importar-access\" ou com \"Importar banco "
+                              "antigo...\" na configuração do banco de dados.");
+    }
+    // Whether `file` begins like a database of this program (SQLite).
+    static bool isProgramDatabase(const QString &file);
     // Whether `file` begins like an Access database (otherwise it is taken for a backup container).
     static bool isAccessFile(const QString &file);
 
 private:
     bool fail(const QString &message);
     // Clears the last run; false when `destino` holds a database or `work` could not be made.
-    bool start(const QString &destino, const QTemporaryDir &work);
+    bool start(const QString &destino, const ScratchFolder *work);
+    static std::unique_ptr<ScratchFolder> workFolder(const QString &destino);
     QString extractFromBackup(const QString &container, const QString &folder);
 
     ImportProgress m_progress;

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("Geração concluída com sucesso!")), qPrintable(r.out));
         QVERIFY2(r.err.contains(QStringLiteral("estoque negativo")), qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("B - Produto B: -2,0000")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("B - Produto B: -2,00")), qPrintable(r.err));
 
         Database db;
         QVERIFY(db.open(m_temp->file()));
@@ -123,6 +123,13 @@ private Q_SLOTS:
         QVERIFY(generated.isValid());
         QCOMPARE(file, LumidraxFile::conteudo(rows, per, generated));
         QCOMPARE(file.count("\r\n"), 4);
+    }
+
+    void helpNamesTheServerOption()
+    {
+        const test::CliRun r = runCli({QStringLiteral("exportar-contabil"), QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("--servidor URI")), qPrintable(r.out));
     }
 
     void exitCodes_data()
@@ -167,6 +174,8 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(written(), QByteArray("anterior"));
+        // The warning about negative stock is about a file written; none was.
+        QVERIFY2(!r.err.contains(QStringLiteral("estoque negativo")), qPrintable(r.err));
         QCOMPARE(QDir(m_temp->root()).entryList({QStringLiteral(".armavelo-temp-*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
     }

@@ -4,6 +4,7 @@
 
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
+#include "app/ScratchFolder.h"
 #include "exchange/OldDatabaseImport.h"
 #include "exchange/PreviousEditionImport.h"
 #include "movements/StockCheck.h"
@@ -124,8 +125,10 @@ private Q_SLOTS:
              (QStringList{"0||", "1|José Conceição|2005-03-01"}));
     QCOMPARE(rows(store, "SELECT Empresa_ID, RazaoSocial, Padrao FROM Empresa ORDER BY Empresa_ID", 3),
              (QStringList{"1|Loja Matriz|1", "2|Loja Filial|0"}));
-    QCOMPARE(rows(store, "SELECT Movimentacao_ID, Data, Hora, Tipo FROM Movimentacoes "
-                      "WHERE COALESCE(Documento, '') <> 'Saldo anterior' ORDER BY Movimentacao_ID", 4),
+    QCOMPARE(rows(store,
+                  "SELECT Movimentacao_ID, Data, Hora, Tipo FROM Movimentacoes "
+                  "WHERE COALESCE(Documento, '') <> 'Saldo anterior' ORDER BY Movimentacao_ID",
+                  4),
              (QStringList{"1|2020-03-01|08:00:00|E", "2|2020-03-01|09:00:00|S", "3|2020-03-02|09:00:00|E"}));
     // The old file stores 0 for both products while its lines give 6 and 5: the stored stock is
     // kept through an exit at the import date, the average cost is the converted ledger's.

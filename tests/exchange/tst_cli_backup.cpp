@@ -82,6 +82,7 @@ private slots:
     void failures();
     void databaseBackupAndRestore();
     void restoreRefusesForeignDatabase();
+    void restoreOfOldProgramPointsToImport();
     void fileInTheWayIsAnError();
     void hostileVolumesEndQuickly_data();
     void hostileVolumesEndQuickly();
@@ -284,6 +285,31 @@ void TestCliBackup::restoreRefusesForeignDatabase()
              qPrintable(run.err));
     QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
     QCOMPARE(entriesOf(bank), QStringList{QStringLiteral("Dados.mdb")});
+}
+
+// An old program's backup (an Access file inside) is not restored; the message says where it goes.
+void TestCliBackup::restoreOfOldProgramPointsToImport()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("antigo"))));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ARMAVELO_TEST_DATA") + QStringLiteral("/access/nwind.mdb"),
+                        dir.filePath(QStringLiteral("antigo/Dados.mdb"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("copias"))));
+    QCOMPARE(runCli({"bkp", "criar", dir.filePath(QStringLiteral("copias/Armavelo.bkp")),
+                     dir.filePath(QStringLiteral("antigo/Dados.mdb"))})
+                 .exitCode,
+             0);
+    const QString bank = dir.filePath(QStringLiteral("banco"));
+    QVERIFY(QDir().mkpath(bank));
+    {
+        SampleDatabase db(bank + QStringLiteral("/Dados.mdb"));
+        QVERIFY(db.addProducts(3));
+    }
+    const QByteArray live = readFile(bank + QStringLiteral("/Dados.mdb"));
+    const Run run = runCli({"restaurar", "--origem", dir.filePath(QStringLiteral("copias")), "--banco", bank});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("importar-access")), qPrintable(run.err));
+    QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
 }
 
 // A stored file whose folder is an existing file cannot be restored: that is an error, not success.

@@ -61,6 +61,45 @@ private Q_SLOTS:
         QVERIFY(!DatabaseCreator::existsIn(dir.filePath("novo")));
     }
 
+    // This program's own database or backup given to the import: said what it is, and for the
+    // backup where it goes; a container holding something else is named by its own name.
+    void programsOwnFilesNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("own database") << "database"
+                                      << "já é um banco de dados deste programa";
+        QTest::newRow("own backup") << "backup"
+                                    << "armavelo-cli restaurar";
+        QTest::newRow("backup of no database") << "text"
+                                               << "não contém um banco de dados do Access";
+    }
+    void programsOwnFilesNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        test::TempDatabase own;
+        QVERIFY(own.isValid());
+        QTemporaryDir dir;
+        QString source = own.file();
+        if (kind != "database") {
+            const QString inside = dir.filePath("dados.mdb");
+            if (kind == "backup")
+                QVERIFY(QFile::copy(own.file(), inside));
+            else
+                QVERIFY(QFile::copy(sample("README.md"), inside));
+            TBackupFile backup;
+            QVERIFY(backup.backup({inside}, dir.filePath("Armavelo.bkp")));
+            source = dir.filePath("Armavelo.bkp");
+        }
+        const test::CliRun r = runCli({"importar-access", source, "--destino", dir.filePath("novo")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(source)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("o backup") || kind == "text", qPrintable(r.err));
+        QVERIFY(!DatabaseCreator::existsIn(dir.filePath("novo")));
+    }
+
     // The dados.mdb inside an old backup container is the one read.
     void importarAccessFromBackup()
     {

@@ -446,6 +446,14 @@ void TestExchangeWindows::exportNegativeStockAsked()
     QVERIFY2(dialogs().last().text.contains(QStringLiteral("B - Bucha: -3,00")), qPrintable(dialogs().last().text));
     QVERIFY(!dialogs().last().text.contains(QStringLiteral("Arruela")));
 
+    // A stock below zero by less than a cent shows its value, not "-0,00".
+    dialogs().reset();
+    const qint64 c = f().addProduto(QStringLiteral("C"), QStringLiteral("Cola"));
+    f().addMovimento(3, 1, QStringLiteral("S"), c, 0.004);
+    dialogs().queueAnswer(No);
+    window.btnGerarClick();
+    QVERIFY2(dialogs().last().text.contains(QStringLiteral("C - Cola: -0,004")), qPrintable(dialogs().last().text));
+
     // Yes goes on to the save dialog; cancelling it stops there.
     dialogs().reset();
     dialogs().queueAnswer(Yes);
@@ -470,6 +478,8 @@ void TestExchangeWindows::exportWritesTheFile()
     const ShownDialog save = dialogs().shown().first();
     QCOMPARE(save.kind, QStringLiteral("saveFile"));
     QCOMPARE(save.caption, QStringLiteral("Salvar como..."));
+    // The dialog adds the suffix itself, so its overwrite question is about the name written.
+    QCOMPARE(save.suffix, QStringLiteral("txt"));
     QVERIFY2(save.text.endsWith(QStringLiteral("/Lumidrax ACME-LTDA - Estoque em 31-12-2024.txt")),
              qPrintable(save.text));
     QCOMPARE(dialogs().last().text, QStringLiteral("Geração concluída com sucesso!"));

@@ -91,8 +91,8 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    m_ignorarOrfaos = new QCheckBox(QStringLiteral("Importar sem as movimentações &órfãs (produto ou pessoa apagados)"),
-                                    this);
+    m_ignorarOrfaos =
+        new QCheckBox(QStringLiteral("Importar sem as movimentações &órfãs (produto ou pessoa apagados)"), this);
     m_ignorarOrfaos->setObjectName(QStringLiteral("chkIgnorarOrfaos"));
     layout->addWidget(m_ignorarOrfaos);
     m_progress = new QProgressBar(this);
@@ -207,10 +207,10 @@ m_progress->setVisible(false);
 const OldDatabaseImport::Report &report = import.report();
 if (!ok) {
     dialogs.error(QStringLiteral("Importação"),
-                  import.errorString() +
-                      (report.orphansFound ? QStringLiteral("\r\rNada foi importado. Marque \"Importar sem as "
-                                                            "movimentações órfãs\" para importar sem essas linhas.")
-                                           : QString()));
+                  import.errorString() + (report.orphansFound
+                                              ? QStringLiteral("\r\rNada foi importado. Marque \"Importar sem as "
+                                                               "movimentações órfãs\" para importar sem essas linhas.")
+                                              : QString()));
     return;
 }
 QString text = QStringLiteral("Banco de dados da versão %1 importado em %2.")

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -72,9 +73,19 @@ QString WidgetDialogBackend::openFile(const QString &caption, const QString &dir
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
-QString WidgetDialogBackend::saveFile(const QString &caption, const QString &proposed, const QString &filter)
+QString WidgetDialogBackend::saveFile(const QString &caption, const QString &proposed, const QString &filter,
+                                      const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, QFileInfo(proposed).path(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The suffix is added before the dialog checks for an existing file, so it asks about the real name.
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString WidgetDialogBackend::folder(const QString &caption, const QString &dir)

@@ -117,7 +117,7 @@ void TfrmExportaLumidrax::btnGerarClick()
         QStringList lines;
         for (const InventoryRow &row : negative)
             lines << QStringLiteral("%1 - %2: %3")
-                         .arg(row.referencia, row.descricao, row.estoque.toString(2, QLatin1Char(',')));
+                         .arg(row.referencia, row.descricao, LumidraxFile::textoEstoque(row.estoque));
         const QString text = QStringLiteral("Os produtos abaixo estão com estoque negativo. O arquivo não tem sinal: "
                                             "eles serão exportados com o valor absoluto.\r\r") +
                              lines.join(QLatin1Char('\r')) + QStringLiteral("\r\rDeseja continuar?");
@@ -128,8 +128,8 @@ void TfrmExportaLumidrax::btnGerarClick()
     const QString proposed =
         QDir(desktop.isEmpty() ? QDir::homePath() : desktop)
             .filePath(LumidraxFile::nomeProposto(m_lcbEmpresa->currentText(), per) + QStringLiteral(".txt"));
-    QString path =
-        dialogs.saveFile(QStringLiteral("Salvar como..."), proposed, QStringLiteral("Arquivo de Texto (*.txt)"));
+    QString path = dialogs.saveFile(QStringLiteral("Salvar como..."), proposed,
+                                    QStringLiteral("Arquivo de Texto (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty()) {
         dialogs.warning(caption, QStringLiteral("Geração cancelada pelo usuário!"));
         return;

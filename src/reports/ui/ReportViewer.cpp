@@ -114,7 +114,7 @@ bool ReportViewer::exportFile(const ReportDocument &document, const QString &pro
     auto &dialogs = DialogService::instance();
     QString file =
         dialogs.saveFile(QStringLiteral("Salvar"), QDir::home().filePath(proposedName + QStringLiteral(".xlsx")),
-                         QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"));
+                         QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"), QStringLiteral("xlsx"));
     if (file.isEmpty())
         return false;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
