@@ -48,8 +48,12 @@ MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
 {
     QStringList digitadas;
     Verificacao result = confereCampos(campos, digitadas);
-    if (result.ok())
-        result.recusa = confereSaida(result, campos, digitadas);
+    if (!result.ok())
+        return result;
+    if (QString recusa = confereSaida(result, campos, digitadas); !recusa.isEmpty()) {
+        result = Verificacao();
+        result.recusa = std::move(recusa);
+    }
     return result;
 }
 
