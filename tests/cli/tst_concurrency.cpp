@@ -40,12 +40,8 @@ private Q_SLOTS:
         constexpr int perProcess = 200;
         test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
         QVERIFY(temp.isValid());
-        {
-            Database db;
-            QString error;
-            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
-            test::ConcurrentWriters::seed(db);
-        }
+        const QString seedError = seedDatabase(temp);
+        QVERIFY2(seedError.isEmpty(), qPrintable(seedError));
 
         const QList<test::ConcurrentWriters::Result> results =
             test::ConcurrentWriters::run(temp.location(), processes, perProcess, 20261214, temp.root());
@@ -97,12 +93,8 @@ private Q_SLOTS:
         constexpr int perProcess = 30;
         test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
         QVERIFY(temp.isValid());
-        {
-            Database db;
-            QString error;
-            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
-            test::ConcurrentWriters::seed(db);
-        }
+        const QString seedError = seedDatabase(temp);
+        QVERIFY2(seedError.isEmpty(), qPrintable(seedError));
         test::ConcurrentWriters::Options options;
         options.permitirNegativo = false;
         options.requisicoes = 4;
@@ -262,6 +254,17 @@ private Q_SLOTS:
 
 private:
     // conferir-estoque finds every stored balance equal to a full recompute.
+    // The writers' companies, person and products in `temp`; the engine's error when it cannot be opened.
+    static QString seedDatabase(const test::TempDatabase &temp)
+    {
+        Database db;
+        QString error;
+        if (!db.open(temp.location(), &error))
+            return error;
+        test::ConcurrentWriters::seed(db);
+        return {};
+    }
+
     static void verifyStock(const test::TempDatabase &temp)
     {
         QProcess check;
@@ -284,12 +287,8 @@ private:
         constexpr int perProcess = 60;
         test::TempDatabase temp(server ? test::TempDatabase::Engine::Server : test::TempDatabase::Engine::File);
         QVERIFY(temp.isValid());
-        {
-            Database db;
-            QString error;
-            QVERIFY2(db.open(temp.location(), &error), qPrintable(error));
-            test::ConcurrentWriters::seed(db);
-        }
+        const QString seedError = seedDatabase(temp);
+        QVERIFY2(seedError.isEmpty(), qPrintable(seedError));
 
         auto running = test::ConcurrentWriters::start(temp.location(), processes, perProcess, 20261215, temp.root());
         QCOMPARE(int(running.size()), processes);
