@@ -9,6 +9,7 @@ packages=(
     minisign zip
     libqt6sql6-psql postgresql
     xvfb xauth xdg-utils unzip sqlite3
+    binutils # readelf: the check that the command-line tool links no widget library
 )
 
 missing=()

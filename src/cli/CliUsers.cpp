@@ -3,9 +3,9 @@
 #include "DatabaseFolder.h"
 
 #include "app/Database.h"
+#include "security/MainMenuDefinition.h"
 #include "security/UserAccounts.h"
 #include "security/UserRights.h"
-#include "shell/MainMenuDefinition.h"
 
 namespace armavelo::cli {
 

@@ -7,9 +7,9 @@
 #include "movements/MovementService.h"
 #include "movements/StockLedger.h"
 #include "movements/StockReprocessing.h"
+#include "security/MainMenuDefinition.h"
 #include "security/PasswordStore.h"
 #include "security/UserRights.h"
-#include "shell/MainMenuDefinition.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,5 +1,6 @@
 // Program entry: the data module runs the whole start-up (database, splash, login); only after a
 // successful login is the main window created.
+#include "WindowWiring.h"
 #include "app/TDados.h"
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     MovementMenu::install(principal);
     reports::ReportMenu::install(principal);
     ExchangeMenu::install(principal);
+    WindowWiring::install(principal);
     principal.FormCreate();
     if (principal.programEnded())
         return 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ReportDocument.h"
+#include "movements/ProtocolValues.h"
 
-#include <QDate>
 #include <QString>
 
 namespace armavelo {
@@ -18,18 +18,7 @@ class ProtocolReport
 {
 public:
     // The values as the single-product window shows them.
-    struct Dados
-    {
-        QString tipo; // "E", "D" or "S": the title and the party's caption follow it
-        QDate data;
-        int pessoaId = 0;
-        QString pessoaNome;
-        QString documento;
-        QString referencia;
-        QString descricao;
-        double quantidade = 0;
-        double preco = 0;
-    };
+    using Dados = ProtocolValues;
 
     static const QString documentName; // "Protocolo de Saída"
     // Height of one block in millimetres: two fill an A4 page.

@@ -54,9 +54,4 @@ bool ReportDocument::writeXlsx(const QString &path, QString *error) const
     return true;
 }
 
-bool ReportDocument::print(QPrinter &printer) const
-{
-    return ReportPainter::print(*this, printer);
-}
-
 } // namespace armavelo::reports

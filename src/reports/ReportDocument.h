@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class QPainter;
-class QPrinter;
 
 namespace armavelo::reports {
 
@@ -39,8 +38,6 @@ public:
     void paint(QPainter &painter, int pageIndex) const;
     bool writePdf(const QString &path, QString *error = nullptr) const;
     bool writeXlsx(const QString &path, QString *error = nullptr) const;
-    // Prints the printer's page range (all pages when none is set); also serves a print preview's printer.
-    bool print(QPrinter &printer) const;
 
 private:
     friend class ReportEngine;

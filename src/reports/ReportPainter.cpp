@@ -10,7 +10,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace armavelo::reports {
 
@@ -154,30 +153,6 @@ bool ReportPainter::writePdf(const ReportDocument &document, const QString &path
     if (!painter.end() || !file.commit())
         return fail();
     return true;
-}
-
-bool ReportPainter::print(const ReportDocument &document, QPrinter &printer)
-{
-    printer.setDocName(document.documentName());
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(document.orientation() == PageOrientation::Landscape ? QPageLayout::Landscape
-                                                                                    : QPageLayout::Portrait);
-    int first = 1;
-    int last = document.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
-    }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int number = first; number <= last; ++number) {
-        if (number > first)
-            printer.newPage();
-        paintPage(painter, document.page(number - 1));
-    }
-    return painter.end();
 }
 
 } // namespace armavelo::reports

@@ -9,22 +9,20 @@
 
 class QPainter;
 class QPaintDevice;
-class QPrinter;
 
 namespace armavelo::reports {
 
 class ReportDocument;
 struct ReportPage;
 
-// Draws laid-out pages on any paint device: the printer, the print preview and PDF files.
+// Draws laid-out pages on any paint device: PDF files here, the printer and the print preview in
+// the report windows' viewer.
 class ReportPainter
 {
 public:
     // The paper's top left corner is the painter's origin; sizes follow the device's resolution.
     static void paintPage(QPainter &painter, const ReportPage &page);
     static bool writePdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
-    // Full-page printing of the printer's page range, A4 in the document's orientation.
-    static bool print(const ReportDocument &document, QPrinter &printer);
 
     static QFont toFont(const ReportFont &font);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MainMenuDefinition.h"
+#include "security/MainMenuDefinition.h"
 
 #include <QList>
 #include <QString>

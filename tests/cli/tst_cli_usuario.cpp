@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 
 #include "app/Database.h"
+#include "security/MainMenuDefinition.h"
 #include "security/PasswordStore.h"
 #include "security/UserRights.h"
-#include "shell/MainMenuDefinition.h"
 
 #include <QTest>
 

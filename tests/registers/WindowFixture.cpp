@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "gui/WindowWiring.h"
 #include "registers/ui/RegisterMenu.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ namespace armavelo::test {
 WindowFixture::WindowFixture() : m_principal(std::make_unique<TfrmPrincipal>(dados(), [](TDados &) { return true; }))
 {
     RegisterMenu::install(*m_principal);
+    WindowWiring::install(*m_principal);
     m_principal->FormCreate();
     m_principal->activateWindow();
     if (!QTest::qWaitForWindowActive(m_principal.get()))

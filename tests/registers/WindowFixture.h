@@ -12,8 +12,9 @@ class QLineEdit;
 
 namespace armavelo::test {
 
-// A main window with the registers attached to its menu, shown and active (so that leaving a
-// field is a real focus change), and the gestures of a user: typing, Enter, clicking a command.
+// A main window with the registers attached to its menu and the printouts and searches wired as
+// the program wires them, shown and active (so that leaving a field is a real focus change), and
+// the gestures of a user: typing, Enter, clicking a command.
 class WindowFixture : public RegisterFixture
 {
 public:

@@ -4,6 +4,7 @@
 #include "reports/ReportDocument.h"
 #include "reports/ReportPainter.h"
 #include "reports/ZipCheck.h"
+#include "reports/ui/ReportViewer.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +284,7 @@ void ReportOutputTest::printer()
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(from, to);
     }
-    QVERIFY(list(120).print(printer));
+    QCOMPARE(ReportViewer::printOn(list(120), printer), QString());
     QCOMPARE(pdfPageCount(readFile(path)), pages);
 }
 

@@ -14,7 +14,7 @@
 #include "reports/ReportRunner.h"
 #include "reports/ui/ReportMenu.h"
 #include "reports/ui/TfrmRelatorio.h"
-#include "shell/MainMenuDefinition.h"
+#include "security/MainMenuDefinition.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,15 +1,15 @@
 #include "TfrmBackup.h"
 
-#include "WindowToolbar.h"
-
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/SchemaUpgrade.h"
 #include "app/StartupUi.h"
 #include "app/TDados.h"
+#include "app/ui/WindowToolbar.h"
 #include "exchange/BackupMail.h"
 #include "exchange/DatabaseBackup.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,7 +17,6 @@
 #include <QSqlQueryModel>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace armavelo {
@@ -55,12 +54,12 @@ TfrmBackup::TfrmBackup(TDados &dados, QWidget *parent) : QDialog(parent), m_dado
     setWindowTitle(QStringLiteral("Backup e Restauração"));
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = WindowToolbar::create(this);
-    m_btCopia = WindowToolbar::addButton(toolbar, "btCopia", QStringLiteral("&Copia"), QStyle::SP_DialogSaveButton);
-    m_btRestaura =
-        WindowToolbar::addButton(toolbar, "btRestaura", QStringLiteral("&Restaura"), QStyle::SP_BrowserReload);
-    m_btFechar = WindowToolbar::addButton(toolbar, "btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton);
-    layout->addWidget(toolbar);
+    layout->addWidget(WindowToolbar::create(
+        this,
+        {{"btCopia", QStringLiteral("&Copia"), QStyle::SP_DialogSaveButton, [this] { btCopiaClick(); }},
+         {"btRestaura", QStringLiteral("&Restaura"), QStyle::SP_BrowserReload, [this] { btRestauraClick(); }},
+         {"btFechar", QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton, [this] { close(); }}},
+        &m_commands));
     m_pbCopia = new QProgressBar(this);
     m_pbCopia->setObjectName(QStringLiteral("pbCopia"));
     m_pbCopia->setToolTip(QStringLiteral("Andamento da Cópia/Restauração"));
@@ -73,9 +72,6 @@ TfrmBackup::TfrmBackup(TDados &dados, QWidget *parent) : QDialog(parent), m_dado
     m_lblArquivo->setObjectName(QStringLiteral("lblArquivo"));
     files->addWidget(m_lblArquivo, 1);
     layout->addLayout(files);
-    connect(m_btCopia, &QToolButton::clicked, this, &TfrmBackup::btCopiaClick);
-    connect(m_btRestaura, &QToolButton::clicked, this, &TfrmBackup::btRestauraClick);
-    connect(m_btFechar, &QToolButton::clicked, this, &QDialog::close);
 }
 
 void TfrmBackup::progresso(const QString &fileName, int percent)
@@ -98,9 +94,8 @@ bool TfrmBackup::proximoDisco(int disk, const QString &)
 
 void TfrmBackup::ocupado(bool busy)
 {
-    m_btCopia->setEnabled(!busy);
-    m_btRestaura->setEnabled(!busy);
-    m_btFechar->setEnabled(!busy);
+    for (QAction *command : m_commands)
+        command->setEnabled(!busy);
 }
 
 void TfrmBackup::btCopiaClick()

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 
 class QLabel;
 class QProgressBar;
-class QToolButton;
+class QAction;
 
 namespace armavelo {
 
@@ -48,9 +49,7 @@ private:
     std::function<void()> m_afterRestore;
     QProgressBar *m_pbCopia;
     QLabel *m_lblArquivo;
-    QToolButton *m_btCopia;
-    QToolButton *m_btRestaura;
-    QToolButton *m_btFechar;
+    QList<QAction *> m_commands; // Copia, Restaura, Fechar
 };
 
 } // namespace armavelo

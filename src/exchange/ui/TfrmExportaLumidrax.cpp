@@ -1,11 +1,10 @@
 #include "TfrmExportaLumidrax.h"
 
-#include "WindowToolbar.h"
-
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/WindowToolbar.h"
 #include "exchange/LumidraxFile.h"
 #include "exchange/LumidraxInventory.h"
 #include "registers/ui/TfrmPesqEmp.h"
@@ -19,7 +18,6 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace armavelo {
@@ -41,11 +39,9 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
     }
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = WindowToolbar::create(this);
-    m_btnGerar =
-        WindowToolbar::addButton(toolbar, "btnGerar", QStringLiteral("&Gerar Arquivo"), QStyle::SP_DialogSaveButton);
-    m_btnSair = WindowToolbar::addButton(toolbar, "btnSair", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton);
-    layout->addWidget(toolbar);
+    layout->addWidget(WindowToolbar::create(
+        this, {{"btnGerar", QStringLiteral("&Gerar Arquivo"), QStyle::SP_DialogSaveButton, [this] { btnGerarClick(); }},
+               {"btnSair", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, [this] { btnSairClick(); }}}));
 
     auto *form = new QFormLayout;
     m_txtData = new QDateEdit(LumidraxFile::dataProposta(QDate::currentDate()), this);
@@ -61,8 +57,6 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
     layout->addLayout(form);
     layout->addStretch();
 
-    connect(m_btnGerar, &QToolButton::clicked, this, &TfrmExportaLumidrax::btnGerarClick);
-    connect(m_btnSair, &QToolButton::clicked, this, &TfrmExportaLumidrax::btnSairClick);
     KeyHandler::on(m_lcbEmpresa, Qt::Key_F2, [this] { pesquisaEmpresa(); });
     KeyHandler::on(m_lcbEmpresa, Qt::Key_Return, [this] { btnGerarClick(); });
     KeyHandler::on(m_txtData, Qt::Key_Return, [this] { m_lcbEmpresa->setFocus(Qt::TabFocusReason); });

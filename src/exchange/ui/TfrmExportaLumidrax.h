@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QDateEdit;
-class QToolButton;
 
 namespace armavelo {
 
@@ -33,8 +32,6 @@ private:
     TDados &m_dados;
     QDateEdit *m_txtData;
     LookupCombo *m_lcbEmpresa;
-    QToolButton *m_btnGerar;
-    QToolButton *m_btnSair;
 };
 
 } // namespace armavelo

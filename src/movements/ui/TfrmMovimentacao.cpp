@@ -1,5 +1,6 @@
 #include "TfrmMovimentacao.h"
 
+#include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
@@ -15,7 +16,6 @@
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
-#include "reports/ui/MovementPrintouts.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractItemView>
@@ -817,7 +817,7 @@ void TfrmMovimentacao::imprimeProtocolo(bool preview)
 {
     if (editando() || !m_movimentacao->current())
         return;
-    reports::ProtocolReport::Dados valores;
+    ProtocolValues valores;
     valores.tipo = tipo();
     valores.data = m_movimentacao->current()->header.data;
     valores.pessoaId = m_participante->key().toInt();
@@ -827,7 +827,7 @@ void TfrmMovimentacao::imprimeProtocolo(bool preview)
     valores.descricao = m_produto->currentText();
     valores.quantidade = numero(m_qtde);
     valores.preco = numero(m_preco);
-    trata([&] { reports::MovementPrintouts::protocolo(dados(), valores, preview); });
+    trata([&] { MovementPrinting::protocolo(dados(), valores, preview); });
 }
 
 void TfrmMovimentacao::fecha()

@@ -1,5 +1,6 @@
 #include "TfrmPedidos.h"
 
+#include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
 #include "app/DateRange.h"
@@ -19,7 +20,6 @@
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
-#include "reports/ui/MovementPrintouts.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractButton>
@@ -775,7 +775,7 @@ void TfrmPedidos::btImprimirClick()
     if (id <= 0)
         return;
     const QVariant empresa = m_mostraEmpresa ? m_lcbEmpresa->key() : QVariant();
-    trata([&] { reports::MovementPrintouts::pedido(m_dados, id, empresa); });
+    trata([&] { MovementPrinting::pedido(m_dados, id, empresa); });
 }
 
 void TfrmPedidos::lcbProdutoChange()

@@ -2,9 +2,11 @@
 
 #include "app/DialogService.h"
 #include "reports/ReportDocument.h"
+#include "reports/ReportPainter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -29,6 +31,32 @@ void reportFailure(const QString &error)
     DialogService::instance().error(QStringLiteral("Impressão"), error);
 }
 
+// Full-page printing of the printer's page range (all pages when none is set), A4 in the
+// document's orientation; also serves a print preview's printer.
+bool paintOn(const ReportDocument &document, QPrinter &printer)
+{
+    printer.setDocName(document.documentName());
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(document.orientation() == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+    int first = 1;
+    int last = document.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage());
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int number = first; number <= last; ++number) {
+        if (number > first)
+            printer.newPage();
+        ReportPainter::paintPage(painter, document.page(number - 1));
+    }
+    return painter.end();
+}
+
 } // namespace
 
 std::unique_ptr<QPrinter> ReportViewer::newPrinter()
@@ -41,7 +69,7 @@ std::unique_ptr<QPrinter> ReportViewer::newPrinter()
 
 QString ReportViewer::printOn(const ReportDocument &document, QPrinter &printer)
 {
-    const bool painted = document.print(printer);
+    const bool painted = paintOn(document, printer);
     if (painted && printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted)
         return QString();
     QString why;

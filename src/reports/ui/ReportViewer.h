@@ -30,7 +30,8 @@ public:
 
     // A printer set to the one last chosen in the print dialog.
     static std::unique_ptr<QPrinter> newPrinter();
-    // Prints `document` on `printer`; empty when it went, else why not (Portuguese, for the user).
+    // Prints the printer's page range of `document` (all pages when none is set); empty when it
+    // went, else why not (Portuguese, for the user).
     static QString printOn(const ReportDocument &document, QPrinter &printer);
 };
 

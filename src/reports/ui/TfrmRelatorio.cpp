@@ -3,9 +3,9 @@
 #include "ReportViewer.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
-#include "app/ui/CommandMnemonics.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/WindowToolbar.h"
 #include "reports/Report.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportDocument.h"
@@ -23,7 +23,6 @@
 #include <QSqlRecord>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace armavelo::reports {
@@ -184,16 +183,7 @@ void TfrmRelatorio::buildChoices(QLayout *layout)
 
 void TfrmRelatorio::buildToolbar(QLayout *layout)
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct Command
-    {
-        const char *name;
-        QString caption;
-        QStyle::StandardPixmap icon;
-        std::function<void()> run;
-    };
-    const QList<Command> commands{
+    const QList<WindowToolbar::Command> commands{
         {"btImprime", QStringLiteral("Im&primir"), QStyle::SP_FileDialogContentsView, [this] { GeraRelatorio(u'I'); }},
         {"ToolButton1", QStringLiteral("&Visualizar"), QStyle::SP_FileDialogInfoView, [this] { GeraRelatorio(u'T'); }},
         {"btnArquivo", QStringLiteral("&Arquivo"), QStyle::SP_DialogSaveButton, [this] { GeraRelatorio(u'A'); }},
@@ -206,16 +196,7 @@ void TfrmRelatorio::buildToolbar(QLayout *layout)
                  close();
          }},
     };
-    QList<QAction *> actions;
-    for (const Command &c : commands) {
-        auto *action = new QAction(style()->standardIcon(c.icon), c.caption, toolbar);
-        action->setObjectName(QString::fromLatin1(c.name));
-        CommandMnemonics::addButton(toolbar, action)->setObjectName(QString::fromLatin1(c.name));
-        connect(action, &QAction::triggered, this, c.run);
-        actions << action;
-    }
-    CommandMnemonics::install(this, actions);
-    layout->addWidget(toolbar);
+    layout->addWidget(WindowToolbar::create(this, commands));
 }
 
 void TfrmRelatorio::buildParameters(QLayout *layout)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MenuRights.h"
+#include "security/MenuRights.h"
 
 #include <QWidget>
 

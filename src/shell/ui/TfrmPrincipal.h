@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ui/FormRegistry.h"
+#include "security/MenuRights.h"
 #include "shell/LookupQuery.h"
-#include "shell/MenuRights.h"
 
 #include <QHash>
 #include <QMainWindow>

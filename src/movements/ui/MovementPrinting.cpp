@@ -1,0 +1,39 @@
+#include "MovementPrinting.h"
+
+namespace armavelo {
+
+namespace {
+
+MovementPrinting::Protocol &protocolHandler()
+{
+    static MovementPrinting::Protocol handler;
+    return handler;
+}
+
+MovementPrinting::OrderSheet &orderSheetHandler()
+{
+    static MovementPrinting::OrderSheet handler;
+    return handler;
+}
+
+} // namespace
+
+void MovementPrinting::install(Protocol protocol, OrderSheet orderSheet)
+{
+    protocolHandler() = std::move(protocol);
+    orderSheetHandler() = std::move(orderSheet);
+}
+
+void MovementPrinting::protocolo(TDados &dados, const ProtocolValues &valores, bool preview)
+{
+    if (protocolHandler())
+        protocolHandler()(dados, valores, preview);
+}
+
+void MovementPrinting::pedido(TDados &dados, int movimento, const QVariant &empresa)
+{
+    if (orderSheetHandler())
+        orderSheetHandler()(dados, movimento, empresa);
+}
+
+} // namespace armavelo

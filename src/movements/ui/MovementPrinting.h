@@ -1,0 +1,30 @@
+#pragma once
+
+#include "movements/ProtocolValues.h"
+
+#include <QVariant>
+
+#include <functional>
+
+namespace armavelo {
+
+class TDados;
+
+// The printouts the movement windows offer. They are laid out by the reports, a layer above the
+// movements, so the program installs them here at start; a window asks through these calls.
+class MovementPrinting
+{
+public:
+    // The protocol of the line shown, to the printer or to the preview.
+    using Protocol = std::function<void(TDados &dados, const ProtocolValues &valores, bool preview)>;
+    // The order sheet of the movement shown (the company when the window shows one).
+    using OrderSheet = std::function<void(TDados &dados, int movimento, const QVariant &empresa)>;
+
+    static void install(Protocol protocol, OrderSheet orderSheet);
+
+    // Each does nothing while nothing is installed.
+    static void protocolo(TDados &dados, const ProtocolValues &valores, bool preview);
+    static void pedido(TDados &dados, int movimento, const QVariant &empresa);
+};
+
+} // namespace armavelo
