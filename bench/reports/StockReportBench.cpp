@@ -14,6 +14,7 @@
 
 #include "app/DatabaseCreator.h"
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
 #include "reports/MovementSummaryReport.h"
 #include "reports/PhysicalFinancialReport.h"
@@ -339,7 +340,7 @@ void BM_Layout(benchmark::State &state, Kind kind)
 // As the report window and the command line run it.
 ReportDocument runReport(const Case &c)
 {
-    return *ReportRunner::run(*c.report, dados(), c.parameters).document;
+    return *ReportRunner::run(*c.report, dados().Conexao, CompanyHeader::read(dados().Conexao), c.parameters).document;
 }
 
 void BM_Report(benchmark::State &state, Kind kind)

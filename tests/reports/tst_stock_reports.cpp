@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/MovementSummaryReport.h"
 #include "reports/PhysicalFinancialReport.h"
 #include "reports/ReportDefinition.h"
@@ -24,7 +25,8 @@ const QDate day1(2024, 3, 1);
 // Runs a report as the report window and the command line do; nothing when it has no row.
 std::optional<ReportDocument> runReport(const Report &report, TDados &dados, const ReportParameters &parameters)
 {
-    ReportRun run = ReportRunner::run(report, dados, parameters);
+    ReportRun run =
+        ReportRunner::run(report, dados.Conexao, CompanyHeader::read(dados.Conexao, parameters.empresa), parameters);
     if (run.document && !run.document->warnings().isEmpty())
         qWarning() << run.document->warnings();
     return run.document;
