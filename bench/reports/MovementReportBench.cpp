@@ -142,7 +142,7 @@ void BM_Layout(benchmark::State &state)
 {
     const std::unique_ptr<Report> report = reportFor(state);
     const ReportParameters p = parametersFor(state);
-    const ReportStatement statement = report->statement(*g_dados, p);
+    const ReportStatement statement = report->statement(g_dados->Conexao, p);
     QSqlQuery q = g_dados->Conexao.exec(statement.sql, statement.values);
     QStringList fields;
     for (int c = 0; c < q.record().count(); ++c)

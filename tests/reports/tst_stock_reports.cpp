@@ -571,7 +571,7 @@ private Q_SLOTS:
         const MovementSummaryReport summary;
         const PhysicalFinancialReport physical;
         for (const Report *report : std::initializer_list<const Report *>{&list, &cost, &summary, &physical}) {
-            const ReportStatement s = report->statement(dados(), p);
+            const ReportStatement s = report->statement(dados().Conexao, p);
             for (const char *literal : {"2024", "42", "43", "44"})
                 QVERIFY2(!s.sql.contains(QLatin1String(literal)), qPrintable(s.sql));
             QVERIFY(s.values.contains(QStringLiteral("Emp")));
