@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the container reader: listing, and restoring with full paths into a
-// scratch folder. Damaged input must end in an error code or BackupFileException, never in a
-// crash, an overrun or a file outside the folder.
+// scratch folder. Damaged input must end in an error code, never in a crash, an overrun or a
+// file outside the folder.
 
-#include "exchange/BackupFileException.h"
 #include "exchange/TBackupFile.h"
 
 #include <QBuffer>
@@ -24,20 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     TBackupFile file;
     file.setInputStream(&buffer);
-    file.setOnError([](TBackupFile &, int, const QString &) {});
     file.setOnNeedDisk([](TBackupFile &, quint16, bool &continueRun) { continueRun = false; });
-    try {
-        BackupContents contents;
-        file.listar(TBackupFile::streamName, contents);
-    } catch (const BackupFileException &) {
-    }
+    BackupContents contents;
+    file.listar(TBackupFile::streamName, contents);
 
     buffer.seek(0);
     file.setRestoreFullPath(true);
-    try {
-        file.restaurar(TBackupFile::streamName, target);
-    } catch (const BackupFileException &) {
-    }
+    file.restaurar(TBackupFile::streamName, target);
     // Everything restored stays below the target folder.
     if (QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() > 1)
         std::abort();

@@ -6,6 +6,7 @@
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -107,7 +108,7 @@ void BM_BareSql(benchmark::State &state)
 {
     const std::unique_ptr<Report> report = reportFor(state);
     const ReportParameters p = parametersFor(state);
-    const ReportStatement statement = report->statement(*g_dados, p);
+    const ReportStatement statement = report->statement(g_dados->Conexao, p);
     qint64 rows = 0;
     for (auto _ : state) {
         QSqlQuery q = g_dados->Conexao.exec(statement.sql, statement.values);
@@ -129,7 +130,7 @@ void BM_Report(benchmark::State &state)
     const ReportParameters p = parametersFor(state);
     int pages = 0;
     for (auto _ : state) {
-        const ReportRun run = ReportRunner::run(*report, *g_dados, p);
+        const ReportRun run = ReportRunner::run(*report, g_dados->Conexao, CompanyHeader::read(g_dados->Conexao), p);
         pages = run.document ? run.document->pageCount() : 0;
     }
     state.counters["pages"] = pages;
@@ -141,12 +142,13 @@ void BM_Layout(benchmark::State &state)
 {
     const std::unique_ptr<Report> report = reportFor(state);
     const ReportParameters p = parametersFor(state);
-    const ReportStatement statement = report->statement(*g_dados, p);
+    const ReportStatement statement = report->statement(g_dados->Conexao, p);
     QSqlQuery q = g_dados->Conexao.exec(statement.sql, statement.values);
     QStringList fields;
     for (int c = 0; c < q.record().count(); ++c)
         fields << q.record().fieldName(c);
     MemoryRowSource rows(fields);
+    const CompanyHeader header = CompanyHeader::read(g_dados->Conexao);
     while (q.next()) {
         QVariantList row;
         for (int c = 0; c < fields.size(); ++c)
@@ -155,8 +157,8 @@ void BM_Layout(benchmark::State &state)
     }
     for (auto _ : state) {
         ReportDefinition definition;
-        report->defineLayout(definition, *g_dados, p);
-        ReportRunner::applyFrame(definition, *report, *g_dados, p);
+        report->defineLayout(definition, g_dados->Conexao, p);
+        ReportRunner::applyFrame(definition, *report, g_dados->Conexao, header, p);
         rows.rewind();
         benchmark::DoNotOptimize(definition.run(rows).pageCount());
     }
@@ -170,7 +172,7 @@ void BM_ReportPdf(benchmark::State &state)
     const ReportParameters p = parametersFor(state);
     QTemporaryDir dir;
     for (auto _ : state) {
-        const ReportRun run = ReportRunner::run(*report, *g_dados, p);
+        const ReportRun run = ReportRunner::run(*report, g_dados->Conexao, CompanyHeader::read(g_dados->Conexao), p);
         if (run.document)
             run.document->writePdf(dir.filePath(QStringLiteral("r.pdf")));
     }

@@ -14,6 +14,7 @@
 
 #include "app/DatabaseCreator.h"
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
 #include "reports/MovementSummaryReport.h"
 #include "reports/PhysicalFinancialReport.h"
@@ -304,7 +305,7 @@ void BM_OurSql(benchmark::State &state, Kind kind)
     const Case c = makeCase(kind);
     qint64 rows = 0;
     for (auto _ : state) {
-        const ReportStatement statement = c.report->statement(dados(), c.parameters);
+        const ReportStatement statement = c.report->statement(dados().Conexao, c.parameters);
         QSqlQuery query = dados().Conexao.exec(statement.sql, statement.values);
         rows = stepThrough(query);
     }
@@ -314,7 +315,7 @@ void BM_OurSql(benchmark::State &state, Kind kind)
 void BM_Layout(benchmark::State &state, Kind kind)
 {
     const Case c = makeCase(kind);
-    const ReportStatement statement = c.report->statement(dados(), c.parameters);
+    const ReportStatement statement = c.report->statement(dados().Conexao, c.parameters);
     QSqlQuery query = dados().Conexao.exec(statement.sql, statement.values);
     QStringList fields;
     for (int i = 0; i < query.record().count(); ++i)
@@ -329,7 +330,7 @@ void BM_Layout(benchmark::State &state, Kind kind)
     int pages = 0;
     for (auto _ : state) {
         ReportDefinition definition;
-        c.report->defineLayout(definition, dados(), c.parameters);
+        c.report->defineLayout(definition, dados().Conexao, c.parameters);
         rows.rewind();
         pages = definition.run(rows).pageCount();
     }
@@ -339,7 +340,7 @@ void BM_Layout(benchmark::State &state, Kind kind)
 // As the report window and the command line run it.
 ReportDocument runReport(const Case &c)
 {
-    return *ReportRunner::run(*c.report, dados(), c.parameters).document;
+    return *ReportRunner::run(*c.report, dados().Conexao, CompanyHeader::read(dados().Conexao), c.parameters).document;
 }
 
 void BM_Report(benchmark::State &state, Kind kind)

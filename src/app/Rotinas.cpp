@@ -62,6 +62,21 @@ int Rotinas::ProximoCodigo(const Database &db, const QString &table, const QStri
     return db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS Cod FROM %2").arg(column, table)).toInt();
 }
 
+QString Rotinas::sqlEmpresas()
+{
+    return QStringLiteral(
+        "SELECT E.RazaoSocial AS \"RazaoSocial\", E.Fantasia AS \"Fantasia\", E.Empresa_ID AS \"Empresa_ID\",\n"
+        "(COALESCE(E.Endereco || COALESCE(', ' || CAST(E.Nro AS VARCHAR(11)), '') || COALESCE(' - ' || E.Complemento, "
+        "''), "
+        "'') || COALESCE(' - ' || E.Bairro, '') || COALESCE(' - ' || E.Municipio, '') || COALESCE('/' || U.Sigla, '') "
+        "|| "
+        "COALESCE(' CEP: ' || E.CEP, '')) AS \"EnderecoCompleto\",\n"
+        "COALESCE('e-mail: ' || E.email, '') AS \"emailCompleto\", E.Logotipo AS \"Logotipo\", "
+        "E.ImpLogotipo AS \"ImpLogotipo\", E.ImpFantasia AS \"ImpFantasia\", E.ImpEndereco AS \"ImpEndereco\", "
+        "E.ImpEmail AS \"ImpEmail\"\n"
+        "FROM Empresa E LEFT JOIN UFs U ON E.UF_ID = U.UF_ID");
+}
+
 int Rotinas::QuantidadeEmpresas(const Database &db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(Empresa_ID) FROM Empresa")).toInt();

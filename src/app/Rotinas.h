@@ -17,6 +17,8 @@ public:
     // never from input; anything that is not a plain identifier is refused.
     static int ProximoCodigo(const Database &db, const QString &table, const QString &column);
     static int QuantidadeEmpresas(const Database &db);
+    // The companies with their address and e-mail composed as printouts show them (no ORDER BY).
+    static QString sqlEmpresas();
 
     static bool ValidaCPF(const QString &digits);
     // 14 characters: 12 digits or upper-case letters (the alphanumeric CNPJ) and 2 check digits.

@@ -16,15 +16,7 @@ namespace armavelo {
 
 // Names quoted as the program spells them, so a server that folds unquoted names to lower case
 // returns them the same (report headers look them up by name).
-const QString TDados::sqlQryEmpresa = QStringLiteral(
-    "SELECT E.RazaoSocial AS \"RazaoSocial\", E.Fantasia AS \"Fantasia\", E.Empresa_ID AS \"Empresa_ID\",\n"
-    "(COALESCE(E.Endereco || COALESCE(', ' || CAST(E.Nro AS VARCHAR(11)), '') || COALESCE(' - ' || E.Complemento, ''), "
-    "'') || COALESCE(' - ' || E.Bairro, '') || COALESCE(' - ' || E.Municipio, '') || COALESCE('/' || U.Sigla, '') || "
-    "COALESCE(' CEP: ' || E.CEP, '')) AS \"EnderecoCompleto\",\n"
-    "COALESCE('e-mail: ' || E.email, '') AS \"emailCompleto\", E.Logotipo AS \"Logotipo\", "
-    "E.ImpLogotipo AS \"ImpLogotipo\", E.ImpFantasia AS \"ImpFantasia\", E.ImpEndereco AS \"ImpEndereco\", "
-    "E.ImpEmail AS \"ImpEmail\"\n"
-    "FROM Empresa E LEFT JOIN UFs U ON E.UF_ID = U.UF_ID");
+const QString TDados::sqlQryEmpresa = Rotinas::sqlEmpresas();
 
 namespace {
 const QString kNoDatabase = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");

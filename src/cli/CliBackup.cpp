@@ -2,7 +2,6 @@
 #include "Console.h"
 #include "DatabaseFolder.h"
 
-#include "exchange/BackupFileException.h"
 #include "exchange/DatabaseBackup.h"
 #include "exchange/DosDateTime.h"
 #include "exchange/FileListBuilder.h"
@@ -74,16 +73,26 @@ void showProgress(const QString &fileName, int percent)
         Console::progress(QStringLiteral("%1% %2").arg(percent, 3).arg(QFileInfo(fileName).fileName()));
 }
 
-// Wires a TBackupFile to the terminal: progress line, errors on stderr, and further volumes
-// looked for beside the first one, since there is nobody to ask for a disk.
+// The error a run of `file` ended with, on stderr with its particulars; `stopped` (if any) when it
+// ended without one.
+void showError(const TBackupFile &file, const QString &stopped = {})
+{
+    Console::endProgress();
+    if (file.lastError() == TBackupFile::NoError) {
+        if (!stopped.isEmpty())
+            Console::err(stopped);
+        return;
+    }
+    Console::err(QStringLiteral("Erro: ") + file.lastErrorText());
+    if (!file.lastErrorDetail().isEmpty())
+        Console::err(file.lastErrorDetail());
+}
+
+// Wires a TBackupFile to the terminal: progress line and further volumes looked for beside the
+// first one, since there is nobody to ask for a disk.
 void attachToConsole(TBackupFile &file, const QString &container, bool writing)
 {
     file.setOnProgress([](TBackupFile &, const QString &name, int percent, bool &) { showProgress(name, percent); });
-    file.setOnError([](TBackupFile &sender, int, const QString &text) {
-        Console::err(QStringLiteral("Erro: ") + text);
-        if (!sender.lastErrorDetail().isEmpty())
-            Console::err(sender.lastErrorDetail());
-    });
     file.setOnNeedDisk([container, writing](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(container, disk);
         if (writing) {
@@ -128,9 +137,7 @@ int createContainer(QStringList args)
     file.setSaveFileID(saveList);
     attachToConsole(file, container, true);
     if (!file.backup(args, container)) {
-        Console::endProgress();
-        if (file.lastError() == TBackupFile::NoError)
-            Console::err(QStringLiteral("Erro: backup interrompido."));
+        showError(file, QStringLiteral("Erro: backup interrompido."));
         return 1;
     }
     Console::out(QStringLiteral("Backup gravado em %1: %2 arquivo(s), %3 bytes, compressão de %4%.")
@@ -156,12 +163,12 @@ int listContainer(QStringList args)
     attachToConsole(file, container, false);
     file.setOnProgress({});
     BackupContents contents;
-    bool ok = false;
-    try {
-        ok = file.listar(container, contents);
-    } catch (const BackupFileException &e) {
-        Console::err(QStringLiteral("Erro: ") + e.text());
-        return 1;
+    const bool ok = file.listar(container, contents);
+    if (!ok) {
+        showError(file);
+        // Nothing to list when the header or a file's data cannot be made out.
+        if (file.lastError() == TBackupFile::HeaderError || file.lastError() == TBackupFile::InvalidContainer)
+            return 1;
     }
     Console::out(QStringLiteral("Título: %1")
                      .arg(contents.title.isEmpty() ? QStringLiteral("(sem título)") : printable(contents.title)));
@@ -218,15 +225,8 @@ int extractContainer(QStringList args)
     file.setRestoreMode(restoreModes.value(modeName));
     file.setRestoreFullPath(fullPath);
     attachToConsole(file, container, false);
-    try {
-        if (!file.restaurar(container, QDir(folder).absolutePath())) {
-            Console::endProgress();
-            if (file.lastError() == TBackupFile::NoError)
-                Console::err(QStringLiteral("Erro: restauração interrompida."));
-            return 1;
-        }
-    } catch (const BackupFileException &e) {
-        Console::err(QStringLiteral("Erro: ") + e.text());
+    if (!file.restaurar(container, QDir(folder).absolutePath())) {
+        showError(file, QStringLiteral("Erro: restauração interrompida."));
         return 1;
     }
     Console::out(QStringLiteral("%1 arquivo(s) restaurado(s) em %2.").arg(file.filesProcessed()).arg(folder));

@@ -2,8 +2,9 @@
 #include "Console.h"
 #include "DatabaseFolder.h"
 
-#include "app/ConfigFile.h"
-#include "app/TDados.h"
+#include "app/Database.h"
+#include "app/DatabaseError.h"
+#include "reports/CompanyHeader.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportRunner.h"
@@ -233,12 +234,9 @@ int relatorio(const QStringList &arguments)
     if (!location.isValid())
         return fail(locationError, 2);
 
-    TDados dados(ConfigFile::programConfigPath());
-    dados.CaminhoBanco = location.folderPath();
-    if (location.isServer())
-        dados.ServidorBanco = location.uri();
+    Database db;
     QString error;
-    if (!dados.abreConexao(&error))
+    if (!db.open(location, &error))
         return fail(error);
     ReportRun run;
     try {
@@ -259,22 +257,20 @@ int relatorio(const QStringList &arguments)
                 continue;
             const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID")
                                     .arg(QLatin1String(l.table), QLatin1String(l.key));
-            if (dados.Conexao.scalar(sql, {{QStringLiteral("ID"), l.value}}).toInt() == 0)
+            if (db.scalar(sql, {{QStringLiteral("ID"), l.value}}).toInt() == 0)
                 return fail(l.message.arg(l.value.toInt()));
         }
-        if (!parameters.empresa.isNull())
-            dados.filtroEmpresa = parameters.empresa;
         if (given.contains(QStringLiteral("produto"))) {
             const QString reference = given.value(QStringLiteral("produto"));
-            parameters.produto = dados.Conexao.scalar(
-                QStringLiteral("SELECT MIN(Produto_ID) FROM Produtos WHERE ") +
-                    dados.Conexao.dialect().textEquals(QStringLiteral("Referencia"), QStringLiteral(":Ref")),
-                {{QStringLiteral("Ref"), reference}});
+            parameters.produto =
+                db.scalar(QStringLiteral("SELECT MIN(Produto_ID) FROM Produtos WHERE ") +
+                              db.dialect().textEquals(QStringLiteral("Referencia"), QStringLiteral(":Ref")),
+                          {{QStringLiteral("Ref"), reference}});
             if (parameters.produto.isNull())
                 return fail(QStringLiteral("Produto de referência %1 não encontrado.").arg(reference));
         }
         const std::unique_ptr<Report> report = entry->create();
-        run = ReportRunner::run(*report, dados, parameters);
+        run = ReportRunner::run(*report, db, CompanyHeader::read(db, parameters.empresa), parameters);
         if (!run.document)
             return fail(report->emptyMessage(), 3);
     } catch (const DatabaseError &e) {

@@ -1,6 +1,5 @@
 #include "DatabaseBackup.h"
 
-#include "BackupFileException.h"
 #include "DatabaseReplacement.h"
 #include "DatabaseSnapshot.h"
 #include "DosDateTime.h"
@@ -55,11 +54,14 @@ QString spaceNeeded(qint64 bytes, const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
-// TBackupFile's error text, followed by its particulars when it has some.
-QString describe(const TBackupFile &file, const QString &text)
+// TBackupFile's error text, followed by its particulars when it has some; an unreadable header
+// names the container.
+QString describe(const TBackupFile &file, const QString &container)
 {
+    if (file.lastError() == TBackupFile::HeaderError)
+        return QStringLiteral("%1: %2").arg(file.lastErrorText(), container);
     const QString detail = file.lastErrorDetail();
-    return detail.isEmpty() ? text : text + QStringLiteral("\r") + detail;
+    return detail.isEmpty() ? file.lastErrorText() : file.lastErrorText() + QStringLiteral("\r") + detail;
 }
 
 } // namespace
@@ -99,11 +101,8 @@ DatabaseBackup::Stored DatabaseBackup::stored(const QString &sourceFolder)
     // Only what the first volume holds: asking for a disk belongs to the restore itself.
     reader.setOnNeedDisk([](TBackupFile &, quint16, bool &continueRun) { continueRun = false; });
     BackupContents contents;
-    try {
-        reader.listar(container, contents);
-    } catch (const BackupFileException &) {
+    if (!reader.listar(container, contents) && reader.lastError() == TBackupFile::HeaderError)
         return found;
-    }
     for (const BackupEntry &entry : std::as_const(contents.entries)) {
         if (QFileInfo(entry.name).fileName().compare(databaseName, Qt::CaseInsensitive) == 0)
             found.date = DosDateTime::unpack(entry.date);
@@ -157,14 +156,13 @@ bool DatabaseBackup::backup(const DatabaseLocation &location, const QString &des
     TBackupFile packer;
     packer.setCompressionLevel(clMax);
     packer.setOutputStream(&container.device());
-    QString packError;
-    packer.setOnError([&](TBackupFile &sender, int, const QString &text) { packError = describe(sender, text); });
     if (m_onProgress)
         packer.setOnProgress(
             [this](TBackupFile &, const QString &name, int percent, bool &) { m_onProgress(name, percent); });
     if (!packer.backup({snapshot}, TBackupFile::streamName)) {
         const QString written = container.errorString();
-        return fail(written.isEmpty() ? QStringLiteral("%1: %2").arg(packError, m_containerPath) : written);
+        return fail(written.isEmpty() ? QStringLiteral("%1: %2").arg(describe(packer, m_containerPath), m_containerPath)
+                                      : written);
     }
     if (!container.commit())
         return fail(container.errorString());
@@ -203,7 +201,6 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     TBackupFile unpacker;
     unpacker.setRestoreMode(rmAll);
     QString unpackError;
-    unpacker.setOnError([&](TBackupFile &sender, int, const QString &text) { unpackError = describe(sender, text); });
     unpacker.setOnNeedDisk([&](TBackupFile &, quint16 disk, bool &continueRun) {
         const QString volume = volumeFileName(m_containerPath, disk);
         if (m_onNeedDisk) {
@@ -216,11 +213,10 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     if (m_onProgress)
         unpacker.setOnProgress(
             [this](TBackupFile &, const QString &name, int percent, bool &) { m_onProgress(name, percent); });
-    try {
-        if (!unpacker.restaurar(m_containerPath, scratch.path()))
-            return fail(unpackError.isEmpty() ? QStringLiteral("Restauração interrompida") : unpackError);
-    } catch (const BackupFileException &e) {
-        return fail(QStringLiteral("%1: %2").arg(e.text(), m_containerPath));
+    if (!unpacker.restaurar(m_containerPath, scratch.path())) {
+        if (unpacker.lastError() != TBackupFile::NoError)
+            return fail(describe(unpacker, m_containerPath));
+        return fail(unpackError.isEmpty() ? QStringLiteral("Restauração interrompida") : unpackError);
     }
 
     const QString restored = fileIn(scratch.path(), databaseName);

@@ -75,17 +75,8 @@ bool OldDatabaseImport::isProgramDatabase(const QString &file)
 QString OldDatabaseImport::extractFromBackup(const QString &container, const QString &folder)
 {
     TBackupFile backup;
-    QString problem;
-    backup.setOnError([&](TBackupFile &sender, int, const QString &text) {
-        problem = sender.lastErrorDetail().isEmpty() ? text : sender.lastErrorDetail();
-    });
-    bool restored = false;
-    try {
-        restored = backup.restaurar(container, folder);
-    } catch (const std::exception &e) {
-        problem = QString::fromLocal8Bit(e.what());
-    }
-    if (!restored) {
+    if (!backup.restaurar(container, folder)) {
+        const QString problem = backup.lastErrorDetail().isEmpty() ? backup.lastErrorText() : backup.lastErrorDetail();
         fail(QStringLiteral("Não foi possível ler o backup %1.%2")
                  .arg(QDir::toNativeSeparators(container),
                       problem.isEmpty() ? QString() : QStringLiteral("\r") + problem));

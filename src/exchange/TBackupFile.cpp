@@ -1,7 +1,6 @@
 #include "TBackupFile.h"
 
 #include "AnsiCodec.h"
-#include "BackupFileException.h"
 #include "ChunkCodec.h"
 #include "DosDateTime.h"
 #include "FileListBuilder.h"
@@ -169,8 +168,6 @@ QString TBackupFile::errorText(int code)
     case ReadError:
     case HeaderError:
         return QStringLiteral("Impossível ler o arquivo");
-    case OverwriteError:
-        return QStringLiteral("Falha ao sobrescrever o arquivo");
     case WriteError:
         return QStringLiteral("Impossível gravar no arquivo");
     case InvalidContainer:
@@ -188,13 +185,6 @@ QString TBackupFile::errorText(int code)
     default:
         return {};
     }
-}
-
-void TBackupFile::setBackupMode(TBackupMode mode)
-{
-    m_backupMode = mode;
-    if (mode == bmIncremental)
-        m_setArchiveFlag = true;
 }
 
 int TBackupFile::compressionRate() const
@@ -222,14 +212,6 @@ void TBackupFile::reportProgress(const QString &fileName, int percent)
         if (!continueRun)
             m_continue = false;
     }
-}
-
-void TBackupFile::reportLastError()
-{
-    if (m_lastErr == NoError)
-        return;
-    if (m_onError)
-        m_onError(*this, m_lastErr, m_lastErrText);
 }
 
 void TBackupFile::askForDisk(int number)
@@ -324,7 +306,6 @@ bool TBackupFile::backup(const QStringList &fileList, const QString &target)
     m_currentFile.clear();
     reportProgress(QString(), 100);
     m_busy = false;
-    reportLastError();
     return whole && m_lastErr == NoError;
 }
 
@@ -404,7 +385,6 @@ void TBackupFile::storeFile(const ListedFile &file, qint64 size, VolumeWriter &w
         return;
     }
     ++m_filesProcessed;
-    // With setArchiveFlag the archive attribute would be cleared here; Linux has none.
 }
 
 bool TBackupFile::startNextVolume(VolumeWriter &writer, int &volume)
@@ -466,7 +446,7 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
     const bool opened = reader->open();
     m_busy = true;
     m_read = std::make_unique<ReadRun>();
-    // Also on the exceptions a damaged container raises; restored files not committed are removed.
+    // On every way out; restored files not committed are removed.
     const auto release = qScopeGuard([&] {
         reader->closeVolume();
         m_currentFile.clear();
@@ -475,8 +455,10 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
     });
 
     QString title;
-    if (!opened || !readHeader(*reader, title))
-        throw BackupFileException(HeaderError, errorText(HeaderError));
+    if (!opened || !readHeader(*reader, title)) {
+        setError(HeaderError);
+        return false;
+    }
     if (listing) {
         listing->title = title;
         listing->sizeTotal = m_sizeTotal;
@@ -548,7 +530,6 @@ bool TBackupFile::readContainer(const QString &source, const QString &targetPath
     m_read.reset();
     reportProgress(QString(), 100);
     m_busy = false;
-    reportLastError();
     return m_lastErr == NoError && m_continue;
 }
 
@@ -662,11 +643,8 @@ bool TBackupFile::checkDataMark(VolumeReader &reader, const FileJob &job)
     char mark[4];
     if (reader.read(mark, sizeof mark) && std::memcmp(mark, dataMark, sizeof mark) == 0)
         return true;
-    if (job.output) {
-        setError(ReadError);
-        return false;
-    }
-    throw BackupFileException(InvalidContainer, errorText(InvalidContainer));
+    setError(job.output ? ReadError : InvalidContainer);
+    return false;
 }
 
 bool TBackupFile::transferChunks(VolumeReader &reader, ChunkCodec &codec, FileJob &job)

@@ -47,17 +47,14 @@ struct BackupContents
 // paints in them, the command-line tool prints), so a run with no one watching never waits on a
 // hidden question. A progress handler may clear its flag to stop the run.
 //
-// Linux files have no archive attribute: bmIncremental takes the files modified after
-// modifiedAfter() (all files when it is not set), and setArchiveFlag has nothing to clear (the
-// flag is kept as a property so callers written for the attribute still work).
+// bmIncremental takes the files modified after modifiedAfter() (all files when it is not set).
 //
 // Without a next-volume handler the volumes are looked for beside the first one (written there when
 // backing up); a missing one ends a restore with code 1.
 //
-// Errors are reported by code at the end of a run, through onError when installed, and are kept in
-// lastError() with the particulars (which file, which volume, why) in lastErrorDetail(); an
-// unreadable header (code 3) and a missing data mark of a file being skipped (code 5) throw
-// BackupFileException instead.
+// Errors travel one way: a run that fails returns false and keeps the first error in lastError()
+// (code), lastErrorText() (its text) and lastErrorDetail() (the particulars: which file, which
+// volume, why). A run stopped by its owner returns false with no error.
 //
 // Written and read files are guarded beyond a plain copy:
 // - a container written to files (and every restored file) goes to a temporary name beside its
@@ -78,10 +75,9 @@ public:
     enum Error {
         NoError = 0,
         ReadError = 1,         // a listed file cannot be read, a restored one cannot be written
-        OverwriteError = 2,    // kept for its code; nothing reports it
-        HeaderError = 3,       // thrown
+        HeaderError = 3,       // the container's header cannot be read
         WriteError = 4,        // the container cannot be created or written
-        InvalidContainer = 5,  // damaged container (thrown for a skipped file's data mark)
+        InvalidContainer = 5,  // damaged container
         CompressionError = 6,  // zlib failed, or a chunk does not inflate within a chunk
         TempFileError = 7,     // the file list entry cannot be written
         PathOutsideTarget = 8, // a stored name would be restored outside the target folder
@@ -97,7 +93,6 @@ public:
     // The stream is the restored file, still open under its temporary name; the handler may add
     // to it or rename the result through fileName.
     using FileRestoredHandler = std::function<void(TBackupFile &sender, QString &fileName, QIODevice &stream)>;
-    using ErrorHandler = std::function<void(TBackupFile &sender, int error, const QString &errString)>;
 
     // Target or source name meaning the owner's stream instead of a file.
     static const QString streamName;
@@ -125,11 +120,10 @@ public:
     // 100 - compressed / original in percent after a backup; 0 when there was no data.
     int compressionRate() const;
 
-    QString versao() const { return QStringLiteral("XE3"); }
     QString backupTitle() const { return m_backupTitle; }
     void setBackupTitle(const QString &title) { m_backupTitle = title; }
     TBackupMode backupMode() const { return m_backupMode; }
-    void setBackupMode(TBackupMode mode);
+    void setBackupMode(TBackupMode mode) { m_backupMode = mode; }
     QDateTime modifiedAfter() const { return m_modifiedAfter; }
     void setModifiedAfter(const QDateTime &time) { m_modifiedAfter = time; }
     TCompressionLevel compressionLevel() const { return m_compressionLevel; }
@@ -138,8 +132,6 @@ public:
     void setRestoreMode(TRestoreMode mode) { m_restoreMode = mode; }
     qint64 maxSize() const { return m_maxSize; }
     void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
-    bool setArchiveFlag() const { return m_setArchiveFlag; }
-    void setSetArchiveFlag(bool on) { m_setArchiveFlag = on; }
     bool restoreFullPath() const { return m_restoreFullPath; }
     void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
     bool saveFileID() const { return m_saveFileID; }
@@ -151,12 +143,13 @@ public:
     void setOnNeedDisk(NeedDiskHandler handler) { m_onNeedDisk = std::move(handler); }
     void setOnRestoreFile(RestoreFileHandler handler) { m_onRestoreFile = std::move(handler); }
     void setOnFileRestored(FileRestoredHandler handler) { m_onFileRestored = std::move(handler); }
-    void setOnError(ErrorHandler handler) { m_onError = std::move(handler); }
 
     int filesTotal() const { return m_filesTotal; }
     qint64 sizeTotal() const { return m_sizeTotal; }
     int filesProcessed() const { return m_filesProcessed; }
     int lastError() const { return m_lastErr; }
+    // The last error's text ("Impossível ler o arquivo"), or empty.
+    QString lastErrorText() const { return m_lastErrText; }
     // Portuguese particulars of the last error (the file, the volume, the reason), or empty.
     QString lastErrorDetail() const { return m_lastErrDetail; }
 
@@ -166,7 +159,6 @@ private:
 
     void setError(int code, const QString &detail = {}, const QString &text = {});
     void reportProgress(const QString &fileName, int percent);
-    void reportLastError();
     void askForDisk(int number);
 
     QByteArray fileListText() const;
@@ -190,7 +182,6 @@ private:
     TCompressionLevel m_compressionLevel = clDefault;
     TRestoreMode m_restoreMode = rmAll;
     qint64 m_maxSize = 0;
-    bool m_setArchiveFlag = false;
     bool m_restoreFullPath = false;
     bool m_saveFileID = false;
     QIODevice *m_inputStream = nullptr;
@@ -200,7 +191,6 @@ private:
     NeedDiskHandler m_onNeedDisk;
     RestoreFileHandler m_onRestoreFile;
     FileRestoredHandler m_onFileRestored;
-    ErrorHandler m_onError;
 
     QList<ListedFile> m_fileList;
     QString m_currentFile;

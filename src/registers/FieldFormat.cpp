@@ -1,6 +1,6 @@
 #include "FieldFormat.h"
 
-#include "DecimalText.h"
+#include "app/DecimalText.h"
 #include "app/DisplayFormat.h"
 #include "app/Rotinas.h"
 

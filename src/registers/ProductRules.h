@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DecimalText.h"
+#include "app/DecimalText.h"
 #include "app/Money.h"
 
 #include <QString>

@@ -2,26 +2,37 @@
 
 #include "ReportDefinition.h"
 #include "ReportItem.h"
-#include "SqlRowSource.h"
-#include "app/TDados.h"
+#include "app/Database.h"
+#include "app/Rotinas.h"
 
 #include <QSqlRecord>
 
 namespace armavelo::reports {
 
-QVariantHash CompanyHeader::prepara(TDados &dados, const QVariant &empresaId)
+CompanyHeader CompanyHeader::read(const Database &db, const QVariant &empresaId)
 {
-    if (dados.QuantidadeEmpresas() > 1 && empresaId.isValid() && !empresaId.isNull())
-        dados.filtroEmpresa = empresaId.toInt();
-    QString sql = TDados::sqlQryEmpresa;
+    QString sql = Rotinas::sqlEmpresas();
     QVariantMap params;
-    if (dados.filtroEmpresa.isValid() && !dados.filtroEmpresa.isNull()) {
+    if (empresaId.isValid() && !empresaId.isNull()) {
         sql += QStringLiteral("\nWHERE E.Empresa_ID = :Emp");
-        params.insert(QStringLiteral("Emp"), dados.filtroEmpresa);
+        params.insert(QStringLiteral("Emp"), empresaId);
     }
     sql += QStringLiteral("\nORDER BY E.Empresa_ID");
-    QSqlQuery q = dados.Conexao.exec(sql, params);
-    return q.next() ? SqlRowSource::recordValues(q.record()) : QVariantHash();
+    QSqlQuery q = db.exec(sql, params);
+    CompanyHeader header;
+    if (!q.next())
+        return header;
+    const QSqlRecord row = q.record();
+    auto flag = [&](const char *name) { return row.value(QString::fromLatin1(name)).toInt() != 0; };
+    header.fantasia = row.value(QStringLiteral("Fantasia")).toString();
+    header.endereco = row.value(QStringLiteral("EnderecoCompleto")).toString();
+    header.email = row.value(QStringLiteral("emailCompleto")).toString();
+    header.logotipo = row.value(QStringLiteral("Logotipo")).toByteArray();
+    header.imprimeLogotipo = flag("ImpLogotipo");
+    header.imprimeFantasia = flag("ImpFantasia");
+    header.imprimeEndereco = flag("ImpEndereco");
+    header.imprimeEmail = flag("ImpEmail");
+    return header;
 }
 
 void CompanyHeader::addTo(ReportDefinition &report, const QString &title)
@@ -55,15 +66,16 @@ void CompanyHeader::addTo(ReportDefinition &report, const QString &title)
         .setVisible(false);
 }
 
-void CompanyHeader::apply(ReportDefinition &report, const QVariantHash &company)
+void CompanyHeader::apply(ReportDefinition &report) const
 {
-    report.setRecord(QString::fromLatin1(source), company);
-    auto flag = [&](const char *name) { return company.value(QString::fromLatin1(name)).toInt() != 0; };
-    const bool hasLogo = !company.value(QStringLiteral("Logotipo")).toByteArray().isEmpty();
-    report.item(QStringLiteral("imgLogo"))->setVisible(flag("ImpLogotipo") && hasLogo);
-    report.item(QStringLiteral("lblFantasia"))->setVisible(flag("ImpFantasia"));
-    report.item(QStringLiteral("lblEndereco"))->setVisible(flag("ImpEndereco"));
-    report.item(QStringLiteral("lblEmail"))->setVisible(flag("ImpEmail"));
+    report.setRecord(QString::fromLatin1(source), {{QStringLiteral("Fantasia"), fantasia},
+                                                   {QStringLiteral("EnderecoCompleto"), endereco},
+                                                   {QStringLiteral("emailCompleto"), email},
+                                                   {QStringLiteral("Logotipo"), logotipo}});
+    report.item(QStringLiteral("imgLogo"))->setVisible(imprimeLogotipo && !logotipo.isEmpty());
+    report.item(QStringLiteral("lblFantasia"))->setVisible(imprimeFantasia);
+    report.item(QStringLiteral("lblEndereco"))->setVisible(imprimeEndereco);
+    report.item(QStringLiteral("lblEmail"))->setVisible(imprimeEmail);
 }
 
 } // namespace armavelo::reports

@@ -4,11 +4,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportParameters &p) const
+ReportStatement MovementByPersonProductReport::statement(const Database &, const ReportParameters &p) const
 {
     QStringList lines = MovementReportLayout::personQueryHead();
     lines << QStringLiteral("AND M.Tipo <> 'O'");
@@ -26,7 +26,7 @@ ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportP
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDados &dados,
+void MovementByPersonProductReport::defineLayout(ReportDefinition &report, const Database &db,
                                                  const ReportParameters &p) const
 {
     using L = MovementReportLayout;
@@ -49,7 +49,7 @@ void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDado
 
     ReportGroup &product = report.addGroup(QStringLiteral("grpProduto"), QStringLiteral("Produto_ID"));
     product.setKeepTogether(true);
-    const QList<ListColumn> columns = L::personLineColumns(ReportFormats::price(dados));
+    const QList<ListColumn> columns = L::personLineColumns(ReportFormats::price(db));
     L::addCaptions(product.header(), 0.5, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 

@@ -5,11 +5,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByPersonReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByPersonReport::statement(const Database &db, const ReportParameters &p) const
 {
     QStringList lines = MovementReportLayout::personQueryHead();
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
@@ -22,12 +22,12 @@ ReportStatement MovementByPersonReport::statement(TDados &dados, const ReportPar
     lines << QStringLiteral("AND M.Data BETWEEN :Ini AND :Fim")
           << QStringLiteral("GROUP BY M.Movimentacao_ID, M.Data, IM.Produto_ID, M.Tipo, M.Documento, PR.Referencia, "
                             "PR.Descricao, IM.Preco, P.Pessoa_ID, P.Nome")
-          << MovementReportLayout::orderBy(dados.Conexao.dialect(), p.ordem, QStringLiteral("IM.Produto_ID"),
+          << MovementReportLayout::orderBy(db.dialect(), p.ordem, QStringLiteral("IM.Produto_ID"),
                                            QStringLiteral("P.Pessoa_ID"));
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByPersonReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &p) const
+void MovementByPersonReport::defineLayout(ReportDefinition &report, const Database &db, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     L::addFrame(report, L::title(QStringLiteral("Relatório de Movimentação por Cliente/Fornecedor"), p));
@@ -46,7 +46,7 @@ void MovementByPersonReport::defineLayout(ReportDefinition &report, TDados &dado
     header.addField(QStringLiteral("fldNome"), QStringLiteral("Nome"), {18, 1.5, 150, L::line})
         .setFontSize(L::fontSize)
         .setBold(true);
-    const QList<ListColumn> columns = L::personLineColumns(ReportFormats::price(dados));
+    const QList<ListColumn> columns = L::personLineColumns(ReportFormats::price(db));
     L::addCaptions(header, L::line + 3, columns, QStringLiteral("cap"));
     L::addFields(report.detail(), 0, columns);
 

@@ -5,11 +5,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByProductReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByProductReport::statement(const Database &db, const ReportParameters &p) const
 {
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
     QString previousFilter;
@@ -44,13 +44,13 @@ ReportStatement MovementByProductReport::statement(TDados &dados, const ReportPa
         QStringLiteral("WHERE M.Data BETWEEN :Ini AND :Fim") + filter,
         QStringLiteral("GROUP BY I.Produto_ID, M.Empresa_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao, P.Nome, "
                        "M.Documento, S.SaldoAnterior"),
-        MovementReportLayout::orderBy(dados.Conexao.dialect(),
+        MovementReportLayout::orderBy(db.dialect(),
                                       p.ordem == QLatin1String("descricao") ? p.ordem : QStringLiteral("referencia"),
                                       QStringLiteral("I.Produto_ID"))};
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByProductReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &p) const
+void MovementByProductReport::defineLayout(ReportDefinition &report, const Database &, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     L::addFrame(report, L::title(QStringLiteral("Relatório de Movimentação por Produto"), p));

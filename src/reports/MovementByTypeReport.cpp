@@ -5,7 +5,7 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
@@ -23,7 +23,7 @@ std::optional<LastPrintoutMark::Tipo> MovementByTypeReport::lastPrintoutMark(con
     return tipo(parameters);
 }
 
-ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByTypeReport::statement(const Database &db, const ReportParameters &p) const
 {
     QStringList lines{
         QStringLiteral("SELECT M.Movimentacao_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao,"),
@@ -52,15 +52,15 @@ ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParam
         lines << QStringLiteral("AND M.Tipo = 'S' ");
     if (afterMark) {
         lines << LastPrintoutMark::condicao(t);
-        values.insert(LastPrintoutMark::parametros(dados.Conexao, t));
+        values.insert(LastPrintoutMark::parametros(db, t));
     }
     lines << QStringLiteral("GROUP BY M.Movimentacao_ID, M.Data, M.Tipo, IM.Produto_ID, PR.Referencia, PR.Descricao, "
                             "IM.Preco, P.Nome, M.Documento");
-    lines << MovementReportLayout::orderBy(dados.Conexao.dialect(), p.ordem, QStringLiteral("IM.Produto_ID"));
+    lines << MovementReportLayout::orderBy(db.dialect(), p.ordem, QStringLiteral("IM.Produto_ID"));
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByTypeReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &p) const
+void MovementByTypeReport::defineLayout(ReportDefinition &report, const Database &db, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     const LastPrintoutMark::Tipo t = tipo(p);
@@ -70,7 +70,7 @@ void MovementByTypeReport::defineLayout(ReportDefinition &report, TDados &dados,
                                                                  : QStringLiteral("Relatório de Movimentação");
     // After the last printout the dates chose nothing: the title says what was listed.
     if (p.hasOption(QStringLiteral("ultima-impressao"))) {
-        const QVariantMap mark = LastPrintoutMark::parametros(dados.Conexao, t);
+        const QVariantMap mark = LastPrintoutMark::parametros(db, t);
         L::addFrame(report, subject + QStringLiteral(" desde a última impressão (movimentações após a nº %1)")
                                           .arg(mark.isEmpty() ? 0 : mark.first().toInt()));
     } else {
@@ -89,7 +89,7 @@ void MovementByTypeReport::defineLayout(ReportDefinition &report, TDados &dados,
     if (todos)
         columns << ListColumn{QStringLiteral("Tipo"), QStringLiteral("Tipo"), 10};
     columns << ListColumn{QStringLiteral("Qtde"), QStringLiteral("Qtd"), 18, ReportFormats::quantity, Qt::AlignRight}
-            << ListColumn{QStringLiteral("Preço"), QStringLiteral("Preco"), 18, ReportFormats::price(dados),
+            << ListColumn{QStringLiteral("Preço"), QStringLiteral("Preco"), 18, ReportFormats::price(db),
                           Qt::AlignRight}
             << ListColumn{QStringLiteral("Valor Total"), QStringLiteral("Valor"), 20, ReportFormats::money,
                           Qt::AlignRight};

@@ -5,11 +5,11 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement MovementSummaryReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const QString before = QStringLiteral("T.Antes = 1 AND ");
@@ -29,12 +29,13 @@ ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportPara
         QStringLiteral("COALESCE(L.Saidas, 0) AS Saidas,"),
         previous + QStringLiteral(" + COALESCE(L.Entradas, 0) + COALESCE(L.Devolucoes, 0) - COALESCE(L.Saidas, 0) "
                                   "AS Total")};
-    s.sql = StockReportFrame::productsWithSums(select, sums, {}, parameters, s.values, dados.Conexao,
-                                               QStringLiteral("referencia"), true);
+    s.sql = StockReportFrame::productsWithSums(select, sums, {}, parameters, s.values, db, QStringLiteral("referencia"),
+                                               true);
     return s;
 }
 
-void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
+void MovementSummaryReport::defineLayout(ReportDefinition &report, const Database &,
+                                         const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
     CompanyHeader::addTo(

@@ -1,12 +1,13 @@
 #include "NameListReport.h"
 
+#include "CompanyHeader.h"
 #include "ListColumns.h"
 #include "ReportDefinition.h"
 #include "ReportRunner.h"
 
 namespace armavelo::reports {
 
-ReportStatement NameListReport::statement(TDados &, const ReportParameters &) const
+ReportStatement NameListReport::statement(const Database &, const ReportParameters &) const
 {
     // The window's own query, which gives no order: rows come by key.
     return {m_kind == Kind::Grupos ? QStringLiteral("SELECT * FROM Grupos ORDER BY Grupo_ID")
@@ -14,7 +15,7 @@ ReportStatement NameListReport::statement(TDados &, const ReportParameters &) co
             {}};
 }
 
-void NameListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void NameListReport::defineLayout(ReportDefinition &report, const Database &, const ReportParameters &) const
 {
     const bool grupos = m_kind == Kind::Grupos;
     const QString title = grupos ? QStringLiteral("Relação de Grupos") : QStringLiteral("Relação de Setores");
@@ -37,9 +38,9 @@ void NameListReport::defineLayout(ReportDefinition &report, TDados &, const Repo
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-ReportDocument NameListReport::run(TDados &dados, Kind kind)
+ReportDocument NameListReport::run(const Database &db, Kind kind)
 {
-    return *ReportRunner::run(NameListReport(kind), dados, {}).document;
+    return *ReportRunner::run(NameListReport(kind), db, CompanyHeader(), {}).document;
 }
 
 } // namespace armavelo::reports

@@ -4,8 +4,8 @@
 #include "MemoryRowSource.h"
 #include "ReportContext.h"
 #include "ReportDefinition.h"
+#include "app/Database.h"
 #include "app/Money.h"
-#include "app/TDados.h"
 
 #include <QSqlQuery>
 
@@ -143,9 +143,9 @@ void defineLayout(ReportDefinition &report)
 
 } // namespace
 
-ReportDocument OrderSheetReport::run(TDados &dados, int movimento, const QVariant &empresa)
+ReportDocument OrderSheetReport::run(const Database &db, const CompanyHeader &header, int movimento)
 {
-    QSqlQuery q = dados.Conexao.exec(movementSql, {{QStringLiteral("Mov"), movimento}});
+    QSqlQuery q = db.exec(movementSql, {{QStringLiteral("Mov"), movimento}});
     if (!q.next())
         throw DatabaseError(QStringLiteral("A movimentação %1 não existe.").arg(movimento));
 
@@ -177,7 +177,7 @@ ReportDocument OrderSheetReport::run(TDados &dados, int movimento, const QVarian
         }
         rows.addRow({q.value(7), q.value(8), quantidade, price, total});
     } while (q.next());
-    CompanyHeader::apply(report, CompanyHeader::prepara(dados, empresa));
+    header.apply(report);
     return report.run(rows);
 }
 

@@ -5,10 +5,12 @@
 #include <QVariant>
 
 namespace armavelo {
-class TDados;
+class Database;
 }
 
 namespace armavelo::reports {
+
+class CompanyHeader;
 
 // The order sheet of a movement ("Impressão de Pedido"): the company header, the movement's date,
 // time, party and requisition, one row per line in product order and the totals.
@@ -17,9 +19,9 @@ class OrderSheetReport
 public:
     static const QString documentName; // "Impressão de Pedido"
 
-    // `empresa`: the company chosen in the window, which becomes the header's company (null: the
-    // header's company stays as it is). A movement that does not exist throws DatabaseError.
-    static ReportDocument run(TDados &dados, int movimento, const QVariant &empresa = QVariant());
+    // `header`: the company the caller chose for the printout. A movement that does not exist
+    // throws DatabaseError.
+    static ReportDocument run(const Database &db, const CompanyHeader &header, int movimento);
 };
 
 } // namespace armavelo::reports

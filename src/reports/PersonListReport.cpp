@@ -4,7 +4,7 @@
 #include "ListColumns.h"
 #include "ReportDefinition.h"
 #include "ReportRunner.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
@@ -44,7 +44,7 @@ const QList<std::pair<QString, PersonListReport::Selection>> selections{
 
 } // namespace
 
-ReportStatement PersonListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement PersonListReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     Selection selection = Selection::Todos;
     for (const auto &[value, s] : selections) {
@@ -52,10 +52,10 @@ ReportStatement PersonListReport::statement(TDados &dados, const ReportParameter
             selection = s;
     }
     const Order order = parameters.ordem == QLatin1String("nome") ? Order::Nome : Order::Codigo;
-    return {sql(order, selection, dados.Conexao.dialect()), {}};
+    return {sql(order, selection, db.dialect()), {}};
 }
 
-void PersonListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void PersonListReport::defineLayout(ReportDefinition &report, const Database &, const ReportParameters &) const
 {
     report.setDocumentName(title);
     // Fourteen columns only fit across the page.
@@ -81,7 +81,8 @@ void PersonListReport::defineLayout(ReportDefinition &report, TDados &, const Re
     ListColumns::addPrintedOn(report);
 }
 
-std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
+std::optional<ReportDocument> PersonListReport::run(const Database &db, const CompanyHeader &header, Order order,
+                                                    Selection selection)
 {
     ReportParameters parameters;
     parameters.ordem = order == Order::Nome ? QStringLiteral("nome") : QStringLiteral("codigo");
@@ -89,7 +90,7 @@ std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, 
         if (s == selection)
             parameters.tipo = value;
     }
-    return ReportRunner::run(PersonListReport(), dados, parameters).document;
+    return ReportRunner::run(PersonListReport(), db, header, parameters).document;
 }
 
 } // namespace armavelo::reports

@@ -7,10 +7,12 @@
 
 namespace armavelo {
 class SqlDialect;
-class TDados;
+class Database;
 } // namespace armavelo
 
 namespace armavelo::reports {
+
+class CompanyHeader;
 
 // "Relatório de Clientes e Fornecedores", in the chosen order ("codigo" or "nome") and selection
 // (tipo "clientes", "fornecedores", "ambos" or "todos"); the reserved person 0 is never listed.
@@ -22,13 +24,14 @@ public:
     static const QString title;
     static const QString noRows;
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(const Database &db, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, const Database &db, const ReportParameters &parameters) const override;
     QString emptyMessage() const override { return noRows; }
 
     static QString sql(Order order, Selection selection, const SqlDialect &dialect);
     // Nothing when no person matches (the caller shows the empty message).
-    static std::optional<ReportDocument> run(TDados &dados, Order order, Selection selection);
+    static std::optional<ReportDocument> run(const Database &db, const CompanyHeader &header, Order order,
+                                             Selection selection);
 };
 
 } // namespace armavelo::reports

@@ -5,7 +5,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
@@ -37,7 +37,7 @@ const QList<Column> moneyColumns{{QStringLiteral("EstFinAnt"), QStringLiteral("E
 
 } // namespace
 
-ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement PhysicalFinancialReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const QString q = QStringLiteral("T.Quantidade");
@@ -83,13 +83,13 @@ ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportPa
     if (oneProduct)
         lines << QStringLiteral("WHERE P.Produto_ID = :Prod");
     lines << QStringLiteral(") X")
-          << StockReportFrame::orderBy(dados.Conexao, parameters.ordem, QStringLiteral("descricao"),
-                                       QStringLiteral("X"));
+          << StockReportFrame::orderBy(db, parameters.ordem, QStringLiteral("descricao"), QStringLiteral("X"));
     s.sql = lines.join(QLatin1Char('\n'));
     return s;
 }
 
-void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
+void PhysicalFinancialReport::defineLayout(ReportDefinition &report, const Database &,
+                                           const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
     report.setOrientation(PageOrientation::Landscape);

@@ -4,7 +4,7 @@
 #include "ListColumns.h"
 #include "ReportDefinition.h"
 #include "ReportRunner.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 #include <QRegularExpression>
 
@@ -34,17 +34,17 @@ QString ProductListReport::orderBy(const Database &db, Order order, const QStrin
                           "CAST(NULLIF(TRIM(P.Referencia), '') AS BIGINT)");
 }
 
-ReportStatement ProductListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement ProductListReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     const Order order = parameters.ordem == QLatin1String("descricao") ? Order::Descricao : Order::Referencia;
     return {QStringLiteral("SELECT P.Referencia, P.Descricao, P.Quantidade, P.PrecoVenda, G.Nome AS NomeGrupo\n"
                            "FROM Produtos P LEFT JOIN Grupos G ON G.Grupo_ID = P.Grupo_ID\n"
                            "ORDER BY ") +
-                orderBy(dados.Conexao, order),
+                orderBy(db, order),
             {}};
 }
 
-void ProductListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void ProductListReport::defineLayout(ReportDefinition &report, const Database &, const ReportParameters &) const
 {
     report.setDocumentName(title);
     CompanyHeader::addTo(report, title);
@@ -58,11 +58,11 @@ void ProductListReport::defineLayout(ReportDefinition &report, TDados &, const R
     ListColumns::addPrintedOn(report);
 }
 
-ReportDocument ProductListReport::run(TDados &dados, Order order)
+ReportDocument ProductListReport::run(const Database &db, const CompanyHeader &header, Order order)
 {
     ReportParameters parameters;
     parameters.ordem = order == Order::Descricao ? QStringLiteral("descricao") : QStringLiteral("referencia");
-    return *ReportRunner::run(ProductListReport(), dados, parameters).document;
+    return *ReportRunner::run(ProductListReport(), db, header, parameters).document;
 }
 
 } // namespace armavelo::reports

@@ -5,10 +5,11 @@
 
 namespace armavelo {
 class Database;
-class TDados;
 } // namespace armavelo
 
 namespace armavelo::reports {
+
+class CompanyHeader;
 
 // "Relação de Produtos": every product with stock, sale price and group, under the company header.
 // Ordering "referencia" (default) or "descricao".
@@ -18,8 +19,8 @@ public:
     enum class Order { Referencia, Descricao };
     static const QString title;
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(const Database &db, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, const Database &db, const ReportParameters &parameters) const override;
     bool printsWithoutRows() const override { return true; }
 
     // The ORDER BY expression: references read as whole numbers (products without one first) when
@@ -27,7 +28,7 @@ public:
     // references of the rows to be listed (all products when empty), with its bound `values`.
     static QString orderBy(const Database &db, Order order, const QString &references = {},
                            const QVariantMap &values = {});
-    static ReportDocument run(TDados &dados, Order order);
+    static ReportDocument run(const Database &db, const CompanyHeader &header, Order order);
 };
 
 } // namespace armavelo::reports

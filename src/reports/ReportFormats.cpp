@@ -1,6 +1,6 @@
 #include "ReportFormats.h"
 
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
@@ -12,15 +12,15 @@ QString ReportFormats::price(int decimals)
     return QStringLiteral("###,###,###0.") + QString(qMax(0, decimals), QLatin1Char('0'));
 }
 
-QString ReportFormats::price(TDados &dados)
+QString ReportFormats::price(const Database &db)
 {
-    return price(decimals(dados));
+    return price(decimals(db));
 }
 
-int ReportFormats::decimals(TDados &dados)
+int ReportFormats::decimals(const Database &db)
 {
     // Read from the table, so that a run without the program's settings list open still has them.
-    return dados.Conexao.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();
+    return db.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();
 }
 
 } // namespace armavelo::reports

@@ -4,14 +4,15 @@
 #include "ForwardRowSource.h"
 #include "Report.h"
 #include "ReportDefinition.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
-ReportRun ReportRunner::run(const Report &report, TDados &dados, const ReportParameters &parameters)
+ReportRun ReportRunner::run(const Report &report, const Database &db, const CompanyHeader &header,
+                            const ReportParameters &parameters)
 {
-    const ReportStatement statement = report.statement(dados, parameters);
-    QSqlQuery query = dados.Conexao.exec(statement.sql, statement.values);
+    const ReportStatement statement = report.statement(db, parameters);
+    QSqlQuery query = db.exec(statement.sql, statement.values);
     // The empty check looks at the first row without losing it, and the rows are read once: the
     // highest movement number is kept as the layout reads them.
     ForwardRowSource rows(query, QStringLiteral("Movimentacao_ID"));
@@ -19,27 +20,27 @@ ReportRun ReportRunner::run(const Report &report, TDados &dados, const ReportPar
     if (!rows.hasRows() && !report.printsWithoutRows())
         return result;
     ReportDefinition definition;
-    report.defineLayout(definition, dados, parameters);
-    applyFrame(definition, report, dados, parameters);
+    report.defineLayout(definition, db, parameters);
+    applyFrame(definition, report, db, header, parameters);
     result.document = definition.run(rows);
     result.highestMovement = int(rows.highest());
     return result;
 }
 
-void ReportRunner::applyFrame(ReportDefinition &definition, const Report &report, TDados &dados,
-                              const ReportParameters &parameters)
+void ReportRunner::applyFrame(ReportDefinition &definition, const Report &report, const Database &db,
+                              const CompanyHeader &header, const ReportParameters &parameters)
 {
     if (ReportItem *label = definition.item(QStringLiteral("lblGrupo"))) {
         const bool chosen = parameters.grupo.isValid() && !parameters.grupo.isNull();
         label->setVisible(chosen);
         if (chosen) {
-            const QVariant name = dados.Conexao.scalar(QStringLiteral("SELECT Nome FROM Grupos WHERE Grupo_ID = :ID"),
-                                                       {{QStringLiteral("ID"), parameters.grupo}});
+            const QVariant name = db.scalar(QStringLiteral("SELECT Nome FROM Grupos WHERE Grupo_ID = :ID"),
+                                            {{QStringLiteral("ID"), parameters.grupo}});
             label->setText(QStringLiteral("Grupo ") + name.toString());
         }
     }
     if (definition.item(QStringLiteral("imgLogo")))
-        CompanyHeader::apply(definition, CompanyHeader::prepara(dados, parameters.empresa));
+        header.apply(definition);
     if (parameters.toFile && report.hidesFrameLinesInFile())
         definition.setFrameLinesVisible(false);
 }

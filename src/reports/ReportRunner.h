@@ -6,11 +6,12 @@
 #include <optional>
 
 namespace armavelo {
-class TDados;
+class Database;
 }
 
 namespace armavelo::reports {
 
+class CompanyHeader;
 class Report;
 class ReportDefinition;
 
@@ -28,10 +29,12 @@ struct ReportRun
 class ReportRunner
 {
 public:
-    static ReportRun run(const Report &report, TDados &dados, const ReportParameters &parameters);
+    // `header` is the company block the layout prints, read by the caller for the company it chose.
+    static ReportRun run(const Report &report, const Database &db, const CompanyHeader &header,
+                         const ReportParameters &parameters);
     // The frame's part of a layout, for printouts that build their layout themselves.
-    static void applyFrame(ReportDefinition &definition, const Report &report, TDados &dados,
-                           const ReportParameters &parameters);
+    static void applyFrame(ReportDefinition &definition, const Report &report, const Database &db,
+                           const CompanyHeader &header, const ReportParameters &parameters);
 };
 
 } // namespace armavelo::reports

@@ -5,7 +5,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Database.h"
 
 namespace armavelo::reports {
 
@@ -25,7 +25,7 @@ QString StockCostReport::emptyMessage() const
     return QStringLiteral("Não existem registros para os parâmetros informados!");
 }
 
-ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement StockCostReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     ReportStatement s;
     QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'S')")};
@@ -41,17 +41,17 @@ ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters
     const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, %1 AS Qtd, P.Preco,").arg(quantity),
         QStringLiteral("%1 * P.Preco AS Total").arg(quantity)};
-    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, dados.Conexao,
+    s.sql = StockReportFrame::productsWithSums(select, sums, conditions, parameters, s.values, db,
                                                QStringLiteral("referencia"));
     return s;
 }
 
-void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &) const
+void StockCostReport::defineLayout(ReportDefinition &report, const Database &db, const ReportParameters &) const
 {
     report.setDocumentName(QStringLiteral("Custo Produtos"));
     CompanyHeader::addTo(report, QStringLiteral("Relação de Custo dos Produtos"));
     // Cost and total in the configured decimals, grouped in thousands as every figure of the reports.
-    const QString configured = ReportFormats::price(dados);
+    const QString configured = ReportFormats::price(db);
     const double width = report.bodyWidth();
     ListColumns::add(report, CompanyHeader::height,
                      {{QStringLiteral("Referência"), QStringLiteral("Referencia"), 30},

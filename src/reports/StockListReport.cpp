@@ -6,8 +6,8 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
+#include "app/Database.h"
 #include "app/Money.h"
-#include "app/TDados.h"
 
 #include <QDate>
 
@@ -80,7 +80,7 @@ QString StockListReport::emptyMessage() const
     return QStringLiteral("Não existem registros para os parâmetros informados!");
 }
 
-ReportStatement StockListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement StockListReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const bool lastEntry = showsLastEntry(parameters);
@@ -131,7 +131,6 @@ ReportStatement StockListReport::statement(TDados &dados, const ReportParameters
     if (!conditions.isEmpty())
         lines << QStringLiteral("WHERE ") + conditions.join(QStringLiteral("\nAND "));
     // References are read as whole numbers when every one of the listed rows is; otherwise as text.
-    const Database &db = dados.Conexao;
     QString order = parameters.ordem == QLatin1String("referencia")
                         ? ProductListReport::orderBy(db, ProductListReport::Order::Referencia,
                                                      QStringLiteral("SELECT X.Referencia FROM (\n") +
@@ -253,7 +252,8 @@ void StockListReport::adaptLayout(ReportDefinition &report, const ReportParamete
     }
 }
 
-void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const
+void StockListReport::defineLayout(ReportDefinition &report, const Database &db,
+                                   const ReportParameters &parameters) const
 {
     const QString today = StockReportFrame::dateText(QDate::currentDate());
     const QString kind = tipo(parameters);
@@ -263,7 +263,7 @@ void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, cons
                                                : QStringLiteral("Relação de Produtos com Estoque em ") + today;
     report.setDocumentName(QStringLiteral("Relação de Produtos"));
     CompanyHeader::addTo(report, title);
-    defineBaseLayout(report, ReportFormats::price(dados));
+    defineBaseLayout(report, ReportFormats::price(db));
     adaptLayout(report, parameters);
 }
 

@@ -95,9 +95,7 @@ void TestBackupFileList::incrementalTakesRecentFiles()
     QVERIFY(writeFile(dir.filePath(QStringLiteral("antigo.txt")), "a", lastMonth));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("novo.txt")), "n"));
     TBackupFile backup;
-    QVERIFY(!backup.setArchiveFlag());
     backup.setBackupMode(bmIncremental);
-    QVERIFY(backup.setArchiveFlag()); // turned on with the mode; Linux has no attribute to clear
     backup.setModifiedAfter(lastMonth.addDays(1));
     const QString container = dir.filePath(QStringLiteral("x.bkp"));
     QVERIFY(backup.backup({dir.filePath(QStringLiteral("*.txt"))}, container));

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "exchange/BackupFileException.h"
 #include "exchange/DosDateTime.h"
 #include "exchange/TBackupFile.h"
 
@@ -35,16 +34,17 @@ QByteArray oneFileContainer(const QByteArray &name, const QByteArray &data)
     return c.chunkEnd().endMark().bytes();
 }
 
+// The errors runs ended with, one per failed run.
 struct ErrorLog
 {
     QList<int> codes;
     QStringList texts;
-    void attach(TBackupFile &file)
+    void record(const TBackupFile &file)
     {
-        file.setOnError([this](TBackupFile &, int code, const QString &text) {
-            codes << code;
-            texts << text;
-        });
+        if (file.lastError() == TBackupFile::NoError)
+            return;
+        codes << file.lastError();
+        texts << file.lastErrorText();
     }
 };
 
@@ -203,18 +203,18 @@ void TestBackupFileRestore::noOverwriteOverExistingWritesNothing()
 void TestBackupFileRestore::damagedDataMark_data()
 {
     QTest::addColumn<TRestoreMode>("mode");
-    QTest::addColumn<bool>("handler");
-    QTest::addColumn<bool>("exception"); // skipped file: exception; restored file: error 1
-    QTest::newRow("restored, error event") << rmAll << true << false;
-    QTest::newRow("restored, error box") << rmAll << false << false;
-    QTest::newRow("skipped (existing, no overwrite): exception") << rmNoOverwrite << true << true;
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("restored file") << rmAll << int(TBackupFile::ReadError) << "Impossível ler o arquivo";
+    QTest::newRow("skipped (existing, no overwrite)")
+        << rmNoOverwrite << int(TBackupFile::InvalidContainer) << "Tipo de arquivo inválido";
 }
 
 void TestBackupFileRestore::damagedDataMark()
 {
     QFETCH(TRestoreMode, mode);
-    QFETCH(bool, handler);
-    QFETCH(bool, exception);
+    QFETCH(int, error);
+    QFETCH(QString, text);
     QTemporaryDir dir;
     const QString container = dir.filePath(QStringLiteral("x.bkp"));
     QVERIFY(ContainerBytes()
@@ -231,29 +231,11 @@ void TestBackupFileRestore::damagedDataMark()
 
     TBackupFile restore;
     restore.setRestoreMode(mode);
-    ErrorLog log;
-    if (handler)
-        log.attach(restore);
-    if (exception) {
-        try {
-            restore.restaurar(container, out);
-            QFAIL("no exception for the damaged data mark of a skipped file");
-        } catch (const BackupFileException &e) {
-            QCOMPARE(e.code(), int(TBackupFile::InvalidContainer));
-            QCOMPARE(e.text(), QStringLiteral("Tipo de arquivo inválido"));
-        }
-        QVERIFY(!restore.busy());
-    } else {
-        QVERIFY(!restore.restaurar(container, out));
-        QCOMPARE(restore.lastError(), int(TBackupFile::ReadError));
-        if (handler) {
-            QCOMPARE(log.codes, QList<int>{1});
-            QCOMPARE(log.texts, QStringList{QStringLiteral("Impossível ler o arquivo")});
-        } else {
-            QCOMPARE(DialogService::instance().shown().size(), 0); // the core shows nothing
-            QCOMPARE(TBackupFile::errorText(restore.lastError()), QStringLiteral("Impossível ler o arquivo"));
-        }
-    }
+    QVERIFY(!restore.restaurar(container, out));
+    QCOMPARE(restore.lastError(), error);
+    QCOMPARE(restore.lastErrorText(), text);
+    QVERIFY(!restore.busy());
+    QCOMPARE(DialogService::instance().shown().size(), 0); // the core shows nothing
     QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
     QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
 }
@@ -275,14 +257,13 @@ void TestBackupFileRestore::unreadableHeader()
     const QString container = dir.filePath(QStringLiteral("x.bkp"));
     QVERIFY(writeFile(container, bytes));
     TBackupFile restore;
-    try {
-        restore.restaurar(container, dir.filePath(QStringLiteral("saida")));
-        QFAIL("no exception for an unreadable header");
-    } catch (const BackupFileException &e) {
-        QCOMPARE(e.code(), int(TBackupFile::HeaderError));
-        QCOMPARE(e.text(), QStringLiteral("Impossível ler o arquivo"));
-    }
+    QVERIFY(!restore.restaurar(container, dir.filePath(QStringLiteral("saida"))));
+    QCOMPARE(restore.lastError(), int(TBackupFile::HeaderError));
+    QCOMPARE(restore.lastErrorText(), QStringLiteral("Impossível ler o arquivo"));
     QVERIFY(!restore.busy());
+    BackupContents contents;
+    QVERIFY(!restore.listar(container, contents));
+    QCOMPARE(restore.lastError(), int(TBackupFile::HeaderError));
 }
 
 void TestBackupFileRestore::damagedChunk_data()
@@ -325,8 +306,8 @@ void TestBackupFileRestore::damagedChunk()
 
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
+    log.record(restore);
     QCOMPARE(log.codes, QList<int>{error});
     QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
     QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
@@ -334,8 +315,8 @@ void TestBackupFileRestore::damagedChunk()
     // Listing reads every chunk as well and meets the same damage.
     BackupContents contents;
     ErrorLog listLog;
-    listLog.attach(restore);
     QVERIFY(!restore.listar(container, contents));
+    listLog.record(restore);
     QCOMPARE(listLog.codes, QList<int>{error});
 }
 
@@ -369,8 +350,8 @@ void TestBackupFileRestore::stoppedRestoreKeepsOldFile()
             continueRun = false;
     });
     ErrorLog log;
-    log.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
+    log.record(restore);
     QCOMPARE(reports, 2);
     QVERIFY(log.codes.isEmpty());
     QCOMPARE(restore.filesProcessed(), 0);
@@ -413,8 +394,8 @@ void TestBackupFileRestore::restorePath()
     TBackupFile restore;
     restore.setRestoreFullPath(fullPath);
     ErrorLog log;
-    log.attach(restore);
     const bool ok = restore.restaurar(container, out);
+    log.record(restore);
     if (restoredAs.isEmpty()) {
         QVERIFY(!ok);
         QCOMPARE(log.codes, QList<int>{TBackupFile::PathOutsideTarget});
@@ -515,10 +496,10 @@ void TestBackupFileRestore::missingSourceReportsNothing()
     QTemporaryDir dir;
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     bool progressed = false;
     restore.setOnProgress([&](TBackupFile &, const QString &, int, bool &) { progressed = true; });
     QVERIFY(!restore.restaurar(dir.filePath(QStringLiteral("nada.bkp")), dir.path()));
+    log.record(restore);
     QVERIFY(log.codes.isEmpty());
     QVERIFY(!progressed);
     QCOMPARE(DialogService::instance().shown().size(), 0);
@@ -604,8 +585,8 @@ void TestBackupFileRestore::linksAndFilesInTheWay()
     TBackupFile restore;
     restore.setRestoreFullPath(true);
     ErrorLog log;
-    log.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
+    log.record(restore);
     QCOMPARE(log.codes, QList<int>{error});
     QCOMPARE(restore.filesProcessed(), 0);
     QCOMPARE(entriesOf(outside), QStringList());
@@ -636,15 +617,15 @@ void TestBackupFileRestore::namesWithControlCharacters()
     QVERIFY(QDir().mkpath(out));
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
+    log.record(restore);
     QCOMPARE(log.codes, QList<int>{TBackupFile::InvalidName});
     QCOMPARE(entriesOf(out), QStringList());
 
     BackupContents contents;
     ErrorLog listLog;
-    listLog.attach(restore);
     QVERIFY(!restore.listar(container, contents));
+    listLog.record(restore);
     QCOMPARE(listLog.codes, QList<int>{TBackupFile::InvalidName});
     QVERIFY(contents.entries.isEmpty());
 }
@@ -686,8 +667,8 @@ void TestBackupFileRestore::chunkSequenceMustContinue()
     QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     QVERIFY(!restore.restaurar(container, out));
+    log.record(restore);
     QCOMPARE(log.codes, QList<int>{TBackupFile::SetMismatch});
     QCOMPARE(readFile(out + QStringLiteral("/dados.mdb")), oldContent);
     QCOMPARE(entriesOf(out), QStringList{QStringLiteral("dados.mdb")});
@@ -731,10 +712,11 @@ void TestBackupFileRestore::sizeDeclaredByTheHeader()
     const QString out = dir.filePath(QStringLiteral("saida"));
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     QCOMPARE(restore.restaurar(container, out), valid);
+    log.record(restore);
     BackupContents contents;
     QCOMPARE(restore.listar(container, contents), valid);
+    log.record(restore);
     QCOMPARE(contents.entries.size(), 2);
     if (valid) {
         QCOMPARE(readFile(out + QStringLiteral("/a.bin")), first);
@@ -763,12 +745,12 @@ void TestBackupFileRestore::fullDiskWhileRestoring()
     QVERIFY(writeFile(out + QStringLiteral("/dados.mdb"), oldContent));
     TBackupFile restore;
     ErrorLog log;
-    log.attach(restore);
     bool ok = true;
     {
         FileSizeLimit limit(100000);
         QVERIFY(limit.isActive());
         ok = restore.restaurar(container, out);
+        log.record(restore);
     }
     QVERIFY(!ok);
     QCOMPARE(log.codes, QList<int>{TBackupFile::ReadError});

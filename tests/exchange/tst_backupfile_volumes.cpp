@@ -341,13 +341,11 @@ void TestBackupFileVolumes::volumeNumbersIncreaseByOne()
             if (++asks > 5)
                 continueRun = false; // a reader that loops is stopped here instead of forever
         });
-        QList<int> errors;
-        reader.setOnError([&](TBackupFile &, int code, const QString &) { errors << code; });
         const QString out = dir.filePath(QStringLiteral("saida"));
         BackupContents contents;
         QVERIFY(!(listing ? reader.listar(container, contents) : reader.restaurar(container, out)));
         QVERIFY2(asks <= volumes.size(), qPrintable(QString::number(asks)));
-        QCOMPARE(errors, QList<int>{TBackupFile::SetMismatch});
+        QCOMPARE(reader.lastError(), int(TBackupFile::SetMismatch));
         QCOMPARE(entriesOf(out), QStringList());
     }
 }
@@ -392,11 +390,9 @@ void TestBackupFileVolumes::volumesOfAnotherBackup()
     }
     const QString out = dir.filePath(QStringLiteral("saida"));
     TBackupFile restore;
-    QList<int> errors;
-    restore.setOnError([&](TBackupFile &, int code, const QString &) { errors << code; });
     restore.setOnNeedDisk([](TBackupFile &, quint16, bool &) {});
     QVERIFY(!restore.restaurar(container, out));
-    QCOMPARE(errors, QList<int>{TBackupFile::SetMismatch});
+    QCOMPARE(restore.lastError(), int(TBackupFile::SetMismatch));
     QCOMPARE(entriesOf(out), QStringList());
 }
 

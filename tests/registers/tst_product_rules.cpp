@@ -1,4 +1,4 @@
-#include "registers/DecimalText.h"
+#include "app/DecimalText.h"
 #include "registers/ProductRules.h"
 
 #include <QTest>
@@ -18,53 +18,6 @@ class TstProductRules : public QObject
     }
 
 private Q_SLOTS:
-    void decimalText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<qint64>("mantissa");
-        QTest::addColumn<int>("scale");
-        QTest::newRow("whole") << "10"
-                               << "C" << true << qint64(10) << 0;
-        QTest::newRow("point") << "12.345"
-                               << "C" << true << qint64(12345) << 3;
-        QTest::newRow("comma anywhere") << "10,5"
-                                        << "C" << true << qint64(105) << 1;
-        QTest::newRow("negative") << "-3"
-                                  << "C" << true << qint64(-3) << 0;
-        QTest::newRow("percent sign") << "22.00%"
-                                      << "C" << true << qint64(2200) << 2;
-        QTest::newRow("brazilian grouping") << "1.234,56"
-                                            << "pt_BR" << true << qint64(123456) << 2;
-        QTest::newRow("brazilian decimal") << "12,5"
-                                           << "pt_BR" << true << qint64(125) << 1;
-        QTest::newRow("point in Brazil") << "12.5"
-                                         << "pt_BR" << true << qint64(125) << 1;
-        QTest::newRow("empty") << ""
-                               << "C" << false << qint64(0) << 0;
-        QTest::newRow("word") << "abc"
-                              << "C" << false << qint64(0) << 0;
-        QTest::newRow("lone sign") << "-"
-                                   << "C" << false << qint64(0) << 0;
-        QTest::newRow("too many digits") << "1234567890123456789"
-                                         << "C" << false << qint64(0) << 0;
-    }
-    void decimalText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, locale);
-        QFETCH(bool, ok);
-        QFETCH(qint64, mantissa);
-        QFETCH(int, scale);
-        const auto d = DecimalText::parse(text, QLocale(locale));
-        QCOMPARE(d.has_value(), ok);
-        if (ok) {
-            QCOMPARE(d->mantissa, mantissa);
-            QCOMPARE(d->scale, scale);
-        }
-    }
-
     void saleFromMargin_data()
     {
         QTest::addColumn<double>("cost");

@@ -3,6 +3,7 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "movements/MovementService.h"
+#include "reports/CompanyHeader.h"
 #include "reports/OrderSheetReport.h"
 #include "reports/ProtocolReport.h"
 #include "reports/ReportPage.h"
@@ -213,7 +214,7 @@ private Q_SLOTS:
         // Lines given out of product order; the sheet lists them by Produto_ID.
         const int id = addMovement({MovementLine{arruela, 0.25, 0.0198, {}}, MovementLine{porca, 1000, 1234.5, {}},
                                     MovementLine{parafuso, 2.5, 1.0001, {}}});
-        const ReportDocument doc = OrderSheetReport::run(dados(), id);
+        const ReportDocument doc = OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), id);
         QCOMPARE(doc.documentName(), QStringLiteral("Impressão de Pedido"));
         QCOMPARE(doc.orientation(), PageOrientation::Portrait);
         QCOMPARE(doc.pageCount(), 1);
@@ -249,7 +250,7 @@ private Q_SLOTS:
     void orderSheetHeader()
     {
         const int id = addMovement({MovementLine{addProduct("1", "Prego"), 1, 1.0, {}}});
-        const ReportDocument doc = OrderSheetReport::run(dados(), id);
+        const ReportDocument doc = OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), id);
         const ReportPage &page = doc.page(0);
         const QList<std::pair<QString, QString>> expected{
             {"Data", "Data :"}, {"Hora", "Hora :"}, {"Cliente", "Cliente : "}, {"Requisicao", "Requis.:"}};
@@ -295,7 +296,7 @@ private Q_SLOTS:
         QFETCH(QString, document);
         const int id = addMovement({MovementLine{addProduct("1", "Prego"), 1, 1.0, {}}});
         exec(QStringLiteral("UPDATE Movimentacoes SET Tipo = :T WHERE Movimentacao_ID = :M"), {{"T", tipo}, {"M", id}});
-        const ReportDocument doc = OrderSheetReport::run(dados(), id);
+        const ReportDocument doc = OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), id);
         QCOMPARE(doc.texts(QStringLiteral("lblCliente")), QStringList{party});
         QCOMPARE(doc.texts(QStringLiteral("lblRequisicao")), QStringList{document});
     }
@@ -314,14 +315,15 @@ private Q_SLOTS:
         QFETCH(QString, fantasia);
         addCompany(2, QStringLiteral("Loja Dois"));
         const int id = addMovement({});
-        const ReportDocument doc = OrderSheetReport::run(dados(), id, empresa);
+        const ReportDocument doc =
+            OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao, empresa), id);
         QCOMPARE(doc.texts(QStringLiteral("lblFantasia")), QStringList{fantasia});
     }
 
     void emptyMovementPrintsItsHeaderAndZeroTotals()
     {
         const int id = addMovement({}, QStringLiteral("VAZIO"));
-        const ReportDocument doc = OrderSheetReport::run(dados(), id);
+        const ReportDocument doc = OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), id);
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(doc.rowCount(), 0);
         QVERIFY(doc.texts(QStringLiteral("fldReferencia")).isEmpty());
@@ -337,7 +339,8 @@ private Q_SLOTS:
         QList<MovementLine> lines;
         for (int i = 1; i <= 80; ++i)
             lines << MovementLine{addProduct(QString::number(i), QStringLiteral("Item %1").arg(i)), 1, 2.0, {}};
-        const ReportDocument doc = OrderSheetReport::run(dados(), addMovement(lines));
+        const ReportDocument doc =
+            OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), addMovement(lines));
         QVERIFY(doc.pageCount() > 1);
         QCOMPARE(doc.texts(QStringLiteral("fldReferencia")).size(), 80);
         for (int p = 0; p < doc.pageCount(); ++p) {
@@ -351,7 +354,8 @@ private Q_SLOTS:
 
     void unknownMovementIsReported()
     {
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, OrderSheetReport::run(dados(), 99));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 OrderSheetReport::run(dados().Conexao, CompanyHeader::read(dados().Conexao), 99));
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(Ok);
         MovementPrintouts::pedido(dados(), 99, QVariant());

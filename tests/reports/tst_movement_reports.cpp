@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/LastPrintoutMark.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -31,7 +32,8 @@ class TstMovementReports : public QObject
     std::optional<ReportDocument> run(const char *name, const ReportParameters &p, int *highest = nullptr)
     {
         const std::unique_ptr<Report> report = ReportCatalog::byName(QString::fromLatin1(name))->create();
-        ReportRun result = ReportRunner::run(*report, dados(), p);
+        ReportRun result =
+            ReportRunner::run(*report, dados().Conexao, CompanyHeader::read(dados().Conexao, p.empresa), p);
         if (highest)
             *highest = result.highestMovement;
         return std::move(result.document);

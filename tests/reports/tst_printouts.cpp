@@ -9,6 +9,7 @@
 #include "reports/PersonListReport.h"
 #include "reports/ProductListReport.h"
 #include "reports/ReportPage.h"
+#include "reports/ui/PrintoutCompany.h"
 #include "reports/ui/RegisterPrintouts.h"
 #include "reports/ui/ReportViewer.h"
 
@@ -28,6 +29,7 @@ class TstPrintouts : public QObject
 
     test::DadosFixture m_f;
     TDados &dados() { return m_f.dados(); }
+    Database &db() { return m_f.dados().Conexao; }
     void exec(const QString &sql, const QVariantMap &params = {}) { dados().Conexao.exec(sql, params); }
     static QByteArray picture(const char *format)
     {
@@ -90,8 +92,9 @@ private Q_SLOTS:
                                                                     : QVariant(references.at(i))},
                   {"D", descriptions.at(i)}});
         }
-        const ReportDocument doc = ProductListReport::run(dados(), order == 0 ? ProductListReport::Order::Referencia
-                                                                              : ProductListReport::Order::Descricao);
+        const ReportDocument doc = ProductListReport::run(db(), CompanyHeader::read(db()),
+                                                          order == 0 ? ProductListReport::Order::Referencia
+                                                                     : ProductListReport::Order::Descricao);
         QCOMPARE(doc.texts(QStringLiteral("fldReferencia")), expected);
         QCOMPARE(doc.texts(QStringLiteral("fldPrecoVenda")).first(), QStringLiteral("1234,50"));
         QCOMPARE(doc.texts(QStringLiteral("fldNomeGrupo")).first(), QStringLiteral("Ferragens"));
@@ -117,16 +120,16 @@ private Q_SLOTS:
         exec(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente, Fornecedor) VALUES (0, 'Reservado', 1, 1), "
                             "(4, 'Ana', 1, 0), (3, 'Bia', 0, 1), (2, 'Caio', 1, 1), (1, 'Davi', 0, 0)"));
         exec(QStringLiteral("UPDATE Pessoas SET Municipio_ID = 5583, DataCadastro = '2026-12-01' WHERE Pessoa_ID = 4"));
-        const auto doc =
-            PersonListReport::run(dados(), PersonListReport::Order::Nome, PersonListReport::Selection(selection));
+        const auto doc = PersonListReport::run(db(), CompanyHeader::read(db()), PersonListReport::Order::Nome,
+                                               PersonListReport::Selection(selection));
         QVERIFY(doc);
         QCOMPARE(doc->texts(QStringLiteral("fldNome")), names);
         if (names.first() == QLatin1String("Ana")) {
             QCOMPARE(doc->texts(QStringLiteral("fldNomeCidade")).first(), QStringLiteral("Não informado"));
             QCOMPARE(doc->texts(QStringLiteral("fldDataCadastro")).first(), QStringLiteral("01/12/2026"));
         }
-        const auto byCode =
-            PersonListReport::run(dados(), PersonListReport::Order::Codigo, PersonListReport::Selection::Todos);
+        const auto byCode = PersonListReport::run(db(), CompanyHeader::read(db()), PersonListReport::Order::Codigo,
+                                                  PersonListReport::Selection::Todos);
         QCOMPARE(byCode->texts(QStringLiteral("fldPessoa_ID")), (QStringList{"1", "2", "3", "4"}));
     }
 
@@ -135,7 +138,7 @@ private Q_SLOTS:
     void failedPrintSaysWhyAndPrintingGoesOn()
     {
         exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Ferragens')"));
-        const ReportDocument document = NameListReport::run(dados(), NameListReport::Kind::Grupos);
+        const ReportDocument document = NameListReport::run(db(), NameListReport::Kind::Grupos);
         QTemporaryDir dir;
         const QString nowhere = dir.filePath(QStringLiteral("sem-pasta/grupos.pdf"));
         {
@@ -157,7 +160,8 @@ private Q_SLOTS:
 
     void personListEmpty()
     {
-        QVERIFY(!PersonListReport::run(dados(), PersonListReport::Order::Nome, PersonListReport::Selection::Todos));
+        QVERIFY(!PersonListReport::run(db(), CompanyHeader::read(db()), PersonListReport::Order::Nome,
+                                       PersonListReport::Selection::Todos));
         RegisterPrintouts::pessoas(dados(), true, PersonListReport::Order::Nome, PersonListReport::Selection::Clientes);
         QCOMPARE(DialogService::instance().last().text,
                  QStringLiteral("Não existem dados com os parâmetros informados!"));
@@ -178,7 +182,8 @@ private Q_SLOTS:
         QFETCH(bool, flags);
         QFETCH(QByteArray, logo);
         addCompany(1, QStringLiteral("Loja Um"), flags, logo);
-        const ReportDocument doc = ProductListReport::run(dados(), ProductListReport::Order::Descricao);
+        const ReportDocument doc =
+            ProductListReport::run(db(), CompanyHeader::read(db()), ProductListReport::Order::Descricao);
         const ReportPage &page = doc.page(0);
         QCOMPARE(page.find(QStringLiteral("imgLogo")) != nullptr, flags);
         QCOMPARE(page.find(QStringLiteral("lblFantasia")) != nullptr, flags);
@@ -192,22 +197,41 @@ private Q_SLOTS:
         }
     }
 
+    // A report run prints the header it is given and keeps nothing: a run for one company and a run
+    // for another leave a run that chooses none with the first company.
+    void runsLeaveNothingForLaterRuns()
+    {
+        addCompany(1, QStringLiteral("Loja Um"), true);
+        addCompany(2, QStringLiteral("Loja Dois"), true);
+        auto fantasia = [&](const QVariant &empresa) {
+            return ProductListReport::run(db(), CompanyHeader::read(db(), empresa), ProductListReport::Order::Descricao)
+                .texts(QStringLiteral("lblFantasia"));
+        };
+        QCOMPARE(fantasia(2), QStringList{"Loja Dois"});
+        QCOMPARE(fantasia(1), QStringList{"Loja Um"});
+        QCOMPARE(fantasia(2), QStringList{"Loja Dois"});
+        QCOMPARE(fantasia(QVariant()), QStringList{"Loja Um"});
+        QVERIFY(CompanyHeader::read(db(), 3).fantasia.isEmpty());
+    }
+
+    // Printouts from the windows: with more than one company, the company chosen for a printout
+    // stays for later printouts that choose none.
     void chosenCompanyStaysForLaterPrintouts()
     {
         addCompany(1, QStringLiteral("Loja Um"), true);
-        QCOMPARE(CompanyHeader::prepara(dados(), 1).value("Fantasia").toString(), QStringLiteral("Loja Um"));
+        QCOMPARE(PrintoutCompany::header(dados(), 1).fantasia, QStringLiteral("Loja Um"));
         // With one company no filter is set.
         QVERIFY(dados().filtroEmpresa.isNull());
         addCompany(2, QStringLiteral("Loja Dois"), true);
-        QCOMPARE(CompanyHeader::prepara(dados()).value("Fantasia").toString(), QStringLiteral("Loja Um"));
-        QCOMPARE(CompanyHeader::prepara(dados(), 2).value("Fantasia").toString(), QStringLiteral("Loja Dois"));
-        QCOMPARE(CompanyHeader::prepara(dados()).value("Fantasia").toString(), QStringLiteral("Loja Dois"));
+        QCOMPARE(PrintoutCompany::header(dados()).fantasia, QStringLiteral("Loja Um"));
+        QCOMPARE(PrintoutCompany::header(dados(), 2).fantasia, QStringLiteral("Loja Dois"));
+        QCOMPARE(PrintoutCompany::header(dados()).fantasia, QStringLiteral("Loja Dois"));
     }
 
     void nameLists()
     {
         exec(QStringLiteral("INSERT INTO Setores (Setor_ID, Nome) VALUES (2, 'Depósito'), (1, 'Loja')"));
-        const ReportDocument doc = NameListReport::run(dados(), NameListReport::Kind::Setores);
+        const ReportDocument doc = NameListReport::run(db(), NameListReport::Kind::Setores);
         QCOMPARE(doc.texts(QStringLiteral("fldNome")), (QStringList{"Loja", "Depósito"}));
         QCOMPARE(doc.texts(QStringLiteral("lblTitulo")).first(), QStringLiteral("Relação de Setores"));
         QCOMPARE(doc.texts(QStringLiteral("cap0")).first(), QStringLiteral("Setores"));

@@ -32,13 +32,13 @@ class NumbersReport : public Report
 {
 public:
     bool twoPass = false;
-    ReportStatement statement(TDados &, const ReportParameters &p) const override
+    ReportStatement statement(const Database &, const ReportParameters &p) const override
     {
         return {QStringLiteral("SELECT * FROM (SELECT 3 AS Movimentacao_ID UNION ALL SELECT 11 UNION ALL SELECT 5) T "
                                "WHERE Movimentacao_ID > :Min"),
                 {{QStringLiteral("Min"), p.tipo == QLatin1String("nada") ? 100 : 0}}};
     }
-    void defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const override
+    void defineLayout(ReportDefinition &report, const Database &, const ReportParameters &) const override
     {
         report.setTwoPass(twoPass);
         CompanyHeader::addTo(report, QStringLiteral("Números"));
@@ -87,13 +87,13 @@ private Q_SLOTS:
         test::RegisterFixture f;
         NumbersReport report;
         report.twoPass = twoPass;
-        const ReportRun run = ReportRunner::run(report, f.dados(), {});
+        const ReportRun run = ReportRunner::run(report, f.dados().Conexao, CompanyHeader(), {});
         QVERIFY(run.document);
         QCOMPARE(run.document->texts(QStringLiteral("fldMovimentacao_ID")), (QStringList{"3", "11", "5"}));
         QCOMPARE(run.highestMovement, 11);
         ReportParameters none;
         none.tipo = QStringLiteral("nada");
-        QVERIFY(!ReportRunner::run(report, f.dados(), none).document);
+        QVERIFY(!ReportRunner::run(report, f.dados().Conexao, CompanyHeader(), none).document);
     }
 
     // A confirmed paper printout writes the highest movement number of the rows as the mark.

@@ -5,6 +5,7 @@
 #include "app/ui/LookupCombo.h"
 #include "reports/CompanyHeader.h"
 #include "reports/ListColumns.h"
+#include "reports/Report.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ui/TfrmRelatorio.h"
 
@@ -23,49 +24,57 @@ using namespace armavelo::reports;
 
 namespace {
 
-// The smallest report a window can be: its query, its layout.
-class TestReport : public TfrmRelatorio
+// What the last run was given, and the mark its rows carry.
+ReportParameters g_lastParameters;
+int g_mark = 0;
+int g_printed = 0;
+
+// The smallest report a window can run: its query, its layout.
+class GroupsReport : public Report
 {
 public:
-    explicit TestReport(TDados &dados, Options options) : TfrmRelatorio(dados, options) {}
-    int printed = 0;
-    int ultimo = 0; // when set, a printout moves the last printout mark of all types to it
-    QVariantMap lastParameters;
-
-protected:
-    QString sql() const override
+    ReportStatement statement(const Database &, const ReportParameters &p) const override
     {
-        return QStringLiteral("SELECT Grupo_ID, Nome FROM Grupos\nWHERE Grupo_ID >= :Grup OR :Grup IS NULL\n"
-                              "ORDER BY Nome");
+        g_lastParameters = p;
+        return {QStringLiteral("SELECT Grupo_ID, Nome, :Mark AS Movimentacao_ID FROM Grupos\n"
+                               "WHERE Grupo_ID >= :Grup OR :Grup IS NULL\nORDER BY Nome"),
+                {{QStringLiteral("Mark"), g_mark}, {QStringLiteral("Grup"), p.grupo}}};
     }
-    QVariantMap parametros() const override
+    void defineLayout(ReportDefinition &report, const Database &, const ReportParameters &p) const override
     {
-        const_cast<TestReport *>(this)->lastParameters = TfrmRelatorio::parametros();
-        return lastParameters;
-    }
-    void defineLayout(ReportDefinition &report) override
-    {
-        CompanyHeader::addTo(report, QStringLiteral("Grupos de ") + periodoTexto());
+        CompanyHeader::addTo(report, QStringLiteral("Grupos de %1 a %2")
+                                         .arg(p.inicio.toString(QStringLiteral("dd/MM/yyyy")),
+                                              p.fim.toString(QStringLiteral("dd/MM/yyyy"))));
         ListColumns::add(report, CompanyHeader::height, {{QStringLiteral("Grupo"), QStringLiteral("Nome"), 80}});
     }
-    bool ocultaLinhasNoArquivo() const override { return true; }
-    void impressaoConcluida() override
+    QString emptyMessage() const override
     {
-        ++printed;
-        if (ultimo > 0)
-            MarcaUltimaImpressao(LastPrintoutMark::Tipo::Todos, ultimo);
+        return QStringLiteral("Não existem registros para os parâmetros informados!");
+    }
+    bool hidesFrameLinesInFile() const override { return true; }
+    // Asked once per finished paper printout; with a mark, a confirmed one moves the mark of all types.
+    std::optional<LastPrintoutMark::Tipo> lastPrintoutMark(const ReportParameters &) const override
+    {
+        ++g_printed;
+        return g_mark > 0 ? std::optional(LastPrintoutMark::Tipo::Todos) : std::nullopt;
     }
 };
 
-TfrmRelatorio::Options options()
+ReportEntry entry()
 {
-    TfrmRelatorio::Options o;
-    o.caption = QStringLiteral("Relatório de teste");
-    o.proposedFileName = QStringLiteral("Relatório de Teste");
-    o.emptyMessage = QStringLiteral("Não existem registros para os parâmetros informados!");
-    o.group = true;
-    o.orderings = {QStringLiteral("Descrição"), QStringLiteral("Data"), QStringLiteral("Referência")};
-    return o;
+    ReportEntry e;
+    e.name = QStringLiteral("grupos-teste");
+    e.windowName = QStringLiteral("TfrmRelTeste");
+    e.caption = QStringLiteral("Relatório de teste");
+    e.proposedFileName = QStringLiteral("Relatório de Teste");
+    e.company = true;
+    e.group = true;
+    e.period = true;
+    e.orderings = {{QStringLiteral("Descrição"), QStringLiteral("descricao")},
+                   {QStringLiteral("Data"), QStringLiteral("data")},
+                   {QStringLiteral("Referência"), QStringLiteral("referencia")}};
+    e.create = [] { return std::make_unique<GroupsReport>(); };
+    return e;
 }
 
 } // namespace
@@ -80,6 +89,9 @@ class TstReportFrame : public QObject
 private Q_SLOTS:
     void init()
     {
+        g_lastParameters = {};
+        g_mark = 0;
+        g_printed = 0;
         QVERIFY(m_f.start());
         dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (1, 'Um')"));
     }
@@ -87,7 +99,7 @@ private Q_SLOTS:
 
     void emptyResultShowsTheMessage()
     {
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         window.GeraRelatorio(u'T');
         QCOMPARE(DialogService::instance().last().text,
                  QStringLiteral("Não existem registros para os parâmetros informados!"));
@@ -98,7 +110,7 @@ private Q_SLOTS:
     // Alt with the underlined letter runs the window's command: "&Visualizar" previews.
     void altLetterRunsTheCommand()
     {
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         window.show();
         QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
         QCOMPARE(DialogService::instance().shownTexts(),
@@ -109,7 +121,7 @@ private Q_SLOTS:
 
     void parametersAndDefaults()
     {
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         QVERIFY(!window.companyBoxShown());
         QCOMPARE(window.inicio(), QDate::currentDate().addDays(-30));
         QCOMPARE(window.fim(), QDate::currentDate());
@@ -117,9 +129,9 @@ private Q_SLOTS:
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A'), ('B')"));
         dados().atualizaListas();
         window.GeraRelatorio(u'T');
-        QVERIFY(window.lastParameters.contains(QStringLiteral("Grup")));
-        QVERIFY(window.lastParameters.value(QStringLiteral("Grup")).isNull());
-        QVERIFY(!window.lastParameters.contains(QStringLiteral("Ini")));
+        QVERIFY(g_lastParameters.grupo.isNull());
+        QCOMPARE(g_lastParameters.inicio, window.inicio());
+        QCOMPARE(g_lastParameters.ordem, QStringLiteral("descricao"));
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Visualização: "));
         auto *grupo = window.findChild<LookupCombo *>(QStringLiteral("lcbGrupo"));
         grupo->setKey(2);
@@ -132,7 +144,7 @@ private Q_SLOTS:
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'Dois')"));
         TfrmRelatorio::searches().empresa = [] { return QStringLiteral("2"); };
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         QVERIFY(window.companyBoxShown());
         auto *empresa = window.findChild<LookupCombo *>(QStringLiteral("lcbEmpresa"));
         QVERIFY(window.empresa().isNull());
@@ -150,7 +162,7 @@ private Q_SLOTS:
     void exportToASpreadsheet()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         auto &dialogs = DialogService::instance();
         dialogs.queueText(QString()); // cancelled: nothing happens
         window.GeraRelatorio(u'A');
@@ -161,7 +173,7 @@ private Q_SLOTS:
         window.GeraRelatorio(u'A');
         QVERIFY(QFileInfo(file + QStringLiteral(".xlsx")).size() > 0);
         window.GeraRelatorio(u'I');
-        QCOMPARE(window.printed, 1);
+        QCOMPARE(g_printed, 1);
         QCOMPARE(dialogs.unanswered(), 0);
     }
 
@@ -169,7 +181,7 @@ private Q_SLOTS:
     void exportThatCannotBeWritten()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
+        TfrmRelatorio window(dados(), entry());
         auto &dialogs = DialogService::instance();
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("arquivo")));
@@ -201,8 +213,8 @@ private Q_SLOTS:
         QFETCH(int, mark);
         dados().Conexao.exec(QStringLiteral("DELETE FROM Controle"));
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
-        window.ultimo = 42;
+        g_mark = 42;
+        TfrmRelatorio window(dados(), entry());
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(answer);
         window.GeraRelatorio(u'I');
@@ -216,9 +228,9 @@ private Q_SLOTS:
 
     void emptyPeriod()
     {
-        TfrmRelatorio::Options o = options();
-        o.periodStartsEmpty = true;
-        TestReport window(dados(), o);
+        ReportEntry e = entry();
+        e.periodStartsEmpty = true;
+        TfrmRelatorio window(dados(), e);
         QVERIFY(window.inicio().isNull());
         QVERIFY(window.fim().isNull());
         window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 1, 31));

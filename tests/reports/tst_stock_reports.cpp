@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/TDados.h"
+#include "reports/CompanyHeader.h"
 #include "reports/MovementSummaryReport.h"
 #include "reports/PhysicalFinancialReport.h"
 #include "reports/ReportDefinition.h"
@@ -24,7 +25,8 @@ const QDate day1(2024, 3, 1);
 // Runs a report as the report window and the command line do; nothing when it has no row.
 std::optional<ReportDocument> runReport(const Report &report, TDados &dados, const ReportParameters &parameters)
 {
-    ReportRun run = ReportRunner::run(report, dados, parameters);
+    ReportRun run =
+        ReportRunner::run(report, dados.Conexao, CompanyHeader::read(dados.Conexao, parameters.empresa), parameters);
     if (run.document && !run.document->warnings().isEmpty())
         qWarning() << run.document->warnings();
     return run.document;
@@ -569,7 +571,7 @@ private Q_SLOTS:
         const MovementSummaryReport summary;
         const PhysicalFinancialReport physical;
         for (const Report *report : std::initializer_list<const Report *>{&list, &cost, &summary, &physical}) {
-            const ReportStatement s = report->statement(dados(), p);
+            const ReportStatement s = report->statement(dados().Conexao, p);
             for (const char *literal : {"2024", "42", "43", "44"})
                 QVERIFY2(!s.sql.contains(QLatin1String(literal)), qPrintable(s.sql));
             QVERIFY(s.values.contains(QStringLiteral("Emp")));

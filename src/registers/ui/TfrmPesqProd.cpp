@@ -1,6 +1,6 @@
 #include "TfrmPesqProd.h"
 
-#include "registers/DecimalText.h"
+#include "app/DecimalText.h"
 #include "registers/FieldFormat.h"
 #include "registers/ProductSearch.h"
 

@@ -1,5 +1,6 @@
 #include "MovementPrintouts.h"
 
+#include "PrintoutCompany.h"
 #include "ReportViewer.h"
 #include "app/DatabaseError.h"
 #include "app/DialogService.h"
@@ -34,7 +35,9 @@ void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &va
 
 void MovementPrintouts::pedido(TDados &dados, int movimento, const QVariant &empresa)
 {
-    guarded([&] { ReportViewer::preview(OrderSheetReport::run(dados, movimento, empresa)); });
+    guarded([&] {
+        ReportViewer::preview(OrderSheetReport::run(dados.Conexao, PrintoutCompany::header(dados, empresa), movimento));
+    });
 }
 
 } // namespace armavelo::reports

@@ -1,9 +1,11 @@
 #include "RegisterPrintouts.h"
 
+#include "PrintoutCompany.h"
 #include "ReportViewer.h"
 #include "TfrmOrdemImpPessoas.h"
 #include "app/DatabaseError.h"
 #include "app/DialogService.h"
+#include "app/TDados.h"
 #include "reports/NameListReport.h"
 #include "reports/ProductListReport.h"
 
@@ -36,7 +38,7 @@ void RegisterPrintouts::produtos(TDados &dados, bool preview)
         QStringLiteral("Armavelo"), QStringLiteral("Selecione a por qual campo deseja ordenar o relatório."),
         {QStringLiteral("Referência"), QStringLiteral("Descrição")});
     const auto order = chosen == 0 ? ProductListReport::Order::Referencia : ProductListReport::Order::Descricao;
-    guarded([&] { send(ProductListReport::run(dados, order), preview); });
+    guarded([&] { send(ProductListReport::run(dados.Conexao, PrintoutCompany::header(dados), order), preview); });
 }
 
 void RegisterPrintouts::pessoas(TDados &dados, bool preview, QWidget *parent)
@@ -50,7 +52,8 @@ void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::O
                                 PersonListReport::Selection selection)
 {
     guarded([&] {
-        const std::optional<ReportDocument> document = PersonListReport::run(dados, order, selection);
+        const std::optional<ReportDocument> document =
+            PersonListReport::run(dados.Conexao, PrintoutCompany::header(dados), order, selection);
         if (!document) {
             DialogService::instance().information(QStringLiteral("Atenção"), PersonListReport::noRows);
             return;
@@ -61,12 +64,12 @@ void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::O
 
 void RegisterPrintouts::grupos(TDados &dados)
 {
-    guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Grupos)); });
+    guarded([&] { ReportViewer::preview(NameListReport::run(dados.Conexao, NameListReport::Kind::Grupos)); });
 }
 
 void RegisterPrintouts::setores(TDados &dados)
 {
-    guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Setores)); });
+    guarded([&] { ReportViewer::preview(NameListReport::run(dados.Conexao, NameListReport::Kind::Setores)); });
 }
 
 } // namespace armavelo::reports

@@ -1,5 +1,6 @@
 #include "TfrmRelatorio.h"
 
+#include "PrintoutCompany.h"
 #include "ReportViewer.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
@@ -38,72 +39,20 @@ TfrmRelatorio::Searches &TfrmRelatorio::searches()
     return s;
 }
 
-// A derived window's query and layout seen as a report, so that both kinds of window run alike.
-class TfrmRelatorio::FrameReport : public Report
-{
-public:
-    explicit FrameReport(TfrmRelatorio &window) : m_window(window) {}
-    ReportStatement statement(TDados &, const ReportParameters &) const override
-    {
-        return {m_window.sql(), m_window.parametros()};
-    }
-    void defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const override
-    {
-        m_window.defineLayout(report);
-    }
-    QString emptyMessage() const override { return m_window.m_options.emptyMessage; }
-    bool hidesFrameLinesInFile() const override { return m_window.ocultaLinhasNoArquivo(); }
-
-private:
-    TfrmRelatorio &m_window;
-};
-
-TfrmRelatorio::TfrmRelatorio(TDados &dados, const Options &options, QWidget *parent)
-    : QWidget(parent), m_dados(dados), m_options(options), m_frameReport(std::make_unique<FrameReport>(*this))
-{
-    setWindowTitle(options.caption);
-    auto *layout = new QVBoxLayout(this);
-    buildToolbar(layout);
-    buildParameters(layout);
-    layout->addStretch();
-    resize(520, m_companyShown ? options.heightWithCompany : options.heightWithoutCompany);
-}
-
 TfrmRelatorio::TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent)
-    : QWidget(parent), m_dados(dados), m_options(optionsFor(entry)), m_entry(entry), m_report(entry.create()),
-      m_frameReport(std::make_unique<FrameReport>(*this))
+    : QWidget(parent), m_dados(dados), m_entry(entry), m_report(entry.create())
 {
     setObjectName(entry.windowName);
-    m_options.emptyMessage = m_report->emptyMessage();
-    setWindowTitle(m_options.caption);
+    setWindowTitle(entry.caption);
     auto *layout = new QVBoxLayout(this);
     buildToolbar(layout);
     buildParameters(layout);
     buildChoices(layout);
     layout->addStretch();
-    resize(520, m_companyShown ? m_options.heightWithCompany : m_options.heightWithoutCompany);
+    resize(520, m_companyShown ? entry.heightWithCompany : entry.heightWithoutCompany);
 }
 
 TfrmRelatorio::~TfrmRelatorio() = default;
-
-TfrmRelatorio::Options TfrmRelatorio::optionsFor(const ReportEntry &entry)
-{
-    Options o;
-    o.caption = entry.caption;
-    o.proposedFileName = entry.proposedFileName;
-    o.heightWithCompany = entry.heightWithCompany;
-    o.heightWithoutCompany = entry.heightWithoutCompany;
-    o.company = entry.company;
-    o.group = entry.group;
-    o.period = entry.period;
-    o.periodStartsEmpty = entry.periodStartsEmpty;
-    for (const ReportChoice &ordering : entry.orderings)
-        o.orderings << ordering.caption;
-    o.product = entry.product;
-    o.productFollowsTyping = entry.productFollowsTyping;
-    o.person = entry.person;
-    return o;
-}
 
 QAbstractButton *TfrmRelatorio::addChoiceBox(QLayout *layout, const QString &caption,
                                              const QList<ReportChoice> &choices, int initial, const QString &prefix)
@@ -127,12 +76,10 @@ QAbstractButton *TfrmRelatorio::addChoiceBox(QLayout *layout, const QString &cap
 
 void TfrmRelatorio::buildChoices(QLayout *layout)
 {
-    if (!m_entry->types.isEmpty())
-        addChoiceBox(layout, m_entry->types.caption, m_entry->types.values, m_entry->types.initial,
-                     QStringLiteral("rb-"));
-    if (!m_entry->lists.isEmpty()) {
-        addChoiceBox(layout, m_entry->lists.caption, m_entry->lists.values, m_entry->lists.initial,
-                     QStringLiteral("rb-"));
+    if (!m_entry.types.isEmpty())
+        addChoiceBox(layout, m_entry.types.caption, m_entry.types.values, m_entry.types.initial, QStringLiteral("rb-"));
+    if (!m_entry.lists.isEmpty()) {
+        addChoiceBox(layout, m_entry.lists.caption, m_entry.lists.values, m_entry.lists.initial, QStringLiteral("rb-"));
         // The list choice says which persons the lookup offers.
         for (QRadioButton *radio : std::as_const(m_choiceButtons)) {
             connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
@@ -147,7 +94,7 @@ void TfrmRelatorio::buildChoices(QLayout *layout)
             });
         }
     }
-    for (const ReportFlag &flag : m_entry->flags) {
+    for (const ReportFlag &flag : m_entry.flags) {
         if (flag.alternativeCaption.isEmpty()) {
             auto *check = new QCheckBox(flag.caption, this);
             check->setObjectName(QStringLiteral("ck-") + flag.flag);
@@ -203,7 +150,7 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
 {
     auto keepRetorno = [](const std::function<QString()> &search) { return search ? search() : QString(); };
 
-    if (m_options.company) {
+    if (m_entry.company) {
         auto *box = new QGroupBox(QStringLiteral("Empresa"), this);
         box->setObjectName(QStringLiteral("gbEmpresa"));
         auto *boxLayout = new QVBoxLayout(box);
@@ -224,7 +171,7 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         box->setVisible(m_companyShown);
         layout->addWidget(box);
     }
-    if (m_options.group) {
+    if (m_entry.group) {
         auto *box = new QGroupBox(QStringLiteral("Filtrar por Grupo"), this);
         auto *boxLayout = new QVBoxLayout(box);
         m_dados.abre(m_dados.qrPesqGrupos);
@@ -234,7 +181,7 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         boxLayout->addWidget(m_lcbGrupo);
         layout->addWidget(box);
     }
-    if (m_options.period) {
+    if (m_entry.period) {
         auto *row = new QHBoxLayout;
         auto dateEdit = [this](const char *name, const QDate &start) {
             auto *edit = new QDateEdit(this);
@@ -243,9 +190,9 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
             edit->setCalendarPopup(true);
             edit->setMinimumDate(kNoDate);
             edit->setSpecialValueText(QStringLiteral(" "));
-            edit->setDate(m_options.periodStartsEmpty ? kNoDate : start);
+            edit->setDate(m_entry.periodStartsEmpty ? kNoDate : start);
             // A period that may be left out can be emptied again.
-            if (m_options.periodStartsEmpty)
+            if (m_entry.periodStartsEmpty)
                 KeyHandler::on(edit, Qt::Key_Delete, [edit] { edit->setDate(kNoDate); });
             return edit;
         };
@@ -258,12 +205,12 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         row->addStretch();
         layout->addItem(row);
     }
-    if (!m_options.orderings.isEmpty()) {
+    if (!m_entry.orderings.isEmpty()) {
         auto *box = new QGroupBox(QStringLiteral("Ordenar por"), this);
         auto *boxLayout = new QHBoxLayout(box);
-        for (const QString &caption : m_options.orderings) {
-            auto *radio = new QRadioButton(caption, box);
-            const QString plain = QString(caption).remove(QLatin1Char('&'));
+        for (const ReportChoice &ordering : m_entry.orderings) {
+            auto *radio = new QRadioButton(ordering.caption, box);
+            const QString plain = QString(ordering.caption).remove(QLatin1Char('&'));
             radio->setObjectName(plain.startsWith(QLatin1String("Refer"))  ? QStringLiteral("ckReferencia")
                                  : plain.startsWith(QLatin1String("Desc")) ? QStringLiteral("ckDescricao")
                                                                            : QStringLiteral("ckData"));
@@ -273,7 +220,7 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         m_orderings.first()->setChecked(true);
         layout->addWidget(box);
     }
-    if (m_options.product) {
+    if (m_entry.product) {
         auto *box = new QGroupBox(QStringLiteral("Produto"), this);
         auto *grid = new QGridLayout(box);
         m_dados.abre(m_dados.qrPesqProdutos);
@@ -293,18 +240,18 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         };
         KeyHandler::on(m_txtCodBarra, Qt::Key_F2, pick);
         KeyHandler::on(m_lcbProduto, Qt::Key_F2, pick);
-        if (!m_options.productFollowsTyping)
+        if (!m_entry.productFollowsTyping)
             KeyHandler::on(m_lcbProduto, Qt::Key_Delete, [this] { m_lcbProduto->clearChoice(); });
         connect(m_lcbProduto, &LookupCombo::keyChanged, this, [this] {
             if (m_lcbProduto->hasChoice() && !m_txtCodBarra->hasFocus())
                 m_txtCodBarra->setText(m_lcbProduto->value(QStringLiteral("Referencia")).toString());
         });
-        if (m_options.productFollowsTyping) {
+        if (m_entry.productFollowsTyping) {
             connect(m_txtCodBarra, &QLineEdit::textEdited, this, &TfrmRelatorio::chooseProductByReference);
         }
         layout->addWidget(box);
     }
-    if (m_options.person) {
+    if (m_entry.person) {
         auto *box = new QGroupBox(QStringLiteral("Cliente/Fornecedor"), this);
         auto *grid = new QGridLayout(box);
         m_dados.abre(m_dados.qrPesqPessoas);
@@ -401,8 +348,8 @@ ReportParameters TfrmRelatorio::parameters(bool toFile) const
     p.inicio = inicio();
     p.fim = fim();
     for (qsizetype i = 0; i < m_orderings.size(); ++i) {
-        if (m_orderings.at(i)->isChecked() && m_entry)
-            p.ordem = m_entry->orderings.value(i).value;
+        if (m_orderings.at(i)->isChecked())
+            p.ordem = m_entry.orderings.value(i).value;
     }
     for (const QRadioButton *radio : m_choiceButtons) {
         if (radio->isChecked())
@@ -414,27 +361,6 @@ ReportParameters TfrmRelatorio::parameters(bool toFile) const
     }
     p.toFile = toFile;
     return p;
-}
-
-QString TfrmRelatorio::periodoTexto() const
-{
-    return QStringLiteral("%1 a %2").arg(inicio().toString(QStringLiteral("dd/MM/yyyy")),
-                                         fim().toString(QStringLiteral("dd/MM/yyyy")));
-}
-
-QVariantMap TfrmRelatorio::parametros() const
-{
-    QVariantMap params;
-    const QString text = sql();
-    auto bindIfUsed = [&](const char *name, const QVariant &value) {
-        if (text.contains(QLatin1Char(':') + QLatin1String(name)))
-            params.insert(QString::fromLatin1(name), value);
-    };
-    bindIfUsed("Ini", inicio());
-    bindIfUsed("Fim", fim());
-    bindIfUsed("Emp", empresa());
-    bindIfUsed("Grup", grupo());
-    return params;
 }
 
 void TfrmRelatorio::MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo)
@@ -452,8 +378,6 @@ void TfrmRelatorio::MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo
 
 void TfrmRelatorio::impressaoConcluida()
 {
-    if (!m_report)
-        return;
     if (const std::optional<LastPrintoutMark::Tipo> tipo = m_report->lastPrintoutMark(m_lastParameters))
         MarcaUltimaImpressao(*tipo, m_ultimo);
 }
@@ -466,17 +390,17 @@ void TfrmRelatorio::GeraRelatorio(QChar destino)
         // for a file; nothing when the query is empty.
         const bool toFile = destino == u'A';
         m_lastParameters = parameters(toFile);
-        const Report &report = m_report ? *m_report : *m_frameReport;
-        ReportRun run = ReportRunner::run(report, m_dados, m_lastParameters);
+        ReportRun run = ReportRunner::run(*m_report, m_dados.Conexao,
+                                          PrintoutCompany::header(m_dados, m_lastParameters.empresa), m_lastParameters);
         if (!run.document) {
-            dialogs.information(QStringLiteral("Atenção"), m_options.emptyMessage);
+            dialogs.information(QStringLiteral("Atenção"), m_report->emptyMessage());
             return;
         }
         m_ultimo = run.highestMovement;
         const ReportDocument &document = *run.document;
         // Steps 9 and 10.
         if (toFile) {
-            if (ReportViewer::exportFile(document, m_options.proposedFileName))
+            if (ReportViewer::exportFile(document, m_entry.proposedFileName))
                 m_askPrinter = false; // later printer runs from this window go without the dialog
         } else if (destino == u'T') {
             ReportViewer::preview(document);

@@ -18,7 +18,6 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
-class QSqlQuery;
 
 namespace armavelo {
 class LookupCombo;
@@ -28,34 +27,14 @@ class TDados;
 namespace armavelo::reports {
 
 class Report;
-class ReportDefinition;
 class ReportDocument;
 
-// The frame every report window shares: the four commands, the parameter controls and
-// GeraRelatorio. Built from a row of the table of reports it is the generic window of that report,
-// whose core class gives query and layout; a derived window may instead give its own query and
-// layout through the protected hooks.
+// The window of a report of the table: the four commands, the parameter controls the row declares
+// and GeraRelatorio; the report's core class gives query and layout.
 class TfrmRelatorio : public QWidget
 {
     Q_OBJECT
 public:
-    struct Options
-    {
-        QString caption;
-        QString proposedFileName;
-        QString emptyMessage = QStringLiteral("Não foram movimentados Produtos no período indicado!");
-        int heightWithCompany = 400;
-        int heightWithoutCompany = 330;
-        bool company = true;
-        bool group = false;
-        bool period = true;
-        bool periodStartsEmpty = false;
-        QStringList orderings; // captions, first one on: "Descrição", "Data", "Referência"
-        bool product = false;
-        bool productFollowsTyping = true;
-        bool person = false;
-    };
-
     // Search windows the parameters open with F2; each returns the chosen key as text, "" for none.
     struct Searches
     {
@@ -65,11 +44,9 @@ public:
     };
     static Searches &searches();
 
-    TfrmRelatorio(TDados &dados, const Options &options, QWidget *parent = nullptr);
-    // The generic window of a report of the table: its controls, objectName and report.
+    // The window of a report of the table: its controls, objectName and report.
     TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent = nullptr);
     ~TfrmRelatorio() override;
-    static Options optionsFor(const ReportEntry &entry);
 
     // 'I' printer, 'T' screen, 'A' spreadsheet file.
     void GeraRelatorio(QChar destino);
@@ -88,33 +65,11 @@ public:
     int ultimo() const { return m_ultimo; }
     bool companyBoxShown() const { return m_companyShown; }
 
-protected:
-    // Step 1: the query's lines, joined with line breaks (a derived window's own query).
-    virtual QString sql() const { return {}; }
-    // Step 2: Ini, Fim, Emp and Grup as the controls give them; a report adds its own.
-    virtual QVariantMap parametros() const;
-    // The layout of a derived window's report, with the title for the chosen period (step 5).
-    virtual void defineLayout(ReportDefinition &) {}
-    // Step 7: whether frame lines are hidden in a spreadsheet file.
-    virtual bool ocultaLinhasNoArquivo() const { return false; }
-    // After the printer reports the printout done; a report of the table that moves the last
-    // printout mark asks for the confirmation and moves it.
-    virtual void impressaoConcluida();
-
-    // After a confirmed paper printout ("Relatório impresso corretamente?"), moves the last
-    // printout mark of the type to `ultimo`. Called from impressaoConcluida() by the report
-    // that offers "Última Impressão".
-    void MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo);
-
-    TDados &dados() { return m_dados; }
-    const Options &options() const { return m_options; }
-
-    QString periodoTexto() const;
-
 private:
-    class FrameReport;
-    friend class FrameReport;
-
+    // After the printer reports the printout done: a report that moves the last printout mark
+    // asks for the confirmation ("Relatório impresso corretamente?") and moves it to m_ultimo.
+    void impressaoConcluida();
+    void MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo);
     void buildToolbar(QLayout *layout);
     void buildChoices(QLayout *layout);
     QAbstractButton *addChoiceBox(QLayout *layout, const QString &caption, const QList<ReportChoice> &choices,
@@ -123,7 +78,6 @@ private:
     void chooseProductByReference(const QString &reference);
 
     TDados &m_dados;
-    Options m_options;
     bool m_companyShown = false;
     bool m_askPrinter = true;
     LookupCombo *m_lcbEmpresa = nullptr;
@@ -135,9 +89,8 @@ private:
     QDateEdit *m_inicio = nullptr;
     QDateEdit *m_fim = nullptr;
     QList<QRadioButton *> m_orderings;
-    std::optional<ReportEntry> m_entry;
+    ReportEntry m_entry;
     std::unique_ptr<Report> m_report;
-    std::unique_ptr<Report> m_frameReport;
     QList<QRadioButton *> m_choiceButtons;
     QList<std::pair<QString, QAbstractButton *>> m_flagButtons;
     ReportParameters m_lastParameters;

@@ -1,8 +1,8 @@
 #include "ReportTestSupport.h"
 
+#include "reports/ForwardRowSource.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportDocument.h"
-#include "reports/SqlRowSource.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -53,7 +53,7 @@ MemoryRowSource personProductRows(const QList<std::tuple<QString, QString, int>>
 
 } // namespace
 
-class ReportEngineTest : public QObject
+class TstReportEngine : public QObject
 {
     Q_OBJECT
 
@@ -86,7 +86,7 @@ private slots:
     void unknownFieldsAreReported();
 };
 
-void ReportEngineTest::pages_data()
+void TstReportEngine::pages_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("pages");
@@ -99,7 +99,7 @@ void ReportEngineTest::pages_data()
     QTest::newRow("three pages") << 120 << 3 << range(101, 120);
 }
 
-void ReportEngineTest::pages()
+void TstReportEngine::pages()
 {
     QFETCH(int, rows);
     QFETCH(int, pages);
@@ -128,7 +128,7 @@ void ReportEngineTest::pages()
     QCOMPARE(document.page(0).find(QStringLiteral("sysImpresso"))->rect.top(), 297.0 - 6.35 - footerHeight + 2);
 }
 
-void ReportEngineTest::runningPageSumsAndSummary()
+void TstReportEngine::runningPageSumsAndSummary()
 {
     ReportDefinition report;
     defineList(report);
@@ -154,7 +154,7 @@ void ReportEngineTest::runningPageSumsAndSummary()
             document.page(2).findAll(QStringLiteral("fldNumero")).last()->rect.top());
 }
 
-void ReportEngineTest::groupBreaks()
+void TstReportEngine::groupBreaks()
 {
     ReportDefinition report;
     defineList(report);
@@ -178,7 +178,7 @@ void ReportEngineTest::groupBreaks()
     QCOMPARE(sequence, expected);
 }
 
-void ReportEngineTest::keepTogether_data()
+void TstReportEngine::keepTogether_data()
 {
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QString>("lastOnFirstPage");
@@ -193,7 +193,7 @@ void ReportEngineTest::keepTogether_data()
                                    << "820,00" << 1;
 }
 
-void ReportEngineTest::keepTogether()
+void TstReportEngine::keepTogether()
 {
     QFETCH(bool, keep);
     QFETCH(QString, lastOnFirstPage);
@@ -219,7 +219,7 @@ void ReportEngineTest::keepTogether()
     QCOMPARE(document.texts(QStringLiteral("sumGrupo")).at(4), QStringLiteral("455,00"));
 }
 
-void ReportEngineTest::keepTogetherLongerThanAPage()
+void TstReportEngine::keepTogetherLongerThanAPage()
 {
     ReportDefinition report;
     defineList(report);
@@ -240,7 +240,7 @@ void ReportEngineTest::keepTogetherLongerThanAPage()
              QStringList({QStringLiteral("20,00"), QStringLiteral("70,00")}));
 }
 
-void ReportEngineTest::keepTogetherNested()
+void TstReportEngine::keepTogetherNested()
 {
     ReportDefinition report;
     defineList(report);
@@ -277,7 +277,7 @@ void ReportEngineTest::keepTogetherNested()
 
 enum class Change { None, HideItem, MoveItem, HideDetail, Caption, TallerDetail, HideHeader };
 
-void ReportEngineTest::changesBeforeRun_data()
+void TstReportEngine::changesBeforeRun_data()
 {
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("itemName");
@@ -296,7 +296,7 @@ void ReportEngineTest::changesBeforeRun_data()
     QTest::newRow("page header hidden") << int(Change::HideHeader) << "fldNumero" << 3 << "1" << 6.35 << 6.35 + 5;
 }
 
-void ReportEngineTest::changesBeforeRun()
+void TstReportEngine::changesBeforeRun()
 {
     QFETCH(int, change);
     QFETCH(QString, itemName);
@@ -343,7 +343,7 @@ void ReportEngineTest::changesBeforeRun()
         QCOMPARE(items[1]->rect.top(), secondTop);
 }
 
-void ReportEngineTest::frameLines_data()
+void TstReportEngine::frameLines_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::addColumn<int>("lines");
@@ -353,7 +353,7 @@ void ReportEngineTest::frameLines_data()
     QTest::newRow("spreadsheet file") << false << 0 << int(NoFrame);
 }
 
-void ReportEngineTest::frameLines()
+void TstReportEngine::frameLines()
 {
     QFETCH(bool, visible);
     QFETCH(int, lines);
@@ -378,7 +378,7 @@ void ReportEngineTest::frameLines()
     QCOMPARE(document.page(0).findAll(QStringLiteral("fldNumero")).size(), 3);
 }
 
-void ReportEngineTest::variableRounding_data()
+void TstReportEngine::variableRounding_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QList<double>>("amounts");
@@ -396,7 +396,7 @@ void ReportEngineTest::variableRounding_data()
     QTest::newRow("double") << int(VariableType::Double) << QList<double>{0.1, 0.2} << "" << QStringList{"0,1", "0,3"};
 }
 
-void ReportEngineTest::variableRounding()
+void TstReportEngine::variableRounding()
 {
     QFETCH(int, type);
     QFETCH(QList<double>, amounts);
@@ -420,7 +420,7 @@ void ReportEngineTest::variableRounding()
 
 // Fields and sums under a pattern are read as money: the binary remainder of a difference or a sum
 // neither tips the rounding nor adds up; halves go away from zero, once.
-void ReportEngineTest::figuresAsMoney_data()
+void TstReportEngine::figuresAsMoney_data()
 {
     QTest::addColumn<QList<double>>("amounts");
     QTest::addColumn<QStringList>("shown");
@@ -434,7 +434,7 @@ void ReportEngineTest::figuresAsMoney_data()
                                 << QStringList{"1,01", "202.716,44", "0,01"} << "202.717,45";
 }
 
-void ReportEngineTest::figuresAsMoney()
+void TstReportEngine::figuresAsMoney()
 {
     QFETCH(QList<double>, amounts);
     QFETCH(QStringList, shown);
@@ -453,7 +453,7 @@ void ReportEngineTest::figuresAsMoney()
     QCOMPARE(document.texts(QStringLiteral("sumValor")), QStringList{sum});
 }
 
-void ReportEngineTest::variableResets_data()
+void TstReportEngine::variableResets_data()
 {
     QTest::addColumn<int>("reset");
     QTest::addColumn<int>("rowsPerGroup");
@@ -467,7 +467,7 @@ void ReportEngineTest::variableResets_data()
         << int(ResetPoint::Report) << 30 << "groupCount" << QStringList{"30", "60", "90", "120"};
 }
 
-void ReportEngineTest::variableResets()
+void TstReportEngine::variableResets()
 {
     QFETCH(int, reset);
     QFETCH(int, rowsPerGroup);
@@ -492,7 +492,7 @@ void ReportEngineTest::variableResets()
     QCOMPARE(document.texts(shownBy), shown);
 }
 
-void ReportEngineTest::bandEventsKnowThePageCount()
+void TstReportEngine::bandEventsKnowThePageCount()
 {
     ReportDefinition report;
     defineList(report);
@@ -515,7 +515,7 @@ void ReportEngineTest::bandEventsKnowThePageCount()
     QCOMPARE(seen, (QList<QPair<int, int>>{{1, 0}, {1, 0}, {1, 0}, {2, 3}, {2, 3}, {2, 3}}));
 }
 
-void ReportEngineTest::groupFooterEvents()
+void TstReportEngine::groupFooterEvents()
 {
     ReportDefinition report;
     defineList(report);
@@ -541,7 +541,7 @@ void ReportEngineTest::groupFooterEvents()
     QCOMPARE(countsAfterFooter, (QList<int>{3, 3, 1}));
 }
 
-void ReportEngineTest::landscape()
+void TstReportEngine::landscape()
 {
     ReportDefinition report;
     report.setOrientation(PageOrientation::Landscape);
@@ -559,23 +559,20 @@ void ReportEngineTest::landscape()
     QCOMPARE(document.page(0).find(QStringLiteral("sysPagina"))->rect.right(), 297 - 6.35);
 }
 
-void ReportEngineTest::sqlRows_data()
+void TstReportEngine::sqlRows_data()
 {
     QTest::addColumn<bool>("forwardOnly");
     QTest::addColumn<bool>("prepared");
-    QTest::addColumn<bool>("readBefore");
 
-    QTest::newRow("forward-only text query") << true << false << false;
-    QTest::newRow("forward-only prepared query") << true << true << false;
-    QTest::newRow("scrollable query") << false << true << false;
-    QTest::newRow("query already read to its end") << true << true << true;
+    QTest::newRow("forward-only text query") << true << false;
+    QTest::newRow("forward-only prepared query") << true << true;
+    QTest::newRow("scrollable query") << false << true;
 }
 
-void ReportEngineTest::sqlRows()
+void TstReportEngine::sqlRows()
 {
     QFETCH(bool, forwardOnly);
     QFETCH(bool, prepared);
-    QFETCH(bool, readBefore);
 
     const QString connection = QStringLiteral("report-rows");
     {
@@ -597,20 +594,16 @@ void ReportEngineTest::sqlRows()
         } else {
             QVERIFY(query.exec(sql.arg(120)));
         }
-        if (readBefore) {
-            while (query.next()) {
-            }
-        }
 
         ReportDefinition report;
         defineList(report);
-        // An event makes the run read the rows twice.
+        // An event makes the run lay the rows out twice: the source reads them once, the run keeps them.
         QList<int> pageCounts;
         report.pageFooter().setBeforePrint([&pageCounts](ReportContext &context) {
             if (context.pass() == 2)
                 pageCounts << context.pageCount();
         });
-        SqlRowSource source(query);
+        ForwardRowSource source(query);
         const ReportDocument document = report.run(source);
 
         QCOMPARE(pageCounts, QList<int>(3, 3));
@@ -622,7 +615,7 @@ void ReportEngineTest::sqlRows()
     QSqlDatabase::removeDatabase(connection);
 }
 
-void ReportEngineTest::rowsThatCannotRewind()
+void TstReportEngine::rowsThatCannotRewind()
 {
     ReportDefinition report;
     defineList(report);
@@ -634,7 +627,7 @@ void ReportEngineTest::rowsThatCannotRewind()
     QCOMPARE(allNumbers(document), range(1, 120));
 }
 
-void ReportEngineTest::recordsAndImages()
+void TstReportEngine::recordsAndImages()
 {
     const QByteArray bytes = pictureBytes({40, 20}, Qt::darkBlue, "BMP");
 
@@ -662,7 +655,7 @@ void ReportEngineTest::recordsAndImages()
     }
 }
 
-void ReportEngineTest::unknownFieldsAreReported()
+void TstReportEngine::unknownFieldsAreReported()
 {
     ReportDefinition report;
     defineList(report);
@@ -677,5 +670,5 @@ void ReportEngineTest::unknownFieldsAreReported()
     QCOMPARE(document.texts(QStringLiteral("fldNada")), QStringList(3, QString()));
 }
 
-QTEST_MAIN(ReportEngineTest)
-#include "ReportEngineTest.moc"
+QTEST_MAIN(TstReportEngine)
+#include "tst_report_engine.moc"

@@ -4,7 +4,7 @@
 
 using armavelo::DisplayFormat;
 
-class DisplayFormatTest : public QObject
+class TstDisplayFormat : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void datePatterns();
 };
 
-void DisplayFormatTest::numbers_data()
+void TstDisplayFormat::numbers_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<double>("value");
@@ -66,7 +66,7 @@ void DisplayFormatTest::numbers_data()
     QTest::newRow("empty pattern, binary sum") << "" << 0.1 + 0.2 << "0,3";
 }
 
-void DisplayFormatTest::numbers()
+void TstDisplayFormat::numbers()
 {
     QFETCH(QString, pattern);
     QFETCH(double, value);
@@ -74,7 +74,7 @@ void DisplayFormatTest::numbers()
     QCOMPARE(DisplayFormat::formatNumber(value, pattern), expected);
 }
 
-void DisplayFormatTest::values_data()
+void TstDisplayFormat::values_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("pattern");
@@ -114,7 +114,7 @@ void DisplayFormatTest::values_data()
                           << "";
 }
 
-void DisplayFormatTest::values()
+void TstDisplayFormat::values()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, pattern);
@@ -122,7 +122,7 @@ void DisplayFormatTest::values()
     QCOMPARE(DisplayFormat::format(value, pattern), expected);
 }
 
-void DisplayFormatTest::readNumber_data()
+void TstDisplayFormat::readNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
@@ -146,7 +146,7 @@ void DisplayFormatTest::readNumber_data()
     QTest::newRow("sign and parentheses") << "(-12)" << false << 0.0;
 }
 
-void DisplayFormatTest::readNumber()
+void TstDisplayFormat::readNumber()
 {
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
@@ -157,7 +157,7 @@ void DisplayFormatTest::readNumber()
         QCOMPARE(*number, value);
 }
 
-void DisplayFormatTest::datePatterns_data()
+void TstDisplayFormat::datePatterns_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
@@ -180,7 +180,7 @@ void DisplayFormatTest::datePatterns_data()
                                 << "05/01/2024";
 }
 
-void DisplayFormatTest::datePatterns()
+void TstDisplayFormat::datePatterns()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
@@ -189,5 +189,5 @@ void DisplayFormatTest::datePatterns()
     QVERIFY(DisplayFormat::isDatePattern(pattern));
 }
 
-QTEST_GUILESS_MAIN(DisplayFormatTest)
-#include "DisplayFormatTest.moc"
+QTEST_GUILESS_MAIN(TstDisplayFormat)
+#include "tst_display_format.moc"

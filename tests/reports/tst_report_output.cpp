@@ -117,7 +117,7 @@ ReportDocument list(int rows, PageOrientation orientation = PageOrientation::Por
 
 } // namespace
 
-class ReportOutputTest : public QObject
+class TstReportOutput : public QObject
 {
     Q_OBJECT
 
@@ -147,14 +147,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ReportOutputTest::initTestCase()
+void TstReportOutput::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(),
              "the unzip tool reads the workbooks back (scripts/install-deps.sh installs it)");
 }
 
-void ReportOutputTest::pdf_data()
+void TstReportOutput::pdf_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("landscape");
@@ -165,7 +165,7 @@ void ReportOutputTest::pdf_data()
     QTest::newRow("landscape") << 100 << true << 4;
 }
 
-void ReportOutputTest::pdf()
+void TstReportOutput::pdf()
 {
     QFETCH(int, rows);
     QFETCH(bool, landscape);
@@ -184,14 +184,14 @@ void ReportOutputTest::pdf()
     QVERIFY(qAbs(qMax(box.width(), box.height()) - 297 / 25.4 * 72) < 1);
 }
 
-void ReportOutputTest::pdfToAPlaceThatCannotBeWritten()
+void TstReportOutput::pdfToAPlaceThatCannotBeWritten()
 {
     QString error;
     QVERIFY(!list(3).writePdf(m_dir.filePath(QStringLiteral("sem/pasta/lista.pdf")), &error));
     QVERIFY(!error.isEmpty());
 }
 
-void ReportOutputTest::fullDiskKeepsTheOldFile_data()
+void TstReportOutput::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::newRow("pdf") << "pdf";
@@ -200,7 +200,7 @@ void ReportOutputTest::fullDiskKeepsTheOldFile_data()
 
 // The disk fills up while a report is written: the write reports failure, the file it was to replace
 // keeps its old contents, and no partial file is left in the folder.
-void ReportOutputTest::fullDiskKeepsTheOldFile()
+void TstReportOutput::fullDiskKeepsTheOldFile()
 {
     QFETCH(QString, extension);
     const QString folder = m_dir.filePath(QStringLiteral("cheio-") + extension);
@@ -227,7 +227,7 @@ void ReportOutputTest::fullDiskKeepsTheOldFile()
              QStringList{QStringLiteral("lista.") + extension});
 }
 
-void ReportOutputTest::zipCheck_data()
+void TstReportOutput::zipCheck_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("whole");
@@ -238,7 +238,7 @@ void ReportOutputTest::zipCheck_data()
 }
 
 // What the spreadsheet writer left is read back before it replaces anything.
-void ReportOutputTest::zipCheck()
+void TstReportOutput::zipCheck()
 {
     QFETCH(QString, damage);
     QFETCH(bool, whole);
@@ -260,7 +260,7 @@ void ReportOutputTest::zipCheck()
     QCOMPARE(problem.isEmpty(), whole);
 }
 
-void ReportOutputTest::printer_data()
+void TstReportOutput::printer_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -270,7 +270,7 @@ void ReportOutputTest::printer_data()
     QTest::newRow("a range") << 2 << 3 << 2;
 }
 
-void ReportOutputTest::printer()
+void TstReportOutput::printer()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -288,7 +288,7 @@ void ReportOutputTest::printer()
     QCOMPARE(pdfPageCount(readFile(path)), pages);
 }
 
-void ReportOutputTest::paintsOnAnyDevice()
+void TstReportOutput::paintsOnAnyDevice()
 {
     const ReportDocument document = list(3);
     const int dotsPerMetre = qRound(72 / 0.0254);
@@ -315,7 +315,7 @@ void ReportOutputTest::paintsOnAnyDevice()
     QVERIFY(!inked(QRectF(0, 0, 6, 297)));
 }
 
-void ReportOutputTest::xlsxCells_data()
+void TstReportOutput::xlsxCells_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("number");
@@ -344,7 +344,7 @@ void ReportOutputTest::xlsxCells_data()
                                  << "";
 }
 
-void ReportOutputTest::xlsxCells()
+void TstReportOutput::xlsxCells()
 {
     QFETCH(QString, text);
     QFETCH(bool, number);
@@ -366,7 +366,7 @@ void ReportOutputTest::xlsxCells()
     }
 }
 
-void ReportOutputTest::xlsxFrameLines_data()
+void TstReportOutput::xlsxFrameLines_data()
 {
     QTest::addColumn<bool>("visible");
 
@@ -374,7 +374,7 @@ void ReportOutputTest::xlsxFrameLines_data()
     QTest::newRow("hidden") << false;
 }
 
-void ReportOutputTest::xlsxFrameLines()
+void TstReportOutput::xlsxFrameLines()
 {
     QFETCH(bool, visible);
 
@@ -384,7 +384,7 @@ void ReportOutputTest::xlsxFrameLines()
     QCOMPARE(styles.contains(QStringLiteral("style=\"thin\"")), visible);
 }
 
-void ReportOutputTest::xlsxPagesAndPictures()
+void TstReportOutput::xlsxPagesAndPictures()
 {
     const QByteArray bytes = pictureBytes({80, 40}, Qt::darkGreen, "JPEG");
 
@@ -418,7 +418,7 @@ void ReportOutputTest::xlsxPagesAndPictures()
     QCOMPARE(listing.count(QStringLiteral("<xdr:pic>")), 3);
 }
 
-void ReportOutputTest::xlsxRowHeights_data()
+void TstReportOutput::xlsxRowHeights_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("logo");
@@ -433,7 +433,7 @@ void ReportOutputTest::xlsxRowHeights_data()
     QTest::newRow("logo beside the header") << 3 << true << QList<double>{8.0, 12.0};
 }
 
-void ReportOutputTest::xlsxRowHeights()
+void TstReportOutput::xlsxRowHeights()
 {
     QFETCH(int, rows);
     QFETCH(bool, logo);
@@ -468,7 +468,7 @@ void ReportOutputTest::xlsxRowHeights()
                  qPrintable(QStringLiteral("row %1 is %2 mm, not %3 mm").arg(r + 1).arg(heights[r]).arg(expected[r])));
 }
 
-void ReportOutputTest::textThatDoesNotFit_data()
+void TstReportOutput::textThatDoesNotFit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("widthMm");
@@ -482,7 +482,7 @@ void ReportOutputTest::textThatDoesNotFit_data()
 }
 
 // A number that does not fit its box is drawn smaller or marked, never with its left part cut off.
-void ReportOutputTest::textThatDoesNotFit()
+void TstReportOutput::textThatDoesNotFit()
 {
     QFETCH(QString, text);
     QFETCH(double, widthMm);
@@ -505,5 +505,5 @@ void ReportOutputTest::textThatDoesNotFit()
     QVERIFY(QFontMetricsF(fitted.font, &device).horizontalAdvance(fitted.text) <= width);
 }
 
-QTEST_MAIN(ReportOutputTest)
-#include "ReportOutputTest.moc"
+QTEST_MAIN(TstReportOutput)
+#include "tst_report_output.moc"
