@@ -2,7 +2,7 @@
 
 #include "movements/StockLedger.h"
 
-#include "CommandTables.h"
+#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "TaxpayerField.h"
 #include "TfrmPesqEmp.h"

@@ -1,6 +1,6 @@
 #include "TfrmProdutos.h"
 
-#include "CommandTables.h"
+#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "RecordTableModel.h"
 #include "TfrmPesqProd.h"

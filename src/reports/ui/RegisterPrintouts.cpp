@@ -2,8 +2,8 @@
 
 #include "ReportViewer.h"
 #include "TfrmOrdemImpPessoas.h"
-#include "app/DatabaseError.h"
 #include "app/DialogService.h"
+#include "app/ui/GuardedCall.h"
 #include "reports/NameListReport.h"
 #include "reports/ProductListReport.h"
 
@@ -17,15 +17,6 @@ void send(const ReportDocument &document, bool preview)
         ReportViewer::preview(document);
     else
         ReportViewer::print(document);
-}
-
-template <typename Run> void guarded(Run run)
-{
-    try {
-        run();
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
 }
 
 } // namespace
