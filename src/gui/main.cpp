@@ -4,8 +4,12 @@
 #include "app/ui/GuiStartupUi.h"
 #include "app/ui/WidgetDialogBackend.h"
 #include "exchange/ui/ExchangeMenu.h"
+#include "movements/CompanyDeletion.h"
+#include "movements/CompanyStock.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
+#include "registers/ui/RegisterWindow.h"
+#include "registers/ui/TfrmProdutos.h"
 #include "reports/ui/ReportMenu.h"
 #include "security/ui/TfrmSenhas.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -62,6 +66,8 @@ int main(int argc, char *argv[])
 
     TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
     RegisterMenu::install(principal);
+    RegisterWindow::setDeleteHandler(QStringLiteral("TfrmEmpresa"), &CompanyDeletion::exclui);
+    TfrmProdutos::setEstoquePorEmpresa(CompanyStock::estoquePorEmpresaSql());
     MovementMenu::install(principal);
     reports::ReportMenu::install(principal);
     ExchangeMenu::install(principal);

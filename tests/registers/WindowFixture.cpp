@@ -1,6 +1,10 @@
 #include "WindowFixture.h"
 
+#include "movements/CompanyDeletion.h"
+#include "movements/CompanyStock.h"
 #include "registers/ui/RegisterMenu.h"
+#include "registers/ui/RegisterWindow.h"
+#include "registers/ui/TfrmProdutos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +19,9 @@ namespace armavelo::test {
 WindowFixture::WindowFixture() : m_principal(std::make_unique<TfrmPrincipal>(dados(), [](TDados &) { return true; }))
 {
     RegisterMenu::install(*m_principal);
+    // As the desktop program wires them: what the registers show or do with the movements.
+    RegisterWindow::setDeleteHandler(QStringLiteral("TfrmEmpresa"), &CompanyDeletion::exclui);
+    TfrmProdutos::setEstoquePorEmpresa(CompanyStock::estoquePorEmpresaSql());
     m_principal->FormCreate();
     m_principal->activateWindow();
     if (!QTest::qWaitForWindowActive(m_principal.get()))

@@ -1,5 +1,6 @@
 #include "TfrmMovimentacao.h"
 
+#include "MovementCompany.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
@@ -8,9 +9,10 @@
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "movements/MovementLookup.h"
+#include "movements/MovementRules.h"
 #include "movements/MovementService.h"
 #include "movements/OrderItems.h"
-#include "movements/StockLedger.h"
 #include "registers/FieldFormat.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
@@ -64,7 +66,7 @@ TfrmMovimentacao::TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent)
     setObjectName(QStringLiteral("frmMovimentacao"));
     setWindowTitle(QStringLiteral("Movimentação de Produtos"));
     trata([this] {
-        m_escolheEmpresa = StockLedger(dados().Conexao).mostraEmpresa();
+        m_escolheEmpresa = MovementLookup(dados().Conexao).mostraEmpresa();
         dados().abre(dados().qryEmpresa);
         dados().abre(dados().qrConfig);
     });
@@ -486,8 +488,8 @@ double TfrmMovimentacao::numero(const QLineEdit *edit) const
 
 QVariant TfrmMovimentacao::empresa() const
 {
-    return StockLedger::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
-                                         dados().qryEmpresa);
+    return MovementCompany::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
+                                             dados().qryEmpresa);
 }
 
 QString TfrmMovimentacao::nomeUsuario() const
@@ -519,7 +521,7 @@ void TfrmMovimentacao::saiDoProduto()
     const QString t = tipo();
     if (!m_produto->hasChoice() || produtoGravado() || (t != QLatin1String("E") && t != QLatin1String("D")))
         return;
-    const Money preco = StockLedger(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
+    const Money preco = MovementLookup(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
     mostraPreco(preco.toDouble());
 }
 
@@ -671,7 +673,7 @@ bool TfrmMovimentacao::gravar()
         return false;
     SingleMovementEntry entry = campos();
     QList<SingleMovementEntry::Check> checks;
-    if (!trata([&] { checks = entry.verifica(StockLedger(dados().Conexao)); }))
+    if (!trata([&] { checks = entry.verifica(dados().Conexao); }))
         return false;
     DialogService &dialogs = DialogService::instance();
     for (const SingleMovementEntry::Check &check : checks) {
@@ -703,7 +705,7 @@ bool TfrmMovimentacao::gravar()
     if (m_anterior && entry.empresaId.isNull())
         entry.empresaId = m_anterior->header.empresaId;
     const MovementHeader header =
-        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, StockLedger::MontaUsuario(nomeUsuario()));
+        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, MovementRules::MontaUsuario(nomeUsuario()));
     int movimento = header.id;
     MovementService service(dados().Conexao);
     const bool saved = trata([&] {

@@ -1,8 +1,8 @@
 #include "TfrmPedidos.h"
 
+#include "MovementCompany.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
-#include "app/DateRange.h"
 #include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
@@ -10,8 +10,10 @@
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "movements/MovementLookup.h"
+#include "movements/MovementRules.h"
+#include "movements/OrderEntry.h"
 #include "movements/OrderItems.h"
-#include "movements/StockLedger.h"
 #include "registers/DecimalText.h"
 #include "registers/FieldFormat.h"
 #include "registers/RegisterDataset.h"
@@ -540,53 +542,27 @@ bool TfrmPedidos::gravar()
 {
     if (!m_incluir && !m_alterar)
         return false;
-    DialogService &dialogs = DialogService::instance();
-    // A movement of any type names its party, also an entry whose label reads "Fornecedor".
-    if (chave(m_lcbCliente->key()) <= 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira o cliente."));
-        m_lcbCliente->setFocus();
-        return false;
-    }
-    if (m_mostraEmpresa && chave(m_lcbEmpresa->key()) <= 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a empresa."));
-        m_lcbEmpresa->setFocus();
-        return false;
-    }
     MovementHeader header;
     header.id = m_incluir ? 0 : movimento();
-    header.empresaId = StockLedger::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
+    header.empresaId = MovementCompany::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
     header.data = m_txtData->value();
-    std::optional<MovementHeader> before;
-    if (m_alterar && !trata([&] { before = m_service.cabecalho(header.id); }))
-        return false;
-    // A stored date the field cannot show is kept while the field is left as it came; a date
-    // typed anew must lie in the accepted range.
-    if (before && header.data == DateField::shown(before->data))
-        header.data = before->data;
-    if (!before || header.data != before->data) {
-        if (const QString problem = DateRange::problem(header.data); !problem.isEmpty()) {
-            dialogs.warning(QStringLiteral("Atenção"), problem);
-            m_txtData->setFocus();
-            return false;
-        }
-    }
     header.hora = m_txtHora->time();
     header.tipo = tipo();
     header.pessoaId = m_lcbCliente->key();
     header.documento = m_txtDocumento->text();
-    header.usuario = StockLedger::MontaUsuario(nomeUsuario());
-    // A saved movement made an exit draws its lines from the stock: each is checked as storing
-    // it would be.
-    if (before && before->tipo != QLatin1String("S") && header.tipo == QLatin1String("S") && !confereSaidas(header.id))
+    header.usuario = MovementRules::MontaUsuario(nomeUsuario());
+    std::optional<MovementHeader> before;
+    if (m_alterar && !trata([&] { before = m_service.cabecalho(header.id); }))
+        return false;
+    // A stored date the field cannot show is kept while the field is left as it came.
+    if (before && header.data == DateField::shown(before->data))
+        header.data = before->data;
+    OrderEntry entry(m_dados.Conexao);
+    QList<EntryCheck> checks;
+    if (!trata([&] { checks = entry.verificaCabecalho(header, m_mostraEmpresa, before); }) || !atende(checks, false))
         return false;
     int id = header.id;
-    const bool saved = trata([&] {
-        if (m_incluir)
-            id = m_service.cria(header);
-        else
-            m_service.alteraCabecalho(header);
-    });
-    if (!saved)
+    if (!trata([&] { id = entry.gravaCabecalho(header); }))
         return false;
     const bool novo = m_incluir;
     m_incluir = false;
@@ -599,22 +575,43 @@ bool TfrmPedidos::gravar()
     return true;
 }
 
-bool TfrmPedidos::confereSaidas(int id)
+bool TfrmPedidos::atende(const QList<EntryCheck> &checks, bool focaQuantidade)
 {
-    QList<std::pair<MovementLine, double>> linhas;
-    const bool read = trata([&] {
-        const OrderItems items(m_dados.Conexao);
-        for (const MovementLine &line : m_service.itens(id))
-            linhas.append({line, items.saldoSemALinha(id, line.produtoId)});
-    });
-    if (!read)
-        return false;
-    for (const auto &[line, emEstoque] : std::as_const(linhas)) {
-        if (!MovementQuestions::ConfereSaldo(emEstoque, line.quantidade,
-                                             DisplayFormat::formatNumber(line.quantidade, kQuantidade)))
+    for (const EntryCheck &check : checks) {
+        if (check.kind == EntryCheck::Kind::Refuse) {
+            DialogService::instance().warning(QStringLiteral("Atenção"), check.text);
+            if (QWidget *field = campo(check.campo))
+                field->setFocus();
             return false;
+        }
+        if (!MovementQuestions::ConfereSaldo(check)) {
+            if (focaQuantidade)
+                m_txtQtde->setFocus();
+            return false;
+        }
     }
     return true;
+}
+
+QWidget *TfrmPedidos::campo(EntryCheck::Campo campo) const
+{
+    switch (campo) {
+    case EntryCheck::Campo::Data:
+        return m_txtData;
+    case EntryCheck::Campo::Pessoa:
+        return m_lcbCliente;
+    case EntryCheck::Campo::Empresa:
+        return m_lcbEmpresa;
+    case EntryCheck::Campo::Quantidade:
+        return m_txtQtde;
+    case EntryCheck::Campo::Preco:
+        return m_txtPreco;
+    case EntryCheck::Campo::Produto:
+        return m_lcbProduto;
+    case EntryCheck::Campo::Nenhum:
+        break;
+    }
+    return nullptr;
 }
 
 void TfrmPedidos::excluir()
@@ -690,8 +687,8 @@ void TfrmPedidos::sugerePrecoEntrada()
     std::optional<Money> preco;
     trata([&] {
         const std::optional<MovementHeader> header = m_service.cabecalho(movimento());
-        preco =
-            StockLedger(m_dados.Conexao).UltimoPrecoEntrada(produto.toInt(), header ? header->empresaId : QVariant());
+        preco = MovementLookup(m_dados.Conexao)
+                    .UltimoPrecoEntrada(produto.toInt(), header ? header->empresaId : QVariant());
     });
     if (!preco)
         return;
@@ -732,40 +729,22 @@ void TfrmPedidos::GravaItem()
 {
     if (m_incluir || m_alterar)
         return;
-    DialogService &dialogs = DialogService::instance();
-    const double quantidade = numero(m_txtQtde);
-    if (quantidade == 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a quantidade."));
-        m_txtQtde->setFocus();
+    OrderEntry::Item item;
+    item.produtoId = m_lcbProduto->hasChoice() ? m_lcbProduto->key() : QVariant();
+    item.quantidade = numero(m_txtQtde);
+    item.quantidadeDigitada = m_txtQtde->text();
+    item.preco = numero(m_txtPreco);
+    item.setorId = m_lcbSetor->key();
+    if (m_emEdicao && *m_emEdicao != item.produtoId.toInt())
+        item.substitui = m_emEdicao;
+    MovementHeader header;
+    header.id = movimento();
+    header.tipo = tipo();
+    OrderEntry entry(m_dados.Conexao);
+    QList<EntryCheck> checks;
+    if (!trata([&] { checks = entry.verificaItem(header, item); }) || !atende(checks, true))
         return;
-    }
-    if (!m_lcbProduto->hasChoice()) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira um produto."));
-        m_lcbProduto->setFocus();
-        return;
-    }
-    const int id = movimento();
-    const int produto = m_lcbProduto->key().toInt();
-    if (tipo() == QLatin1String("S")) {
-        // The stock the exit may draw on leaves out this movement's own line of the product, which
-        // the new one replaces.
-        double emEstoque = 0;
-        if (!trata([&] { emEstoque = OrderItems(m_dados.Conexao).saldoSemALinha(id, produto); }))
-            return;
-        if (!MovementQuestions::ConfereSaldo(emEstoque, quantidade, m_txtQtde->text())) {
-            m_txtQtde->setFocus();
-            return;
-        }
-    }
-    MovementLine line;
-    line.produtoId = produto;
-    line.quantidade = quantidade;
-    line.preco = numero(m_txtPreco);
-    line.setorId = m_lcbSetor->key();
-    std::optional<int> substitui;
-    if (m_emEdicao && *m_emEdicao != produto)
-        substitui = m_emEdicao;
-    if (!trata([&] { m_service.gravaItem(id, line, substitui); }))
+    if (!trata([&] { entry.gravaItem(header.id, item); }))
         return;
     limpaItem();
     CarregaItens();

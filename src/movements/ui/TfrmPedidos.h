@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/RecordWindow.h"
+#include "movements/EntryCheck.h"
 #include "movements/MovementService.h"
 
 #include <functional>
@@ -85,9 +86,10 @@ private:
     void lvItemsDblClick(int row);
     void lvItemsDelete();
     void limpaItem();
-    // Asks, line by line, about the exits beyond the stock of a saved movement made an exit;
-    // false when the operator says No to one.
-    bool confereSaidas(int id);
+    // Puts OrderEntry's findings to the operator in their order: a refusal is shown with the
+    // cursor on its field, a shortage asked; false when the save stops.
+    bool atende(const QList<EntryCheck> &checks, bool focaQuantidade);
+    QWidget *campo(EntryCheck::Campo campo) const;
     void setPreco(double preco);
 
     void pesquisaPessoa();

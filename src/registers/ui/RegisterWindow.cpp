@@ -17,8 +17,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace armavelo {
 
 namespace {
@@ -26,6 +24,12 @@ namespace {
 QHash<QString, RegisterWindow::PrintHandler> &printHandlers()
 {
     static QHash<QString, RegisterWindow::PrintHandler> handlers;
+    return handlers;
+}
+
+QHash<QString, RegisterWindow::DeleteHandler> &deleteHandlers()
+{
+    static QHash<QString, RegisterWindow::DeleteHandler> handlers;
     return handlers;
 }
 
@@ -63,6 +67,11 @@ RegisterWindow::~RegisterWindow() = default;
 void RegisterWindow::setPrintHandler(const QString &windowClass, PrintHandler handler)
 {
     printHandlers().insert(windowClass, std::move(handler));
+}
+
+void RegisterWindow::setDeleteHandler(const QString &windowClass, DeleteHandler handler)
+{
+    deleteHandlers().insert(windowClass, std::move(handler));
 }
 
 TDados &RegisterWindow::dados() const
@@ -141,25 +150,28 @@ void RegisterWindow::excluir()
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
     // The deletion and what follows from it (a company's products recomputed) are one change.
-    std::optional<Transaction> transaction;
-    try {
-        transaction.emplace(dados().Conexao);
-        antesDeExcluir();
+    bool removed = false;
+    const auto remove = [&] {
         m_dataset->remove();
-    } catch (const DatabaseError &e) {
-        transaction.reset();
-        if (d.deleteRefused.isEmpty())
-            DialogService::instance().error(QStringLiteral("Erro"), e.message());
-        else
-            DialogService::instance().error(d.deleteCaption, d.deleteRefused);
-        return;
-    }
+        removed = true;
+    };
     try {
-        depoisDeExcluir();
-        transaction->commit();
+        if (const DeleteHandler handler = deleteHandlers().value(m_windowClass)) {
+            handler(dados().Conexao, m_dataset->key(), remove);
+        } else {
+            Transaction transaction(dados().Conexao);
+            remove();
+            transaction.commit();
+        }
     } catch (const DatabaseError &e) {
-        transaction.reset();
+        if (!removed && !d.deleteRefused.isEmpty()) {
+            DialogService::instance().error(d.deleteCaption, d.deleteRefused);
+            return;
+        }
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
+        if (!removed)
+            return;
+        // The row was read away before what followed it failed and rolled it back.
         m_dataset->refresh(m_dataset->key());
     }
     atualizaListas();

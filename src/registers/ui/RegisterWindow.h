@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace armavelo {
 
+class Database;
+
 class FieldBinder;
 class LookupCombo;
 class RegisterDataset;
@@ -31,6 +33,9 @@ class RegisterWindow : public RecordWindow
     Q_OBJECT
 public:
     using PrintHandler = std::function<void(RegisterWindow &window, bool preview)>;
+    // Deletes a record whose deletion changes more than its own row: `remove` deletes the row, the
+    // handler runs it with what follows from it as one change (throwing DatabaseError).
+    using DeleteHandler = std::function<void(Database &db, const QVariant &key, const std::function<void()> &remove)>;
 
     RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
                    const QList<CommandButton> &commands, QWidget *parent = nullptr);
@@ -38,6 +43,9 @@ public:
 
     // The printouts are attached from outside: the report code registers one per window class.
     static void setPrintHandler(const QString &windowClass, PrintHandler handler);
+    // Installed from above too (a company's deletion recomputes the stock of what it moved);
+    // without one, the row alone is deleted.
+    static void setDeleteHandler(const QString &windowClass, DeleteHandler handler);
 
     QString windowClass() const { return m_windowClass; }
     RegisterDataset &dataset() const { return *m_dataset; }
@@ -67,9 +75,6 @@ protected:
     // Own checks before saving; false stops the save (the check has told the user).
     virtual bool antesDeGravar() { return true; }
     virtual void depoisDeIncluir() {}
-    // Around a confirmed deletion of the current row (after: only when the database took it).
-    virtual void antesDeExcluir() {}
-    virtual void depoisDeExcluir() {}
     // After every move to another row and every change of state.
     virtual void depoisDeMover() {}
     // Opens the register's search and returns the chosen key (null for none).
