@@ -3,7 +3,7 @@
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/Transaction.h"
-#include "movements/StockLedger.h"
+#include "movements/MovementRules.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -169,7 +169,7 @@ QList<int> LedgerGenerator::generate(const QList<int> &lineCounts)
                                    {"Tipo", line.tipo},
                                    {"Pessoa", pessoa},
                                    {"Doc", doc},
-                                   {"Usuario", StockLedger::MontaUsuario(QStringLiteral("caixa"), line.recorded)}});
+                                   {"Usuario", MovementRules::MontaUsuario(QStringLiteral("caixa"), line.recorded)}});
         m_db.execPrepared(item, {{"ID", id},
                                  {"Prod", line.produto},
                                  {"Setor", int(unit(m_random) * 4)},

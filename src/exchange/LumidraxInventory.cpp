@@ -1,6 +1,7 @@
 #include "LumidraxInventory.h"
 
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -9,43 +10,45 @@
 
 namespace armavelo {
 
-const QString LumidraxInventory::sql = QStringLiteral(
-    "SELECT A.Empresa_ID, E.RazaoSocial, E.CNPJ, A.Produto_ID, P.Referencia, P.Descricao, P.Unidade, "
-    "COALESCE(SUM(A.Entradas), 0) - COALESCE(SUM(A.Saidas), 0) AS Estoque, V.Valor\n"
-    "FROM\n"
-    "(\n"
-    "SELECT M.Empresa_ID, I.Produto_ID, SUM(I.Quantidade) AS Entradas, 0 AS Saidas\n"
-    "FROM Movimentacoes M\n"
-    "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID\n"
-    "WHERE M.Empresa_ID = :Emp\n"
-    "AND M.Data <= :Per\n"
-    "AND M.Tipo = 'E'\n"
-    "GROUP BY M.Empresa_ID, I.Produto_ID\n"
-    "\n"
-    "UNION ALL\n"
-    "\n"
-    "SELECT M.Empresa_ID, I.Produto_ID, 0 AS Entradas, SUM(I.Quantidade) AS Saidas\n"
-    "FROM Movimentacoes M\n"
-    "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID\n"
-    "WHERE M.Empresa_ID = :Emp\n"
-    "AND M.Data <= :Per\n"
-    "AND M.Tipo = 'S'\n"
-    "GROUP BY M.Empresa_ID, I.Produto_ID\n"
-    ") A\n"
-    "LEFT JOIN Produtos P ON A.Produto_ID = P.Produto_ID\n"
-    "LEFT JOIN Empresa E ON E.Empresa_ID = A.Empresa_ID\n"
-    "LEFT JOIN (\n"
-    "SELECT U.Empresa_ID, U.Produto_ID, I.Preco AS Valor FROM (\n"
-    "SELECT M.Empresa_ID, I.Produto_ID, MAX(M.Movimentacao_ID) AS ID\n"
-    "FROM Movimentacoes M\n"
-    "LEFT JOIN ItensMovimentacoes I ON M.Movimentacao_ID = I.Movimentacao_ID\n"
-    "WHERE M.Empresa_ID = :Emp\n"
-    "AND M.Data <= :Per\n"
-    "GROUP BY M.Empresa_ID, I.Produto_ID) U\n"
-    "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = U.ID AND I.Produto_ID = U.Produto_ID\n"
-    ") V ON V.Empresa_ID = A.Empresa_ID AND V.Produto_ID = A.Produto_ID\n"
-    "WHERE A.Produto_ID > 0\n"
-    "GROUP BY A.Empresa_ID, E.RazaoSocial, E.CNPJ, A.Produto_ID, P.Referencia, P.Descricao, P.Unidade, V.Valor");
+const QString LumidraxInventory::sql =
+    QStringLiteral(
+        "SELECT A.Empresa_ID, E.RazaoSocial, E.CNPJ, A.Produto_ID, P.Referencia, P.Descricao, P.Unidade, "
+        "COALESCE(SUM(A.Entradas), 0) - COALESCE(SUM(A.Saidas), 0) AS Estoque, V.Valor\n"
+        "FROM\n"
+        "(\n"
+        "SELECT M.Empresa_ID, I.Produto_ID, SUM(I.Quantidade) AS Entradas, 0 AS Saidas\n"
+        "FROM Movimentacoes M\n"
+        "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID\n"
+        "WHERE M.Empresa_ID = :Emp\n"
+        "AND M.Data <= :Per\n"
+        "AND %1\n"
+        "GROUP BY M.Empresa_ID, I.Produto_ID\n"
+        "\n"
+        "UNION ALL\n"
+        "\n"
+        "SELECT M.Empresa_ID, I.Produto_ID, 0 AS Entradas, SUM(I.Quantidade) AS Saidas\n"
+        "FROM Movimentacoes M\n"
+        "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = M.Movimentacao_ID\n"
+        "WHERE M.Empresa_ID = :Emp\n"
+        "AND M.Data <= :Per\n"
+        "AND %2\n"
+        "GROUP BY M.Empresa_ID, I.Produto_ID\n"
+        ") A\n"
+        "LEFT JOIN Produtos P ON A.Produto_ID = P.Produto_ID\n"
+        "LEFT JOIN Empresa E ON E.Empresa_ID = A.Empresa_ID\n"
+        "LEFT JOIN (\n"
+        "SELECT U.Empresa_ID, U.Produto_ID, I.Preco AS Valor FROM (\n"
+        "SELECT M.Empresa_ID, I.Produto_ID, MAX(M.Movimentacao_ID) AS ID\n"
+        "FROM Movimentacoes M\n"
+        "LEFT JOIN ItensMovimentacoes I ON M.Movimentacao_ID = I.Movimentacao_ID\n"
+        "WHERE M.Empresa_ID = :Emp\n"
+        "AND M.Data <= :Per\n"
+        "GROUP BY M.Empresa_ID, I.Produto_ID) U\n"
+        "LEFT JOIN ItensMovimentacoes I ON I.Movimentacao_ID = U.ID AND I.Produto_ID = U.Produto_ID\n"
+        ") V ON V.Empresa_ID = A.Empresa_ID AND V.Produto_ID = A.Produto_ID\n"
+        "WHERE A.Produto_ID > 0\n"
+        "GROUP BY A.Empresa_ID, E.RazaoSocial, E.CNPJ, A.Produto_ID, P.Referencia, P.Descricao, P.Unidade, V.Valor")
+        .arg(MovementType::isEntrySql(QStringLiteral("M.Tipo")), MovementType::subtractsSql(QStringLiteral("M.Tipo")));
 
 QList<InventoryRow> LumidraxInventory::qrInventario(const Database &db, int empresa, const QDate &per)
 {

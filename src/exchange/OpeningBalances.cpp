@@ -2,7 +2,9 @@
 
 #include "app/Database.h"
 #include "app/Money.h"
+#include "movements/MovementRules.h"
 #include "movements/MovementService.h"
+#include "movements/StockBalance.h"
 #include "movements/StockLedger.h"
 
 #include <QSqlQuery>
@@ -64,14 +66,14 @@ QList<OpeningBalances::Opening> OpeningBalances::write(Database &db, const QList
     QVariant empresa;
     MovementService movements(db);
     for (const Target &target : std::as_const(ordered)) {
-        QList<StockLedger::LedgerLine> lines;
+        QList<StockBalance::LedgerLine> lines;
         {
             QSqlQuery ledger = db.exec(StockLedger::ledgerQuery(), {{QStringLiteral("Prod"), target.produtoId}});
             while (ledger.next())
                 lines.append(
-                    StockLedger::LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
+                    StockBalance::LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
         }
-        const StockLedger::Balance history = StockLedger::calcula(lines);
+        const StockBalance::Balance history = StockBalance::calcula(lines);
         const double difference =
             Money::roundDouble(target.quantidade - history.quantidade, 2, Money::Rounding::HalfAwayFromZero);
         if (sameQuantity(difference, 0) && sameCost(target.preco, history.preco.toDouble()))
@@ -102,7 +104,7 @@ QList<OpeningBalances::Opening> OpeningBalances::write(Database &db, const QList
             header.empresaId = empresa;
             header.hora = QTime(0, 0);
             header.documento = documento();
-            header.usuario = StockLedger::MontaUsuario(QStringLiteral("importação"));
+            header.usuario = MovementRules::MontaUsuario(QStringLiteral("importação"));
             MovementLine line;
             line.produtoId = target.produtoId;
             line.setorId = 0;

@@ -4,8 +4,8 @@
 #include "app/DateRange.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
+#include "movements/MovementRules.h"
 #include "movements/MovementService.h"
-#include "movements/StockLedger.h"
 #include "movements/StockReprocessing.h"
 #include "security/MainMenuDefinition.h"
 #include "security/PasswordStore.h"
@@ -212,7 +212,7 @@ PreviousEditionImport::Result PreviousEditionImport::run(const TableSource &old)
             header.tipo = entrada ? QStringLiteral("E") : QStringLiteral("S");
             header.pessoaId = pessoa;
             header.usuario =
-                StockLedger::MontaUsuario(text(row.value(QStringLiteral("Usuario"))), QDateTime(data, QTime(0, 0)));
+                MovementRules::MontaUsuario(text(row.value(QStringLiteral("Usuario"))), QDateTime(data, QTime(0, 0)));
             MovementLine line;
             line.produtoId = productIds.value(referencia);
             line.quantidade = entrada ? *entrada : *saida;

@@ -1,10 +1,13 @@
 #include "WindowWiring.h"
 
+#include "movements/CompanyDeletion.h"
+#include "movements/CompanyStock.h"
 #include "movements/ui/MovementPrinting.h"
 #include "registers/ui/RegisterWindow.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
+#include "registers/ui/TfrmProdutos.h"
 #include "reports/ui/MovementPrintouts.h"
 #include "reports/ui/RegisterPrintouts.h"
 #include "reports/ui/TfrmRelatorio.h"
@@ -46,6 +49,10 @@ void WindowWiring::install(TfrmPrincipal &principal)
                                     [](RegisterWindow &w, bool) { RegisterPrintouts::grupos(w.dados()); });
     RegisterWindow::setPrintHandler(QStringLiteral("TfrmSetores"),
                                     [](RegisterWindow &w, bool) { RegisterPrintouts::setores(w.dados()); });
+
+    // What the registers show or do with the movements: stock per company, deleting a company.
+    RegisterWindow::setDeleteHandler(QStringLiteral("TfrmEmpresa"), &CompanyDeletion::exclui);
+    TfrmProdutos::setEstoquePorEmpresa(CompanyStock::estoquePorEmpresaSql());
 
     MovementPrinting::install(&reports::MovementPrintouts::protocolo, &reports::MovementPrintouts::pedido);
 }

@@ -1,12 +1,12 @@
 #include "MovementEntry.h"
 
+#include "MovementLookup.h"
+#include "MovementRules.h"
 #include "MovementType.h"
-#include "StockLedger.h"
+#include "OrderEntry.h"
 #include "app/Database.h"
-#include "app/DateRange.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
-#include "app/ValueRange.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -80,8 +80,8 @@ MovementEntry::Verificacao MovementEntry::confereCampos(const Campos &campos, QS
     h.data = QDate::fromString(campos.data.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!h.data.isValid())
         return refuse(QStringLiteral("Data inválida: %1 (use dd/mm/aaaa).").arg(campos.data));
-    if (const QString problem = DateRange::problem(h.data); !problem.isEmpty())
-        return refuse(problem);
+    if (const auto refused = MovementRules::confereData(h.data, std::nullopt))
+        return refuse(refused->text);
 
     if (campos.hora.trimmed().isEmpty()) {
         const QTime now = campos.agora.time();
@@ -104,7 +104,7 @@ MovementEntry::Verificacao MovementEntry::confereCampos(const Campos &campos, QS
     h.documento = campos.documento;
     if (const QString problem = MovementService::confereCabecalho(h); !problem.isEmpty())
         return refuse(problem);
-    h.usuario = StockLedger::MontaUsuario(campos.usuario, campos.agora);
+    h.usuario = MovementRules::MontaUsuario(campos.usuario, campos.agora);
 
     for (const QString &item : campos.itens) {
         MovementLine line;
@@ -127,19 +127,19 @@ QString MovementEntry::confereSaida(const Verificacao &movimento, const Campos &
 {
     // What a window asks about before an exit is saved, in the window's order.
     const MovementHeader &h = movimento.cabecalho;
-    if (h.tipo != QLatin1String("S"))
+    if (!MovementType::isExit(h.tipo))
         return {};
-    if (!h.documento.isEmpty() && !h.pessoaId.isNull() && StockLedger(m_db).ExisteRequisicao(h.documento, h.pessoaId))
+    if (!h.documento.isEmpty() && !h.pessoaId.isNull() &&
+        MovementLookup(m_db).ExisteRequisicao(h.documento, h.pessoaId))
         return requisicaoRepetida;
     if (campos.permitirNegativo)
         return {};
+    // A new movement: the stock each line draws on is the product's whole balance.
+    const OrderEntry entry(m_db);
     for (int i = 0; i < movimento.itens.size(); ++i) {
         const MovementLine &line = movimento.itens.at(i);
-        const double emEstoque = m_db.scalar(QStringLiteral("SELECT Quantidade FROM Produtos WHERE Produto_ID = :Prod"),
-                                             {{QStringLiteral("Prod"), line.produtoId}})
-                                     .toDouble();
-        if (const auto question = StockLedger::faltaSaldo(emEstoque, line.quantidade, typed.at(i)))
-            return *question;
+        if (const auto shortage = entry.confereSaldo(0, line.produtoId, line.quantidade, typed.at(i)))
+            return shortage->text;
     }
     return {};
 }
@@ -221,10 +221,8 @@ QString MovementEntry::confereItem(const QString &texto, MovementLine &line, QSt
     const std::optional<double> preco = numero(parts.at(2).trimmed());
     if (!preco)
         return QStringLiteral("Preço inválido no item %1: %2.").arg(texto, parts.at(2));
-    if (const auto outOfRange = ValueRange::confereQuantidade(*quantidade))
-        return QStringLiteral("Item %1: %2").arg(texto, *outOfRange);
-    if (const auto outOfRange = ValueRange::conferePreco(*preco))
-        return QStringLiteral("Item %1: %2").arg(texto, *outOfRange);
+    if (const auto refused = MovementRules::confereValores(*quantidade, *preco))
+        return QStringLiteral("Item %1: %2").arg(texto, refused->text);
 
     QVariant setor;
     if (parts.size() == 4 && !parts.at(3).trimmed().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "MovementLineBrowser.h"
 
+#include "MovementType.h"
 #include "app/Database.h"
 
 #include <QSqlQuery>
@@ -43,7 +44,7 @@ const QString &MovementLineBrowser::sql()
             QStringLiteral("Produto_ID, Quantidade, Preco, Setor_ID"),
             QStringLiteral("FROM ItensMovimentacoes I"),
             QStringLiteral("LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = I.Movimentacao_ID"),
-            QStringLiteral("WHERE Tipo <> 'O'"),
+            QStringLiteral("WHERE ") + MovementType::notQuoteSql(QStringLiteral("Tipo")),
             QStringLiteral("ORDER BY Data, Hora, M.Movimentacao_ID, I.Produto_ID"),
         }
             .join(QLatin1Char('\n'));

@@ -1,5 +1,6 @@
 #include "MovementSearch.h"
 
+#include "MovementType.h"
 #include "app/Database.h"
 
 namespace armavelo {
@@ -53,7 +54,7 @@ SqlStatement MovementSearch::linhas(const SqlDialect &dialect) const
     s.line(QStringLiteral("LEFT JOIN Movimentacoes M ON I.Movimentacao_ID = M.Movimentacao_ID"));
     s.line(QStringLiteral("LEFT JOIN Pessoas PE ON PE.Pessoa_ID = M.Pessoa_ID"));
     // Quotes move no stock: the single-product window does not show them.
-    s.line(QStringLiteral("WHERE M.Tipo <> 'O'"));
+    s.line(QStringLiteral("WHERE ") + MovementType::notQuoteSql(QStringLiteral("M.Tipo")));
     filtros(s, dialect);
     if (produto)
         s.compare(QStringLiteral("AND I.Produto_ID = "), *produto);

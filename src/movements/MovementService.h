@@ -22,7 +22,7 @@ struct MovementHeader
     QString tipo;      // "E", "D", "S" or "O"
     QVariant pessoaId; // null: no party
     QString documento;
-    QString usuario; // the stamp of the last save (StockLedger::MontaUsuario)
+    QString usuario; // the stamp of the last save (MovementRules::MontaUsuario)
 };
 
 // A movement line (table ItensMovimentacoes).

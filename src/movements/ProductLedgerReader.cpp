@@ -56,7 +56,7 @@ bool ProductLedgerReader::next(Product &product)
         advance();
     while (m_lineReady && m_ledger.value(0).toInt() == product.id) {
         product.lines.append(
-            StockLedger::LedgerLine{m_ledger.value(3).toString(), m_ledger.value(1).toDouble(), m_ledger.value(2)});
+            StockBalance::LedgerLine{m_ledger.value(3).toString(), m_ledger.value(1).toDouble(), m_ledger.value(2)});
         ++m_linesRead;
         advance();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockLedger.h"
+#include "StockBalance.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -25,7 +25,7 @@ public:
         QString descricao;
         QVariant quantidade; // as stored
         QVariant preco;      // as stored
-        QList<StockLedger::LedgerLine> lines;
+        QList<StockBalance::LedgerLine> lines;
     };
 
     // What the reader does to the products' rows it reads.

@@ -1,9 +1,9 @@
 #include "SingleMovementEntry.h"
 
-#include "StockLedger.h"
-#include "app/DateRange.h"
+#include "MovementLookup.h"
+#include "MovementRules.h"
+#include "MovementType.h"
 #include "app/Money.h"
-#include "app/ValueRange.h"
 
 namespace armavelo {
 
@@ -13,43 +13,41 @@ using Check = SingleMovementEntry::Check;
 
 Check refusal(const char *text, SingleMovementEntry::Campo campo = SingleMovementEntry::Campo::Nenhum)
 {
-    return Check{Check::Kind::Refuse, QString::fromUtf8(text), campo};
+    return Check::refusal(QString::fromUtf8(text), campo);
 }
 
 } // namespace
 
-QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const StockLedger &ledger) const
+QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const Database &db) const
 {
     QList<Check> found;
     if (tipo.isEmpty())
         return {refusal("Selecione o Tipo da Movimentação!")};
-    if (data != dataGravada) {
-        if (const QString problem = DateRange::problem(data); !problem.isEmpty())
-            return {Check{Check::Kind::Refuse, problem, Campo::Data}};
+    if (const auto refused = MovementRules::confereData(data, std::optional(dataGravada)))
+        return {*refused};
+    const bool saida = MovementType::isExit(tipo);
+    if (saida && !documento.isEmpty() && MovementLookup(db).ExisteRequisicao(documento, pessoaId)) {
+        Check confirm = Check::refusal(QStringLiteral("Este cliente já possui uma requisição com o número informado! "
+                                                      "Deseja continuar?"));
+        confirm.kind = Check::Kind::Confirm;
+        found << confirm;
     }
-    const bool saida = tipo == QLatin1String("S");
-    if (saida && !documento.isEmpty() && ledger.ExisteRequisicao(documento, pessoaId))
-        found << Check{Check::Kind::Confirm,
-                       QStringLiteral("Este cliente já possui uma requisição com o número informado! "
-                                      "Deseja continuar?")};
     if (const QString problem = MovementService::confereCabecalho(cabecalho(0, QString())); !problem.isEmpty())
-        return found << Check{Check::Kind::Refuse, problem};
+        return found << Check::refusal(problem);
     if (escolheEmpresa && empresaId.isNull())
         return found << refusal("Selecione a empresa que deseja realizar a movimentação.");
     if (produtoId.isNull())
         return found << refusal("Selecione um Produto!");
     if (quantidadeGravada() == 0)
         return found << refusal("Digite a quantidade da entrada!");
-    if (const auto outOfRange = ValueRange::confereQuantidade(quantidade))
-        return found << Check{Check::Kind::Refuse, *outOfRange, Campo::Quantidade};
-    if (const auto outOfRange = ValueRange::conferePreco(preco))
-        return found << Check{Check::Kind::Refuse, *outOfRange, Campo::Preco};
+    if (const auto refused = MovementRules::confereValores(quantidade, preco))
+        return found << *refused;
     // The price is stored as money: what rounds to nothing is no price.
-    if (tipo == QLatin1String("E") && Money::roundDouble(preco, Money::decimals, Money::Rounding::HalfEven) == 0)
+    if (MovementType::reaverages(tipo) && Money::roundDouble(preco, Money::decimals, Money::Rounding::HalfEven) == 0)
         return found << refusal("O preço de custo é campo obritatório!", Campo::Preco);
     if (saida) {
-        if (const auto question = StockLedger::faltaSaldo(estoque, quantidadeGravada(), quantidadeDigitada))
-            found << Check{Check::Kind::Shortage, *question, Campo::Quantidade};
+        if (const auto shortage = MovementRules::confereSaldo(estoque, quantidadeGravada(), quantidadeDigitada))
+            found << *shortage;
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryCheck.h"
 #include "MovementService.h"
 
 #include <QDate>
@@ -10,25 +11,15 @@
 
 namespace armavelo {
 
-class StockLedger;
+class Database;
 
 // A movement of one product as the single-product window holds it when it is saved: the checks
 // a save goes through, in their order, and the header and line it writes.
 class SingleMovementEntry
 {
 public:
-    // Where the cursor goes after a refusal.
-    enum class Campo { Nenhum, Data, Quantidade, Preco };
-
-    // One finding of the checks: a refusal ends the save; a confirmation goes on only when the
-    // operator says Yes; a shortage is the stock question of an exit (MovementQuestions).
-    struct Check
-    {
-        enum class Kind { Refuse, Confirm, Shortage };
-        Kind kind = Kind::Refuse;
-        QString text;
-        Campo campo = Campo::Nenhum;
-    };
+    using Check = EntryCheck;
+    using Campo = EntryCheck::Campo;
 
     QString tipo; // "E", "D" or "S"; empty while no type is chosen
     QDate data;
@@ -36,7 +27,7 @@ public:
     QTime hora;
     QString documento;
     bool escolheEmpresa = false; // the company chooser is shown
-    QVariant empresaId;          // the movement's company (StockLedger::empresaMovimento)
+    QVariant empresaId;          // the movement's company (MovementRules::empresaMovimento)
     QVariant produtoId;          // null: no product chosen
     double quantidade = 0;       // as typed
     QString quantidadeDigitada;
@@ -45,15 +36,15 @@ public:
     QVariant setorId;  // null: none chosen
     QVariant pessoaId; // null: none chosen
 
-    // A date outside DateRange is refused when it is new (a new movement, or an edit that
-    // changed it); a stored one is kept as it is.
+    // A date outside DateRange is refused when it differs from `dataGravada`; a stored one is
+    // kept as it is.
     // The findings in the order the save meets them, up to the first refusal; empty when the
     // movement may be saved. Only the duplicate-requisition test reads the database.
-    QList<Check> verifica(const StockLedger &ledger) const;
+    QList<Check> verifica(const Database &db) const;
 
     // The quantity stored: rounded to two decimals, as the field shows it.
     double quantidadeGravada() const;
-    // The header saved with `usuario` as its stamp (StockLedger::MontaUsuario); `id` is 0 for a
+    // The header saved with `usuario` as its stamp (MovementRules::MontaUsuario); `id` is 0 for a
     // new movement.
     MovementHeader cabecalho(int id, const QString &usuario) const;
     // The line saved: without a sector it stores sector 0.

@@ -19,7 +19,7 @@ QList<StockCheck::Diferenca> StockCheck::confere()
     ProductLedgerReader::Product product;
     while (reader.next(product)) {
         ++m_conferidos;
-        const StockLedger::Balance computed = StockLedger::calcula(product.lines);
+        const StockBalance::Balance computed = StockBalance::calcula(product.lines);
         const double quantidade = product.quantidade.toDouble();
         const double preco = product.preco.toDouble();
         if (quantidade != computed.quantidade || preco != computed.preco.toDouble())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockLedger.h"
+#include "StockBalance.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ public:
         QString descricao;
         double quantidadeGravada = 0;
         double precoGravado = 0;
-        StockLedger::Balance recalculado;
+        StockBalance::Balance recalculado;
     };
 
     explicit StockCheck(Database &db);

@@ -1,7 +1,7 @@
 #include "StockReprocessing.h"
 
 #include "ProductLedgerReader.h"
-#include "StockLedger.h"
+#include "StockBalance.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
 
@@ -71,7 +71,7 @@ StockReprocessing::State StockReprocessing::continua(int produtos)
                 m_state = State::Finished;
                 return m_state;
             }
-            const StockLedger::Balance result = StockLedger::calcula(product.lines);
+            const StockBalance::Balance result = StockBalance::calcula(product.lines);
             m_db.execPrepared(*m_update, {{QStringLiteral("Qtd"), result.quantidade},
                                           {QStringLiteral("Preco"), result.preco.toVariant()},
                                           {QStringLiteral("Prod"), product.id}});

@@ -14,7 +14,7 @@ class ProductLedgerReader;
 class Transaction;
 
 // Rebuilds the stored balance and average cost of every product from the whole ledger, with the
-// rules of StockLedger::RecalculaSaldo (the same `calcula`), so a product's values never depend on
+// rules of StockLedger::RecalculaSaldo (the same `StockBalance::calcula`), so a product's values never depend on
 // which routine touched it last. The whole pass is one transaction: all products are rebuilt or
 // none (a failure or a cancellation rolls everything back). Products go in Produto_ID order, their
 // lines from one ordered read of the ledger. On a server the pass first locks every product row in

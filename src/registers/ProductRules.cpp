@@ -1,7 +1,5 @@
 #include "ProductRules.h"
 
-#include "movements/MovementType.h"
-
 #include <QRegularExpression>
 
 #include <cmath>
@@ -143,33 +141,6 @@ QString ProductRules::textoDoPacote(const QVariant &quantidade, const QVariant &
     const auto stock = qint64(std::nearbyint(quantidade.toDouble()));
     // C++ division and remainder truncate toward zero: -7 with 3 per package reads -2/-1.
     return QStringLiteral("%1/%2").arg(stock / perPackage).arg(stock % perPackage);
-}
-
-QString ProductRules::estoquePorEmpresaSql()
-{
-    // One derived table per movement type, each summed per company; a missing sum counts as 0.
-    auto sumOf = [](const char *type, const char *alias) {
-        return QStringLiteral("SELECT M.Empresa_ID, SUM(IM.Quantidade) AS %2\n"
-                              "FROM ItensMovimentacoes IM\n"
-                              "LEFT JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                              "WHERE M.Tipo = '%1'\n"
-                              "AND IM.Produto_ID = :Prod\n"
-                              "GROUP BY M.Empresa_ID")
-            .arg(QLatin1String(type), QLatin1String(alias));
-    };
-    // The balance counts each type as every other stock figure does.
-    const QString balance =
-        QStringLiteral("(SELECT COALESCE(SUM(%1), 0)\n"
-                       "FROM ItensMovimentacoes IM\n"
-                       "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                       "WHERE M.Empresa_ID = E.Empresa_ID AND IM.Produto_ID = :Prod)")
-            .arg(MovementType::signedQuantitySql(QStringLiteral("M.Tipo"), QStringLiteral("IM.Quantidade")));
-    return QStringLiteral("SELECT E.RazaoSocial, ENT.Entrada, SAI.Saida, DEV.Devolucao, %4 AS Estoque\n"
-                          "FROM ((Empresa E LEFT JOIN\n(\n%1\n) AS ENT ON E.Empresa_ID = ENT.Empresa_ID)\n"
-                          "LEFT JOIN\n(\n%2\n) AS SAI ON E.Empresa_ID = SAI.Empresa_ID)\n"
-                          "LEFT JOIN\n(\n%3\n) AS DEV ON E.Empresa_ID = DEV.Empresa_ID\n"
-                          "ORDER BY E.Empresa_ID")
-        .arg(sumOf("E", "Entrada"), sumOf("S", "Saida"), sumOf("D", "Devolucao"), balance);
 }
 
 } // namespace armavelo

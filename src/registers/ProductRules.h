@@ -37,10 +37,6 @@ public:
     // The package text for a stock: Q div P "/" Q mod P, truncating toward zero. Empty for an
     // empty stock; `previous` when there are 0 units per package.
     static QString textoDoPacote(const QVariant &quantidade, const QVariant &qtdPacote, const QString &previous);
-
-    // Per-company stock of one product (parameter :Prod): entries plus returns minus exits;
-    // quotes do not count.
-    static QString estoquePorEmpresaSql();
 };
 
 } // namespace armavelo

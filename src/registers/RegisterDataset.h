@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatasetState.h"
 #include "RegisterDefinition.h"
+#include "app/DatasetState.h"
 
 #include <QList>
 #include <QObject>

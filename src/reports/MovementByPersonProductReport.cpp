@@ -5,13 +5,14 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
 ReportStatement MovementByPersonProductReport::statement(const Database &, const ReportParameters &p) const
 {
     QStringList lines = MovementReportLayout::personQueryHead();
-    lines << QStringLiteral("AND M.Tipo <> 'O'");
+    lines << QStringLiteral("AND ") + MovementType::notQuoteSql(QStringLiteral("M.Tipo"));
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
     MovementReportLayout::addFilter(lines, values, QStringLiteral("AND M.Pessoa_ID = :CodPessoa"),
                                     QStringLiteral("CodPessoa"), p.pessoa);

@@ -6,6 +6,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
@@ -34,9 +35,8 @@ ReportStatement MovementByProductReport::statement(const Database &db, const Rep
         // Every product's stock before the period, in one pass over the earlier lines. Grouping by the
         // cast key keeps the engine from walking the lines through the product index (one random
         // read per line); the main grouping starts with the product so the date index drives it.
-        QStringLiteral("LEFT JOIN (SELECT CAST(I2.Produto_ID AS INTEGER) AS Produto_ID, SUM(CASE WHEN M2.Tipo = 'E' OR "
-                       "M2.Tipo = 'D' THEN "
-                       "I2.Quantidade WHEN M2.Tipo = 'S' THEN -I2.Quantidade ELSE 0 END) AS SaldoAnterior"),
+        QStringLiteral("LEFT JOIN (SELECT CAST(I2.Produto_ID AS INTEGER) AS Produto_ID, SUM%1 AS SaldoAnterior")
+            .arg(MovementType::signedQuantitySql(QStringLiteral("M2.Tipo"), QStringLiteral("I2.Quantidade"))),
         QStringLiteral(
             "FROM ItensMovimentacoes I2 INNER JOIN Movimentacoes M2 ON M2.Movimentacao_ID = I2.Movimentacao_ID"),
         QStringLiteral("WHERE M2.Data < :Ini") + previousFilter,

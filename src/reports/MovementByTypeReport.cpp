@@ -6,6 +6,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
@@ -47,9 +48,9 @@ ReportStatement MovementByTypeReport::statement(const Database &db, const Report
     }
     const LastPrintoutMark::Tipo t = tipo(p);
     if (t == LastPrintoutMark::Tipo::Entrada)
-        lines << QStringLiteral("AND M.Tipo = 'E' ");
+        lines << QStringLiteral("AND %1 ").arg(MovementType::isEntrySql(QStringLiteral("M.Tipo")));
     else if (t == LastPrintoutMark::Tipo::Saida)
-        lines << QStringLiteral("AND M.Tipo = 'S' ");
+        lines << QStringLiteral("AND %1 ").arg(MovementType::subtractsSql(QStringLiteral("M.Tipo")));
     if (afterMark) {
         lines << LastPrintoutMark::condicao(t);
         values.insert(LastPrintoutMark::parametros(db, t));

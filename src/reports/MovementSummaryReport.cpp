@@ -6,6 +6,7 @@
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
@@ -15,12 +16,14 @@ ReportStatement MovementSummaryReport::statement(const Database &db, const Repor
     const QString before = QStringLiteral("T.Antes = 1 AND ");
     const QString within = QStringLiteral("T.Antes = 0 AND ");
     const QString q = QStringLiteral("T.Quantidade");
+    const QString tipo = QStringLiteral("T.Tipo");
     const QStringList sums{
-        StockReportFrame::sumWhen(before + QStringLiteral("T.Tipo IN ('E', 'D')"), q, QStringLiteral("AntEntradas")),
-        StockReportFrame::sumWhen(before + QStringLiteral("T.Tipo = 'S'"), q, QStringLiteral("AntSaidas")),
-        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'E'"), q, QStringLiteral("Entradas")),
-        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'D'"), q, QStringLiteral("Devolucoes")),
-        StockReportFrame::sumWhen(within + QStringLiteral("T.Tipo = 'S'"), q, QStringLiteral("Saidas"))};
+        StockReportFrame::sumWhen(before + MovementType::addsSql(tipo), q, QStringLiteral("AntEntradas")),
+        StockReportFrame::sumWhen(before + MovementType::subtractsSql(tipo), q, QStringLiteral("AntSaidas")),
+        StockReportFrame::sumWhen(within + MovementType::isEntrySql(tipo), q, QStringLiteral("Entradas")),
+        StockReportFrame::sumWhen(within + MovementType::isSql(tipo, MovementType::Devolucao), q,
+                                  QStringLiteral("Devolucoes")),
+        StockReportFrame::sumWhen(within + MovementType::subtractsSql(tipo), q, QStringLiteral("Saidas"))};
     const QString previous = QStringLiteral("(COALESCE(L.AntEntradas, 0) - COALESCE(L.AntSaidas, 0))");
     const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, P.Grupo_ID,"),

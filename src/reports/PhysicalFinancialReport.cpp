@@ -6,6 +6,7 @@
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
@@ -42,22 +43,25 @@ ReportStatement PhysicalFinancialReport::statement(const Database &db, const Rep
     ReportStatement s;
     const QString q = QStringLiteral("T.Quantidade");
     const QString linePrice = QStringLiteral("T.Valor");
-    auto sum = [](int antes, const char *tipo, const QString &measure, const char *name) {
-        return StockReportFrame::sumWhen(
-            QStringLiteral("T.Antes = %1 AND T.Tipo = '%2'").arg(antes).arg(QLatin1String(tipo)), measure,
-            QString::fromLatin1(name));
+    auto sum = [](int antes, char tipo, const QString &measure, const char *name) {
+        return StockReportFrame::sumWhen(QStringLiteral("T.Antes = %1 AND ").arg(antes) +
+                                             MovementType::isSql(QStringLiteral("T.Tipo"), tipo),
+                                         measure, QString::fromLatin1(name));
     };
+    constexpr char E = MovementType::Entrada;
+    constexpr char D = MovementType::Devolucao;
+    constexpr char S = MovementType::Saida;
     // Quantities and line-price values in one pass; the values at the present average cost are the
     // quantities times that cost.
-    const QStringList sums{sum(1, "E", q, "EntFisAnt"),
-                           sum(1, "D", q, "DevFisAnt"),
-                           sum(1, "S", q, "SaiFisAnt"),
-                           sum(0, "E", q, "EntFis"),
-                           sum(0, "D", q, "DevFis"),
-                           sum(0, "S", q, "SaiFis"),
-                           sum(1, "D", linePrice, "DevFinAnt"),
-                           sum(0, "E", linePrice, "EntFin"),
-                           sum(0, "D", linePrice, "DevFin")};
+    const QStringList sums{sum(1, E, q, "EntFisAnt"),
+                           sum(1, D, q, "DevFisAnt"),
+                           sum(1, S, q, "SaiFisAnt"),
+                           sum(0, E, q, "EntFis"),
+                           sum(0, D, q, "DevFis"),
+                           sum(0, S, q, "SaiFis"),
+                           sum(1, D, linePrice, "DevFinAnt"),
+                           sum(0, E, linePrice, "EntFin"),
+                           sum(0, D, linePrice, "DevFin")};
     QStringList conditions;
     const bool oneProduct = StockReportFrame::chosen(parameters.produto);
     if (oneProduct) {

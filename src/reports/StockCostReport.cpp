@@ -6,6 +6,7 @@
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 namespace armavelo::reports {
 
@@ -28,15 +29,16 @@ QString StockCostReport::emptyMessage() const
 ReportStatement StockCostReport::statement(const Database &db, const ReportParameters &parameters) const
 {
     ReportStatement s;
-    QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'S')")};
+    const QString tipo = QStringLiteral("M.Tipo");
+    QStringList conditions{MovementType::isAnySql(tipo, "ES")};
     if (hasPeriod(parameters)) {
         conditions << QStringLiteral("M.Data BETWEEN :Ini AND :Fim");
         s.values.insert(QStringLiteral("Ini"), parameters.inicio);
         s.values.insert(QStringLiteral("Fim"), parameters.fim);
     }
-    const QStringList sums{StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'E'"), QStringLiteral("I.Quantidade"),
+    const QStringList sums{StockReportFrame::sumWhen(MovementType::isEntrySql(tipo), QStringLiteral("I.Quantidade"),
                                                      QStringLiteral("Entradas")),
-                           StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'S'"), QStringLiteral("I.Quantidade"),
+                           StockReportFrame::sumWhen(MovementType::subtractsSql(tipo), QStringLiteral("I.Quantidade"),
                                                      QStringLiteral("Saidas"))};
     const QStringList select{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.Unidade, %1 AS Qtd, P.Preco,").arg(quantity),

@@ -8,6 +8,7 @@
 #include "StockReportFrame.h"
 #include "app/Database.h"
 #include "app/Money.h"
+#include "movements/MovementType.h"
 
 #include <QDate>
 
@@ -84,14 +85,17 @@ ReportStatement StockListReport::statement(const Database &db, const ReportParam
 {
     ReportStatement s;
     const bool lastEntry = showsLastEntry(parameters);
-    QStringList sums{StockReportFrame::sumWhen(QStringLiteral("M.Tipo IN ('E', 'D')"), QStringLiteral("I.Quantidade"),
+    const QString tipoM = QStringLiteral("M.Tipo");
+    QStringList sums{StockReportFrame::sumWhen(MovementType::addsSql(tipoM), QStringLiteral("I.Quantidade"),
                                                QStringLiteral("Entradas")),
-                     StockReportFrame::sumWhen(QStringLiteral("M.Tipo = 'S'"), QStringLiteral("I.Quantidade"),
+                     StockReportFrame::sumWhen(MovementType::subtractsSql(tipoM), QStringLiteral("I.Quantidade"),
                                                QStringLiteral("Saidas"))};
     if (lastEntry) {
         // The last date of each of the two types that bring goods in, from the same pass.
-        sums << QStringLiteral("MAX(CASE WHEN M.Tipo = 'E' THEN M.Data END) AS UltEntrada")
-             << QStringLiteral("MAX(CASE WHEN M.Tipo = 'D' THEN M.Data END) AS UltDevolucao");
+        sums << QStringLiteral("MAX(CASE WHEN %1 THEN M.Data END) AS UltEntrada")
+                    .arg(MovementType::isSql(tipoM, MovementType::Entrada))
+             << QStringLiteral("MAX(CASE WHEN %1 THEN M.Data END) AS UltDevolucao")
+                    .arg(MovementType::isSql(tipoM, MovementType::Devolucao));
     }
     QStringList lines{
         QStringLiteral("SELECT P.Produto_ID, P.Referencia, P.Descricao, P.QuantidadeMinima, P.Preco, P.Unidade, "
@@ -101,18 +105,19 @@ ReportStatement StockListReport::statement(const Database &db, const ReportParam
                   : QStringLiteral("NULL AS Data, NULL AS Valor, NULL AS Nome"),
         QStringLiteral("FROM Produtos P"),
         QStringLiteral("LEFT JOIN ") +
-            StockReportFrame::ledgerSums(sums, {QStringLiteral("M.Tipo IN ('E', 'D', 'S')")}, parameters, s.values) +
+            StockReportFrame::ledgerSums(sums, {MovementType::countsSql(tipoM)}, parameters, s.values) +
             QStringLiteral(" L ON L.Produto_ID = P.Produto_ID")};
     if (lastEntry) {
         // Every line of the product on its last entry date and on its last return date, of the
         // chosen company as the dates are: the movements of those two dates (by the date index)
         // that carry a line of the product.
-        QString condition =
-            QStringLiteral("ON UM.Data IN (L.UltEntrada, L.UltDevolucao)\n"
-                           "AND ((UM.Tipo = 'E' AND UM.Data = L.UltEntrada) OR (UM.Tipo = 'D' AND UM.Data = "
-                           "L.UltDevolucao))\n"
-                           "AND EXISTS (SELECT 1 FROM ItensMovimentacoes X WHERE X.Movimentacao_ID = "
-                           "UM.Movimentacao_ID AND X.Produto_ID = P.Produto_ID)");
+        QString condition = QStringLiteral("ON UM.Data IN (L.UltEntrada, L.UltDevolucao)\n"
+                                           "AND ((%1 AND UM.Data = L.UltEntrada) OR (%2 AND UM.Data = "
+                                           "L.UltDevolucao))\n"
+                                           "AND EXISTS (SELECT 1 FROM ItensMovimentacoes X WHERE X.Movimentacao_ID = "
+                                           "UM.Movimentacao_ID AND X.Produto_ID = P.Produto_ID)")
+                                .arg(MovementType::isSql(QStringLiteral("UM.Tipo"), MovementType::Entrada),
+                                     MovementType::isSql(QStringLiteral("UM.Tipo"), MovementType::Devolucao));
         if (StockReportFrame::chosen(parameters.empresa))
             condition += QStringLiteral("\nAND UM.Empresa_ID = :Emp");
         lines << QStringLiteral("LEFT JOIN Movimentacoes UM ") + condition

@@ -2,6 +2,7 @@
 
 #include "ReportParameters.h"
 #include "app/Database.h"
+#include "movements/MovementType.h"
 
 #include <QDate>
 
@@ -39,7 +40,7 @@ QString StockReportFrame::periodSums(const QStringList &columns, QStringList con
     values.insert(QStringLiteral("Ini"), parameters.inicio);
     values.insert(QStringLiteral("Fim"), parameters.fim);
     const QString before = QStringLiteral("CASE WHEN M.Data < :Ini THEN 1 ELSE 0 END");
-    conditions << QStringLiteral("M.Tipo IN ('E', 'D', 'S')")
+    conditions << MovementType::countsSql(QStringLiteral("M.Tipo"))
                << QStringLiteral("(M.Data < :Ini OR M.Data BETWEEN :Ini AND :Fim)");
     const QString lines = ledgerSums({QStringLiteral("M.Tipo"), before + QStringLiteral(" AS Antes"),
                                       QStringLiteral("SUM(I.Quantidade) AS Quantidade"),

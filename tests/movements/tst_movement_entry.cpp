@@ -2,8 +2,8 @@
 
 #include "app/Database.h"
 #include "movements/MovementEntry.h"
+#include "movements/MovementRules.h"
 #include "movements/MovementService.h"
-#include "movements/StockLedger.h"
 #include "movements/StockList.h"
 
 #include <QTest>
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(h->empresaId.toInt(), 1); // the only company
         QCOMPARE(h->pessoaId.toInt(), 2);
         QCOMPARE(h->documento, QStringLiteral("NF 77"));
-        QCOMPARE(h->usuario, StockLedger::MontaUsuario(QStringLiteral("maria"), c.agora));
+        QCOMPARE(h->usuario, MovementRules::MontaUsuario(QStringLiteral("maria"), c.agora));
         const QList<MovementLine> lines = MovementService(db()).itens(id);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].produtoId, 1);

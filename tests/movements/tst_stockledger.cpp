@@ -4,7 +4,11 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/Transaction.h"
+#include "movements/MovementLookup.h"
+#include "movements/MovementRules.h"
+#include "movements/StockBalance.h"
 #include "movements/StockLedger.h"
+#include "movements/ui/MovementCompany.h"
 #include "movements/ui/MovementQuestions.h"
 
 #include <QLocale>
@@ -26,6 +30,7 @@ class TstStockLedger : public QObject
 
     Database &db() { return m_f.db(); }
     StockLedger &ledger() { return *m_ledger; }
+    MovementLookup lookup() { return MovementLookup(db()); }
 
     void seed()
     {
@@ -226,9 +231,9 @@ private Q_SLOTS:
     // The engine refuses codes other than the four; the arithmetic still ignores any it is given.
     void unknownTypesCountForNothing()
     {
-        using Line = StockLedger::LedgerLine;
+        using Line = StockBalance::LedgerLine;
         const QList<Line> lines{{"X", 10, 5.0}, {"e", 3, 4.0}, {"", 1, 1.0}, {"E", 2, 3.0}, {"EE", 7, 1.0}};
-        QCOMPARE(StockLedger::calcula(lines), (StockLedger::Balance{2.0, Money::fromDouble(3.0)}));
+        QCOMPARE(StockBalance::calcula(lines), (StockBalance::Balance{2.0, Money::fromDouble(3.0)}));
     }
 
     // Inside a caller's transaction the recomputation is part of it: rolled back with it.
@@ -281,7 +286,7 @@ private Q_SLOTS:
         addLine(QStringLiteral("E"), 1, 1.5, jan, QTime(10, 0), 2, 1, 21);
         addLine(QStringLiteral("E"), 1, 1.25, jan, QTime(10, 0), 2, 1, 20);
         addLine(QStringLiteral("E"), 1, 1.00005, jan, QTime(10, 0), 3, 1);
-        QCOMPARE(ledger().UltimoPrecoEntrada(produto, empresa), Money::fromDouble(preco));
+        QCOMPARE(lookup().UltimoPrecoEntrada(produto, empresa), Money::fromDouble(preco));
     }
 
     void confereSaldo_data()
@@ -362,7 +367,7 @@ private Q_SLOTS:
         db().exec(insert, {{"ID", 1}, {"Emp", 1}, {"Tipo", "S"}, {"P", 1}, {"Doc", "REQ-10"}});
         db().exec(insert, {{"ID", 2}, {"Emp", 2}, {"Tipo", "E"}, {"P", 2}, {"Doc", "NF-77"}});
         db().exec(insert, {{"ID", 3}, {"Emp", 1}, {"Tipo", "O"}, {"P", 1}, {"Doc", QStringLiteral("Orç-5")}});
-        QCOMPARE(ledger().ExisteRequisicao(documento, pessoa), existe);
+        QCOMPARE(lookup().ExisteRequisicao(documento, pessoa), existe);
     }
 
     void montaUsuario_data()
@@ -385,7 +390,7 @@ private Q_SLOTS:
         QFETCH(QString, usuario);
         QFETCH(QDateTime, agora);
         QFETCH(QString, stamp);
-        QCOMPARE(StockLedger::MontaUsuario(usuario, agora), stamp);
+        QCOMPARE(MovementRules::MontaUsuario(usuario, agora), stamp);
         // The stamp is stored as it is.
         db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo, Usuario) "
                                  "VALUES (1, 1, 'S', :U)"),
@@ -395,7 +400,7 @@ private Q_SLOTS:
 
     void montaUsuarioNow()
     {
-        const QString stamp = StockLedger::MontaUsuario(QStringLiteral("admin"));
+        const QString stamp = MovementRules::MontaUsuario(QStringLiteral("admin"));
         QVERIFY(stamp.startsWith(QStringLiteral(" admin às ")));
         QVERIFY(QDateTime::fromString(stamp.mid(10), QStringLiteral("dd/MM/yyyy hh:mm")).isValid());
     }
@@ -423,7 +428,7 @@ private Q_SLOTS:
                         db().connection());
         QCOMPARE(header.rowCount(), qMax(0, linhasCabecalho));
         const QVariant result =
-            StockLedger::empresaMovimento(escolhaVisivel, escolhida, linhasCabecalho < 0 ? nullptr : &header);
+            MovementCompany::empresaMovimento(escolhaVisivel, escolhida, linhasCabecalho < 0 ? nullptr : &header);
         QCOMPARE(result.isNull(), empresa.isNull());
         if (!empresa.isNull())
             QCOMPARE(result.toInt(), empresa.toInt());
@@ -431,12 +436,12 @@ private Q_SLOTS:
 
     void movementNumbersAndCompanies()
     {
-        QCOMPARE(ledger().proximoMovimento(), 1);
-        QVERIFY(ledger().mostraEmpresa());
+        QCOMPARE(lookup().proximoMovimento(), 1);
+        QVERIFY(lookup().mostraEmpresa());
         db().exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 2"));
-        QVERIFY(!ledger().mostraEmpresa());
+        QVERIFY(!lookup().mostraEmpresa());
         addLine(QStringLiteral("S"), 1, QVariant(), QDate(2025, 1, 1), QTime(10, 0), 1, 1, 7);
-        QCOMPARE(ledger().proximoMovimento(), 8);
+        QCOMPARE(lookup().proximoMovimento(), 8);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "gui/WindowWiring.h"
 #include "registers/ui/RegisterMenu.h"
+#include "registers/ui/RegisterWindow.h"
+#include "registers/ui/TfrmProdutos.h"
 
 #include <QApplication>
 #include <QKeyEvent>

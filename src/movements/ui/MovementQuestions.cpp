@@ -1,16 +1,24 @@
 #include "MovementQuestions.h"
 
 #include "app/DialogService.h"
-#include "movements/StockLedger.h"
+#include "movements/MovementRules.h"
 
 namespace armavelo {
 
 bool MovementQuestions::ConfereSaldo(double emEstoque, double quantidade, const QString &quantidadeDigitada)
 {
-    const std::optional<QString> question = StockLedger::faltaSaldo(emEstoque, quantidade, quantidadeDigitada);
-    if (!question)
-        return true;
-    return DialogService::instance().question(QStringLiteral("Atenção"), *question, false, MessageIcon::Information);
+    const std::optional<QString> question = MovementRules::faltaSaldo(emEstoque, quantidade, quantidadeDigitada);
+    return !question || Pergunta(*question);
+}
+
+bool MovementQuestions::ConfereSaldo(const EntryCheck &shortage)
+{
+    return Pergunta(shortage.text);
+}
+
+bool MovementQuestions::Pergunta(const QString &shortage)
+{
+    return DialogService::instance().question(QStringLiteral("Atenção"), shortage, false, MessageIcon::Information);
 }
 
 bool MovementQuestions::FechaEmDigitacao()

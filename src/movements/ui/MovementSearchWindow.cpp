@@ -1,8 +1,8 @@
 #include "MovementSearchWindow.h"
 
-#include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldFormat.h"
@@ -41,11 +41,7 @@ MovementSearchWindow::MovementSearchWindow(TfrmPrincipal &principal, const char 
     : SearchWindow(principal, objectName, caption, parent), m_opcoes(tipos)
 {
     TDados &dados = principal.dados();
-    try {
-        dados.abre(dados.qrPesqPessoas);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    guarded([&] { dados.abre(dados.qrPesqPessoas); });
     m_pessoa = new LookupCombo(dados.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), this);
     m_pessoa->setObjectName(QString::fromLatin1(partyName));
     m_pessoa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

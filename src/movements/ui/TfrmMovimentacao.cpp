@@ -1,44 +1,39 @@
 #include "TfrmMovimentacao.h"
 
+#include "MovementCompany.h"
 #include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "movements/MovementLookup.h"
+#include "movements/MovementRules.h"
 #include "movements/MovementService.h"
 #include "movements/OrderItems.h"
-#include "movements/StockLedger.h"
 #include "registers/FieldFormat.h"
-#include "registers/ui/CommandToolbar.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QDateEdit>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QStyle>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,26 +45,6 @@ namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 // The type options in their order, with the code each one stores.
 const char *const kTipos[] = {"E", "D", "S"};
-
-using C = RegisterCommand;
-
-QList<CommandButton> comandos()
-{
-    return {
-        {C::Novo, "btNovo", QStringLiteral("&Incluir")},
-        {C::Alterar, "btAltera", QStringLiteral("&Alterar")},
-        {C::Excluir, "btExclui", QStringLiteral("&Excluir")},
-        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar")},
-        {C::Imprimir, "btnImprimir", QStringLiteral("&Imprimir")},
-        {C::Gravar, "btGrava", QStringLiteral("&Gravar")},
-        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar")},
-        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro")},
-        {C::Anterior, "btAnterior", QStringLiteral("An&terior")},
-        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   ")},
-        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo")},
-        {C::Sair, "btFechar", QStringLiteral("&Fechar")},
-    };
-}
 
 QLineEdit *numberEdit(const char *name, QWidget *parent)
 {
@@ -85,17 +60,19 @@ QLineEdit *numberEdit(const char *name, QWidget *parent)
 } // namespace
 
 TfrmMovimentacao::TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent)
-    : QWidget(parent), m_principal(principal),
+    : RecordWindow(parent), m_principal(principal),
       m_movimentacao(std::make_unique<MovementLineBrowser>(principal.dados().Conexao))
 {
     setObjectName(QStringLiteral("frmMovimentacao"));
     setWindowTitle(QStringLiteral("Movimentação de Produtos"));
     trata([this] {
-        m_escolheEmpresa = StockLedger(dados().Conexao).mostraEmpresa();
+        m_escolheEmpresa = MovementLookup(dados().Conexao).mostraEmpresa();
         dados().abre(dados().qryEmpresa);
         dados().abre(dados().qrConfig);
     });
     m_casasPreco = FieldFormat::decimalsOf(dados().MascaraDecimais());
+    // One row taller with the company.
+    setAltura(m_escolheEmpresa ? 260 : 224);
 
     auto *body = new QVBoxLayout(this);
     body->setContentsMargins(0, 0, 0, 0);
@@ -126,66 +103,41 @@ TDados &TfrmMovimentacao::dados() const
 
 QWidget *TfrmMovimentacao::buildToolbar()
 {
-    QToolBar *toolbar = CommandToolbar::build(
-        this, comandos(), [this](RegisterCommand command) { executa(command); }, m_commands);
+    QToolBar *toolbar = barraDeComandos(CommandTables::movimentacao());
     // The preview sits in the print button's drop-down.
     auto *button = toolbar->findChild<QToolButton *>(QStringLiteral("btnImprimir"));
     auto *menu = new QMenu(button);
     QAction *preview = menu->addAction(QStringLiteral("Visualizar"));
     preview->setObjectName(QStringLiteral("Visualizar1"));
-    connect(preview, &QAction::triggered, this, [this] { imprimeProtocolo(true); });
+    connect(preview, &QAction::triggered, this, [this] { imprime(true); });
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
-    m_commands.insert(C::Visualizar, preview);
+    addCommand(WindowCommand::Visualizar, preview);
     return toolbar;
 }
 
-void TfrmMovimentacao::executa(RegisterCommand command)
+void TfrmMovimentacao::primeiro()
 {
-    switch (command) {
-    case C::Novo:
-        btNovoClick();
-        break;
-    case C::Alterar:
-        btAlteraClick();
-        break;
-    case C::Excluir:
-        btExcluiClick();
-        break;
-    case C::Procurar:
-        btPesquisaClick();
-        break;
-    case C::Imprimir:
-        imprimeProtocolo(false);
-        break;
-    case C::Gravar:
-        btGravaClick();
-        break;
-    case C::Cancelar:
-        btCancelaClick();
-        break;
-    case C::Primeiro:
-        m_movimentacao->first();
-        mostra();
-        break;
-    case C::Anterior:
-        m_movimentacao->prior();
-        mostra();
-        break;
-    case C::Proximo:
-        m_movimentacao->next();
-        mostra();
-        break;
-    case C::Ultimo:
-        m_movimentacao->last();
-        mostra();
-        break;
-    case C::Sair:
-        fecha();
-        break;
-    case C::Visualizar:
-        break;
-    }
+    m_movimentacao->first();
+    mostra();
+}
+
+void TfrmMovimentacao::anterior()
+{
+    m_movimentacao->prior();
+    mostra();
+}
+
+void TfrmMovimentacao::proximo()
+{
+    m_movimentacao->next();
+    mostra();
+}
+
+void TfrmMovimentacao::ultimo()
+{
+    m_movimentacao->last();
+    mostra();
 }
 
 LookupCombo *TfrmMovimentacao::lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,
@@ -230,7 +182,7 @@ QWidget *TfrmMovimentacao::buildFields()
     for (int id = 0; id < 3; ++id) {
         auto *option = new QRadioButton(QString::fromUtf8(options[id].second), m_rgTipo);
         option->setObjectName(QString::fromLatin1(options[id].first));
-        option->installEventFilter(this);
+        aoEntrar(option, [this] { tipoRecebeFoco(); });
         m_tipos->addButton(option, id);
         tipos->addWidget(option);
     }
@@ -311,16 +263,12 @@ QWidget *TfrmMovimentacao::buildFields()
     connect(m_codBarra, &QLineEdit::textEdited, this, &TfrmMovimentacao::referenciaDigitada);
     connect(m_produto, &LookupCombo::keyChanged, this, &TfrmMovimentacao::produtoEscolhido);
     connect(m_participante, &LookupCombo::keyChanged, this, &TfrmMovimentacao::participanteEscolhido);
-    for (QObject *field : {static_cast<QObject *>(m_produto), static_cast<QObject *>(m_codBarra)})
-        field->installEventFilter(this);
-    m_aoSair.insert(m_produto, [this] { saiDoProduto(); });
-    m_aoSair.insert(m_codBarra, [this] { saiDaReferencia(); });
+    aoSair(m_produto, [this] { saiDoProduto(); });
+    aoSair(m_codBarra, [this] { saiDaReferencia(); });
     for (QComboBox *combo : {static_cast<QComboBox *>(m_produto), static_cast<QComboBox *>(m_participante),
                              static_cast<QComboBox *>(m_empresa)}) {
-        if (!combo)
-            continue;
-        m_abreAoEntrar << combo;
-        combo->installEventFilter(this);
+        if (combo)
+            abreAoEntrar(combo);
     }
     return m_painel;
 }
@@ -361,7 +309,7 @@ void TfrmMovimentacao::setupKeys()
                     vaiPara(m_codBarra->text().isEmpty() ? static_cast<QWidget *>(m_produto) : m_qtde);
                 });
             } else if (field == m_participante) {
-                KeyHandler::on(target, Qt::Key_Return, [this] { btGravaClick(); });
+                KeyHandler::on(target, Qt::Key_Return, [this] { gravar(); });
             } else {
                 KeyHandler::on(target, Qt::Key_Return, [this, next] { vaiPara(next); });
             }
@@ -397,17 +345,6 @@ void TfrmMovimentacao::vaiPara(QWidget *field)
     field->setFocus(Qt::TabFocusReason);
 }
 
-bool TfrmMovimentacao::trata(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-        return false;
-    }
-}
-
 void TfrmMovimentacao::recarrega()
 {
     trata([this] { m_movimentacao->reload(); });
@@ -419,19 +356,23 @@ void TfrmMovimentacao::mostra()
     aplicaRegra();
 }
 
-void TfrmMovimentacao::aplicaRegra()
+CommandSituation TfrmMovimentacao::situacao() const
 {
     const DatasetState state =
         m_incluir ? DatasetState::Insert : (m_alterar ? DatasetState::Edit : DatasetState::Browse);
-    const RegisterSituation situation{state, m_movimentacao->count(), m_movimentacao->atFirst(),
-                                      m_movimentacao->atLast()};
-    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it) {
-        // Searching needs no row shown.
-        const bool enabled =
-            it.key() == C::Procurar ? state == DatasetState::Browse : RegisterCommandRule::enabled(it.key(), situation);
-        it.value()->setEnabled(enabled);
-    }
-    m_painel->setEnabled(editando());
+    return {state, m_movimentacao->count(), m_movimentacao->atFirst(), m_movimentacao->atLast()};
+}
+
+bool TfrmMovimentacao::habilitado(WindowCommand command, const CommandSituation &situation) const
+{
+    if (command == WindowCommand::Procurar)
+        return situation.state == DatasetState::Browse;
+    return RecordWindow::habilitado(command, situation);
+}
+
+void TfrmMovimentacao::habilitaCampos(bool editando)
+{
+    m_painel->setEnabled(editando);
 }
 
 bool TfrmMovimentacao::localiza(int movimento, int produto)
@@ -547,8 +488,8 @@ double TfrmMovimentacao::numero(const QLineEdit *edit) const
 
 QVariant TfrmMovimentacao::empresa() const
 {
-    return StockLedger::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
-                                         dados().qryEmpresa);
+    return MovementCompany::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
+                                             dados().qryEmpresa);
 }
 
 QString TfrmMovimentacao::nomeUsuario() const
@@ -580,7 +521,7 @@ void TfrmMovimentacao::saiDoProduto()
     const QString t = tipo();
     if (!m_produto->hasChoice() || produtoGravado() || (t != QLatin1String("E") && t != QLatin1String("D")))
         return;
-    const Money preco = StockLedger(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
+    const Money preco = MovementLookup(dados().Conexao).UltimoPrecoEntrada(m_produto->key().toInt(), empresa());
     mostraPreco(preco.toDouble());
 }
 
@@ -665,7 +606,7 @@ void TfrmMovimentacao::pesquisaParticipante()
         m_participante->setKey(m_principal.RetornoPesq.toLongLong());
 }
 
-void TfrmMovimentacao::btNovoClick()
+void TfrmMovimentacao::novo()
 {
     if (editando())
         return;
@@ -678,7 +619,7 @@ void TfrmMovimentacao::btNovoClick()
     m_data->setFocus();
 }
 
-void TfrmMovimentacao::btAlteraClick()
+void TfrmMovimentacao::alterar()
 {
     const MovementLineBrowser::Row *row = m_movimentacao->current();
     if (editando() || !row)
@@ -689,7 +630,7 @@ void TfrmMovimentacao::btAlteraClick()
     m_data->setFocus();
 }
 
-void TfrmMovimentacao::btCancelaClick()
+void TfrmMovimentacao::cancelar()
 {
     if (!editando())
         return;
@@ -726,14 +667,14 @@ SingleMovementEntry TfrmMovimentacao::campos() const
     return e;
 }
 
-void TfrmMovimentacao::btGravaClick()
+bool TfrmMovimentacao::gravar()
 {
     if (!editando())
-        return;
+        return false;
     SingleMovementEntry entry = campos();
     QList<SingleMovementEntry::Check> checks;
-    if (!trata([&] { checks = entry.verifica(StockLedger(dados().Conexao)); }))
-        return;
+    if (!trata([&] { checks = entry.verifica(dados().Conexao); }))
+        return false;
     DialogService &dialogs = DialogService::instance();
     for (const SingleMovementEntry::Check &check : checks) {
         switch (check.kind) {
@@ -745,16 +686,16 @@ void TfrmMovimentacao::btGravaClick()
                 m_data->setFocus();
             else if (check.campo == SingleMovementEntry::Campo::Quantidade)
                 m_qtde->setFocus();
-            return;
+            return false;
         case SingleMovementEntry::Check::Kind::Confirm:
             if (!dialogs.question(kAtencao, check.text, true, MessageIcon::Warning))
-                return;
+                return false;
             break;
         case SingleMovementEntry::Check::Kind::Shortage:
             if (!MovementQuestions::ConfereSaldo(entry.estoque, entry.quantidadeGravada(), entry.quantidadeDigitada)) {
                 m_qtde->setText(FieldFormat::fixed(0.0, 2));
                 m_qtde->setFocus();
-                return;
+                return false;
             }
             break;
         }
@@ -764,7 +705,7 @@ void TfrmMovimentacao::btGravaClick()
     if (m_anterior && entry.empresaId.isNull())
         entry.empresaId = m_anterior->header.empresaId;
     const MovementHeader header =
-        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, StockLedger::MontaUsuario(nomeUsuario()));
+        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, MovementRules::MontaUsuario(nomeUsuario()));
     int movimento = header.id;
     MovementService service(dados().Conexao);
     const bool saved = trata([&] {
@@ -774,7 +715,7 @@ void TfrmMovimentacao::btGravaClick()
             service.alteraMovimento(header, m_anterior->line.produtoId, entry.item());
     });
     if (!saved)
-        return;
+        return false;
     m_incluir = false;
     m_alterar = false;
     m_anterior.reset();
@@ -783,9 +724,10 @@ void TfrmMovimentacao::btGravaClick()
     if (!m_movimentacao->locate(movimento, entry.item().produtoId))
         m_movimentacao->locate(movimento);
     mostra();
+    return true;
 }
 
-void TfrmMovimentacao::btExcluiClick()
+void TfrmMovimentacao::excluir()
 {
     const MovementLineBrowser::Row *row = m_movimentacao->current();
     if (editando() || !row)
@@ -802,7 +744,7 @@ void TfrmMovimentacao::btExcluiClick()
     mostra();
 }
 
-void TfrmMovimentacao::btPesquisaClick()
+void TfrmMovimentacao::procura()
 {
     if (editando())
         return;
@@ -813,7 +755,7 @@ void TfrmMovimentacao::btPesquisaClick()
         localiza(m_principal.RetornoPesq.toInt(), m_principal.RetornoPesq2.toInt());
 }
 
-void TfrmMovimentacao::imprimeProtocolo(bool preview)
+void TfrmMovimentacao::imprime(bool preview)
 {
     if (editando() || !m_movimentacao->current())
         return;
@@ -830,69 +772,12 @@ void TfrmMovimentacao::imprimeProtocolo(bool preview)
     trata([&] { MovementPrinting::protocolo(dados(), valores, preview); });
 }
 
-void TfrmMovimentacao::fecha()
+bool TfrmMovimentacao::fechaEmEdicao()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void TfrmMovimentacao::closeEvent(QCloseEvent *event)
-{
-    if (editando()) {
-        if (!MovementQuestions::FechaEmDigitacao()) {
-            event->ignore();
-            return;
-        }
-        btCancelaClick();
-    }
-    QWidget::closeEvent(event);
-}
-
-void TfrmMovimentacao::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_posicionada)
-        return;
-    m_posicionada = true;
-    // Opens at the top left of the main window's client area, one row taller with the company.
-    const QSize wanted(sizeHint().width(), m_escolheEmpresa ? 260 : 224);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        // A click on a command must leave the focus in the field, as the command buttons take none.
-        sub->setFocusPolicy(Qt::NoFocus);
-        sub->resize(wanted + (sub->size() - size()));
-        sub->move(0, 0);
-    } else {
-        resize(wanted);
-    }
-}
-
-bool TfrmMovimentacao::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && m_aoSair.contains(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only a move to another control of this window leaves the field: another window, a
-        // message box or a drop-down list taking the focus does not.
-        QWidget *now = QApplication::focusWidget();
-        const bool inside = now && now != watched && isAncestorOf(now);
-        if (inside && reason != Qt::PopupFocusReason && editando())
-            trata(m_aoSair.value(watched));
-    } else if (event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (m_abreAoEntrar.contains(watched)) {
-                auto *combo = static_cast<QComboBox *>(watched);
-                QTimer::singleShot(0, combo, [combo] {
-                    if (combo->hasFocus() && combo->isEnabled())
-                        combo->showPopup();
-                });
-            } else if (m_tipos->buttons().contains(qobject_cast<QAbstractButton *>(watched))) {
-                tipoRecebeFoco();
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (!MovementQuestions::FechaEmDigitacao())
+        return false;
+    cancelar();
+    return true;
 }
 
 } // namespace armavelo

@@ -1,21 +1,14 @@
 #pragma once
 
+#include "app/ui/RecordWindow.h"
 #include "movements/MovementLineBrowser.h"
 #include "movements/SingleMovementEntry.h"
-#include "registers/RegisterCommandRule.h"
-
-#include <QHash>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QAction;
 class QButtonGroup;
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +26,7 @@ class TfrmPrincipal;
 // ledger line by line (quotes left out), enters or edits a movement of one line, deletes the
 // line shown and prints its protocol. Every change is written through MovementService, which
 // also recomputes the stock of the products concerned.
-class TfrmMovimentacao : public QWidget
+class TfrmMovimentacao : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -42,7 +35,6 @@ public:
 
     bool incluindo() const { return m_incluir; }
     bool alterando() const { return m_alterar; }
-    bool editando() const { return m_incluir || m_alterar; }
     // The browsing query (qrMovimentacao) and its row shown.
     const MovementLineBrowser &movimentacao() const { return *m_movimentacao; }
     // Shows the line of `produto` in movement `movimento` (what the movement search hands back).
@@ -51,37 +43,40 @@ public:
     QString tipo() const;
 
 public Q_SLOTS:
-    void btNovoClick();
-    void btAlteraClick();
-    void btExcluiClick();
-    void btPesquisaClick();
-    void btGravaClick();
-    void btCancelaClick();
+    void novo() override;
+    void alterar() override;
+    void excluir() override;
+    void procura() override;
     // The protocol of the line shown, on the printer or in the preview.
-    void imprimeProtocolo(bool preview);
-    void fecha();
+    void imprime(bool preview) override;
+    // Stores the movement typed; true when it was stored.
+    bool gravar() override;
+    void cancelar() override;
+    void primeiro() override;
+    void anterior() override;
+    void proximo() override;
+    void ultimo() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    CommandSituation situacao() const override;
+    // Searching needs no line shown.
+    bool habilitado(WindowCommand command, const CommandSituation &situation) const override;
+    void habilitaCampos(bool editando) override;
     // While a movement is being typed (when "&Fechar" is disabled) closing asks first.
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool fechaEmEdicao() override;
 
 private:
     TDados &dados() const;
     QWidget *buildToolbar();
-    void executa(RegisterCommand command);
     QWidget *buildFields();
     void setupKeys();
     LookupCombo *lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,
                         const QString &displayField);
 
     void mostra();
-    void aplicaRegra();
     void preencheCampos();
     void limpaCampos();
     void recarrega();
-    bool trata(const std::function<void()> &action);
 
     void setTipo(const QString &tipo);
     void tipoMudou(const QString &tipo);
@@ -105,7 +100,6 @@ private:
 
     TfrmPrincipal &m_principal;
     std::unique_ptr<MovementLineBrowser> m_movimentacao;
-    QHash<RegisterCommand, QAction *> m_commands;
     bool m_incluir = false;
     bool m_alterar = false;
     // The row being edited, as it was stored.
@@ -132,10 +126,6 @@ private:
     QLineEdit *m_partic = nullptr;
     LookupCombo *m_participante = nullptr;
     QLabel *m_usuario = nullptr;
-
-    QHash<QObject *, std::function<void()>> m_aoSair;
-    QList<QObject *> m_abreAoEntrar;
-    bool m_posicionada = false;
 };
 
 } // namespace armavelo

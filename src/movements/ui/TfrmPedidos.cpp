@@ -1,22 +1,24 @@
 #include "TfrmPedidos.h"
 
+#include "MovementCompany.h"
 #include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
-#include "app/DateRange.h"
 #include "app/DecimalText.h"
 #include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/TDados.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "movements/MovementLookup.h"
+#include "movements/MovementRules.h"
+#include "movements/OrderEntry.h"
 #include "movements/OrderItems.h"
-#include "movements/StockLedger.h"
 #include "registers/FieldFormat.h"
 #include "registers/RegisterDataset.h"
 #include "registers/RegisterDefinition.h"
-#include "registers/ui/CommandToolbar.h"
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
@@ -24,26 +26,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -82,7 +77,7 @@ int chave(const QVariant &key)
 } // namespace
 
 TfrmPedidos::TfrmPedidos(TfrmPrincipal &principal, QWidget *parent)
-    : QWidget(parent), m_principal(principal), m_dados(principal.dados()), m_service(m_dados.Conexao),
+    : RecordWindow(parent), m_principal(principal), m_dados(principal.dados()), m_service(m_dados.Conexao),
       m_cabecalhos(std::make_unique<RegisterDataset>(m_dados.Conexao, cabecalhos()))
 {
     setObjectName(QStringLiteral("frmPedidos"));
@@ -102,90 +97,42 @@ TfrmPedidos::TfrmPedidos(TfrmPrincipal &principal, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(buildToolbar());
+    layout->addWidget(barraDeComandos(CommandTables::pedidos()));
     layout->addWidget(buildHeaderPanel());
     layout->addWidget(buildItemPanel(), 1);
     setKeys();
 
     connect(m_cabecalhos.get(), &RegisterDataset::scrolled, this, [this] {
         mostraCabecalho();
-        aplicaEstado();
+        aplicaRegra();
     });
-    connect(m_cabecalhos.get(), &RegisterDataset::stateChanged, this, [this] { aplicaEstado(); });
+    connect(m_cabecalhos.get(), &RegisterDataset::stateChanged, this, [this] { aplicaRegra(); });
     trata([this] { m_cabecalhos->open(); });
     m_txtQtde->clear();
     m_txtPreco->clear();
-    aplicaEstado();
+    aplicaRegra();
 }
 
 TfrmPedidos::~TfrmPedidos() = default;
 
-QToolBar *TfrmPedidos::buildToolbar()
+void TfrmPedidos::primeiro()
 {
-    using C = RegisterCommand;
-    const QList<CommandButton> commands{
-        {C::Novo, "btNovo", QStringLiteral("&Incluir")},
-        {C::Alterar, "btAltera", QStringLiteral("&Alterar")},
-        {C::Excluir, "btExclui", QStringLiteral("&Excluir")},
-        {C::Procurar, "btPesquisa", QStringLiteral("P&rocurar")},
-        {C::Imprimir, "btImprimir", QStringLiteral("&Imprimir")},
-        {C::Gravar, "btGrava", QStringLiteral("&Gravar")},
-        {C::Cancelar, "btCancela", QStringLiteral("&Cancelar")},
-        {C::Primeiro, "btPrimeiro", QStringLiteral("Pri&meiro")},
-        {C::Anterior, "btAnterior", QStringLiteral("An&terior")},
-        {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   ")},
-        {C::Proximo, "btProximo", QStringLiteral("Pró&ximo")},
-        {C::Sair, "btFechar", QStringLiteral("&Fechar")},
-    };
-    return CommandToolbar::build(
-        this, commands, [this](RegisterCommand command) { executa(command); }, m_commands);
+    m_cabecalhos->first();
 }
 
-void TfrmPedidos::executa(RegisterCommand command)
+void TfrmPedidos::anterior()
 {
-    using C = RegisterCommand;
-    switch (command) {
-    case C::Novo:
-        btNovoClick();
-        break;
-    case C::Alterar:
-        btAlteraClick();
-        break;
-    case C::Excluir:
-        btExcluiClick();
-        break;
-    case C::Procurar:
-        btPesquisaClick();
-        break;
-    case C::Imprimir:
-    case C::Visualizar:
-        btImprimirClick();
-        break;
-    case C::Gravar:
-        btGravaClick();
-        break;
-    case C::Cancelar:
-        btCancelaClick();
-        break;
-    case C::Primeiro:
-        m_cabecalhos->first();
-        break;
-    case C::Anterior:
-        m_cabecalhos->prior();
-        break;
-    case C::Proximo:
-        m_cabecalhos->next();
-        break;
-    case C::Ultimo:
-        m_cabecalhos->last();
-        break;
-    case C::Sair:
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            close();
-        break;
-    }
+    m_cabecalhos->prior();
+}
+
+void TfrmPedidos::proximo()
+{
+    m_cabecalhos->next();
+}
+
+void TfrmPedidos::ultimo()
+{
+    m_cabecalhos->last();
 }
 
 QWidget *TfrmPedidos::buildHeaderPanel()
@@ -346,20 +293,6 @@ QWidget *TfrmPedidos::buildItemPanel()
     return m_plItems;
 }
 
-void TfrmPedidos::navega(QWidget *field, QWidget *previous, QWidget *next)
-{
-    if (next)
-        KeyHandler::on(field, Qt::Key_Return, [next] { next->setFocus(Qt::TabFocusReason); });
-    if (previous)
-        KeyHandler::on(field, Qt::Key_Up, [previous] { previous->setFocus(Qt::BacktabFocusReason); });
-}
-
-void TfrmPedidos::abreAoEntrar(QComboBox *combo)
-{
-    m_dropOnFocus << combo;
-    combo->installEventFilter(this);
-}
-
 void TfrmPedidos::setKeys()
 {
     // Header: date, time, type, party, document, company; Enter in the last field shown saves.
@@ -382,10 +315,10 @@ void TfrmPedidos::setKeys()
         if (m_mostraEmpresa)
             m_lcbEmpresa->setFocus(Qt::TabFocusReason);
         else
-            btGravaClick();
+            gravar();
     });
     navega(m_lcbEmpresa, m_txtDocumento, nullptr);
-    KeyHandler::on(m_lcbEmpresa, Qt::Key_Return, [this] { btGravaClick(); });
+    KeyHandler::on(m_lcbEmpresa, Qt::Key_Return, [this] { gravar(); });
     setTabOrder(m_txtData, m_txtHora);
     setTabOrder(m_txtHora, primeiroTipo);
     setTabOrder(primeiroTipo, m_lcbCliente);
@@ -440,69 +373,16 @@ void TfrmPedidos::setKeys()
     abreAoEntrar(m_lcbCliente);
     abreAoEntrar(m_lcbEmpresa);
     abreAoEntrar(m_lcbProduto);
-    m_txtCodBarra->installEventFilter(this);
+    // Leaving the product (or its reference) for another field, not for its own list.
+    aoSairDoGrupo({m_lcbProduto, m_txtCodBarra}, [this] { sugerePrecoEntrada(); });
 }
 
-bool TfrmPedidos::eventFilter(QObject *watched, QEvent *event)
+bool TfrmPedidos::fechaEmEdicao()
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_lcbProduto || watched == m_txtCodBarra)) {
-        // Leaving the product (or its reference) for another field of this window, not for its own
-        // list, another window or a message box.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        QWidget *now = QApplication::focusWidget();
-        const bool inside = now && isAncestorOf(now) && now != m_lcbProduto && now != m_txtCodBarra;
-        if (inside && reason != Qt::PopupFocusReason)
-            sugerePrecoEntrada();
-    }
-    if (event->type() == QEvent::FocusIn && m_dropOnFocus.contains(watched)) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            auto *combo = static_cast<QComboBox *>(watched);
-            QTimer::singleShot(0, combo, [combo] {
-                if (combo->hasFocus() && combo->isEnabled())
-                    combo->showPopup();
-            });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TfrmPedidos::closeEvent(QCloseEvent *event)
-{
-    if ((m_incluir || m_alterar)) {
-        if (!MovementQuestions::FechaEmDigitacao()) {
-            event->ignore();
-            return;
-        }
-        btCancelaClick();
-    }
-    QWidget::closeEvent(event);
-}
-
-void TfrmPedidos::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Opens at the top left of the main window's client area.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        // The command buttons take no focus, so a click leaves it in the field.
-        sub->setFocusPolicy(Qt::NoFocus);
-        sub->resize(sizeHint() + (sub->size() - size()));
-        sub->move(0, 0);
-    }
-}
-
-bool TfrmPedidos::trata(const std::function<void()> &action)
-{
-    try {
-        action();
-        return true;
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    if (!MovementQuestions::FechaEmDigitacao())
         return false;
-    }
+    cancelar();
+    return true;
 }
 
 int TfrmPedidos::movimento() const
@@ -510,15 +390,16 @@ int TfrmPedidos::movimento() const
     return chave(m_cabecalhos->key());
 }
 
-void TfrmPedidos::aplicaEstado()
+CommandSituation TfrmPedidos::situacao() const
 {
     const DatasetState state = m_incluir ? DatasetState::Insert : m_alterar ? DatasetState::Edit : DatasetState::Browse;
-    const RegisterSituation situation{state, m_cabecalhos->rowCount(), m_cabecalhos->atFirst(), m_cabecalhos->atLast()};
-    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
-        it.value()->setEnabled(RegisterCommandRule::enabled(it.key(), situation));
-    const bool editing = RegisterCommandRule::panelEnabled(situation);
-    m_plPrinc->setEnabled(editing);
-    m_plItems->setEnabled(!editing);
+    return {state, m_cabecalhos->rowCount(), m_cabecalhos->atFirst(), m_cabecalhos->atLast()};
+}
+
+void TfrmPedidos::habilitaCampos(bool editando)
+{
+    m_plPrinc->setEnabled(editando);
+    m_plItems->setEnabled(!editando);
 }
 
 QString TfrmPedidos::tipo() const
@@ -621,13 +502,13 @@ void TfrmPedidos::CarregaItens()
     m_total->setText(QStringLiteral("Total : ") + DisplayFormat::groupedNumber(OrderItems::total(itens), 2));
 }
 
-void TfrmPedidos::btNovoClick()
+void TfrmPedidos::novo()
 {
     if (m_incluir || m_alterar)
         return;
     limpaItem();
     m_incluir = true;
-    aplicaEstado();
+    aplicaRegra();
     CarregaItens();
     setTipo(QStringLiteral("E"));
     m_lcbCliente->clearChoice();
@@ -639,105 +520,101 @@ void TfrmPedidos::btNovoClick()
     m_txtData->setFocus();
 }
 
-void TfrmPedidos::btAlteraClick()
+void TfrmPedidos::alterar()
 {
     if (m_incluir || m_alterar || m_cabecalhos->isEmpty())
         return;
     limpaItem();
     m_alterar = true;
-    aplicaEstado();
+    aplicaRegra();
     m_txtData->setFocus();
 }
 
-void TfrmPedidos::btCancelaClick()
+void TfrmPedidos::cancelar()
 {
     m_incluir = false;
     m_alterar = false;
-    aplicaEstado();
+    aplicaRegra();
     mostraCabecalho();
 }
 
-void TfrmPedidos::btGravaClick()
+bool TfrmPedidos::gravar()
 {
     if (!m_incluir && !m_alterar)
-        return;
-    DialogService &dialogs = DialogService::instance();
-    // A movement of any type names its party, also an entry whose label reads "Fornecedor".
-    if (chave(m_lcbCliente->key()) <= 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira o cliente."));
-        m_lcbCliente->setFocus();
-        return;
-    }
-    if (m_mostraEmpresa && chave(m_lcbEmpresa->key()) <= 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a empresa."));
-        m_lcbEmpresa->setFocus();
-        return;
-    }
+        return false;
     MovementHeader header;
     header.id = m_incluir ? 0 : movimento();
-    header.empresaId = StockLedger::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
+    header.empresaId = MovementCompany::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
     header.data = m_txtData->value();
-    std::optional<MovementHeader> before;
-    if (m_alterar && !trata([&] { before = m_service.cabecalho(header.id); }))
-        return;
-    // A stored date the field cannot show is kept while the field is left as it came; a date
-    // typed anew must lie in the accepted range.
-    if (before && header.data == DateField::shown(before->data))
-        header.data = before->data;
-    if (!before || header.data != before->data) {
-        if (const QString problem = DateRange::problem(header.data); !problem.isEmpty()) {
-            dialogs.warning(QStringLiteral("Atenção"), problem);
-            m_txtData->setFocus();
-            return;
-        }
-    }
     header.hora = m_txtHora->time();
     header.tipo = tipo();
     header.pessoaId = m_lcbCliente->key();
     header.documento = m_txtDocumento->text();
-    header.usuario = StockLedger::MontaUsuario(nomeUsuario());
-    // A saved movement made an exit draws its lines from the stock: each is checked as storing
-    // it would be.
-    if (before && before->tipo != QLatin1String("S") && header.tipo == QLatin1String("S") && !confereSaidas(header.id))
-        return;
+    header.usuario = MovementRules::MontaUsuario(nomeUsuario());
+    std::optional<MovementHeader> before;
+    if (m_alterar && !trata([&] { before = m_service.cabecalho(header.id); }))
+        return false;
+    // A stored date the field cannot show is kept while the field is left as it came.
+    if (before && header.data == DateField::shown(before->data))
+        header.data = before->data;
+    OrderEntry entry(m_dados.Conexao);
+    QList<EntryCheck> checks;
+    if (!trata([&] { checks = entry.verificaCabecalho(header, m_mostraEmpresa, before); }) || !atende(checks, false))
+        return false;
     int id = header.id;
-    const bool saved = trata([&] {
-        if (m_incluir)
-            id = m_service.cria(header);
-        else
-            m_service.alteraCabecalho(header);
-    });
-    if (!saved)
-        return;
+    if (!trata([&] { id = entry.gravaCabecalho(header); }))
+        return false;
     const bool novo = m_incluir;
     m_incluir = false;
     m_alterar = false;
     trata([&] { m_cabecalhos->refresh(id); });
-    aplicaEstado();
+    aplicaRegra();
     // Lines are added next.
     if (novo)
         m_txtCodBarra->setFocus();
+    return true;
 }
 
-bool TfrmPedidos::confereSaidas(int id)
+bool TfrmPedidos::atende(const QList<EntryCheck> &checks, bool focaQuantidade)
 {
-    QList<std::pair<MovementLine, double>> linhas;
-    const bool read = trata([&] {
-        const OrderItems items(m_dados.Conexao);
-        for (const MovementLine &line : m_service.itens(id))
-            linhas.append({line, items.saldoSemALinha(id, line.produtoId)});
-    });
-    if (!read)
-        return false;
-    for (const auto &[line, emEstoque] : std::as_const(linhas)) {
-        if (!MovementQuestions::ConfereSaldo(emEstoque, line.quantidade,
-                                             DisplayFormat::formatNumber(line.quantidade, kQuantidade)))
+    for (const EntryCheck &check : checks) {
+        if (check.kind == EntryCheck::Kind::Refuse) {
+            DialogService::instance().warning(QStringLiteral("Atenção"), check.text);
+            if (QWidget *field = campo(check.campo))
+                field->setFocus();
             return false;
+        }
+        if (!MovementQuestions::ConfereSaldo(check)) {
+            if (focaQuantidade)
+                m_txtQtde->setFocus();
+            return false;
+        }
     }
     return true;
 }
 
-void TfrmPedidos::btExcluiClick()
+QWidget *TfrmPedidos::campo(EntryCheck::Campo campo) const
+{
+    switch (campo) {
+    case EntryCheck::Campo::Data:
+        return m_txtData;
+    case EntryCheck::Campo::Pessoa:
+        return m_lcbCliente;
+    case EntryCheck::Campo::Empresa:
+        return m_lcbEmpresa;
+    case EntryCheck::Campo::Quantidade:
+        return m_txtQtde;
+    case EntryCheck::Campo::Preco:
+        return m_txtPreco;
+    case EntryCheck::Campo::Produto:
+        return m_lcbProduto;
+    case EntryCheck::Campo::Nenhum:
+        break;
+    }
+    return nullptr;
+}
+
+void TfrmPedidos::excluir()
 {
     const int id = movimento();
     if (m_incluir || m_alterar || id <= 0)
@@ -749,7 +626,7 @@ void TfrmPedidos::btExcluiClick()
         trata([this] { m_cabecalhos->refresh(); });
 }
 
-void TfrmPedidos::btPesquisaClick()
+void TfrmPedidos::procura()
 {
     if (m_incluir || m_alterar)
         return;
@@ -769,7 +646,7 @@ void TfrmPedidos::btPesquisaClick()
         trata([&] { m_cabecalhos->refresh(chosen); });
 }
 
-void TfrmPedidos::btImprimirClick()
+void TfrmPedidos::imprime(bool)
 {
     const int id = movimento();
     if (id <= 0)
@@ -810,8 +687,8 @@ void TfrmPedidos::sugerePrecoEntrada()
     std::optional<Money> preco;
     trata([&] {
         const std::optional<MovementHeader> header = m_service.cabecalho(movimento());
-        preco =
-            StockLedger(m_dados.Conexao).UltimoPrecoEntrada(produto.toInt(), header ? header->empresaId : QVariant());
+        preco = MovementLookup(m_dados.Conexao)
+                    .UltimoPrecoEntrada(produto.toInt(), header ? header->empresaId : QVariant());
     });
     if (!preco)
         return;
@@ -852,40 +729,22 @@ void TfrmPedidos::GravaItem()
 {
     if (m_incluir || m_alterar)
         return;
-    DialogService &dialogs = DialogService::instance();
-    const double quantidade = numero(m_txtQtde);
-    if (quantidade == 0) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira a quantidade."));
-        m_txtQtde->setFocus();
+    OrderEntry::Item item;
+    item.produtoId = m_lcbProduto->hasChoice() ? m_lcbProduto->key() : QVariant();
+    item.quantidade = numero(m_txtQtde);
+    item.quantidadeDigitada = m_txtQtde->text();
+    item.preco = numero(m_txtPreco);
+    item.setorId = m_lcbSetor->key();
+    if (m_emEdicao && *m_emEdicao != item.produtoId.toInt())
+        item.substitui = m_emEdicao;
+    MovementHeader header;
+    header.id = movimento();
+    header.tipo = tipo();
+    OrderEntry entry(m_dados.Conexao);
+    QList<EntryCheck> checks;
+    if (!trata([&] { checks = entry.verificaItem(header, item); }) || !atende(checks, true))
         return;
-    }
-    if (!m_lcbProduto->hasChoice()) {
-        dialogs.warning(QStringLiteral("Atenção"), QStringLiteral("Insira um produto."));
-        m_lcbProduto->setFocus();
-        return;
-    }
-    const int id = movimento();
-    const int produto = m_lcbProduto->key().toInt();
-    if (tipo() == QLatin1String("S")) {
-        // The stock the exit may draw on leaves out this movement's own line of the product, which
-        // the new one replaces.
-        double emEstoque = 0;
-        if (!trata([&] { emEstoque = OrderItems(m_dados.Conexao).saldoSemALinha(id, produto); }))
-            return;
-        if (!MovementQuestions::ConfereSaldo(emEstoque, quantidade, m_txtQtde->text())) {
-            m_txtQtde->setFocus();
-            return;
-        }
-    }
-    MovementLine line;
-    line.produtoId = produto;
-    line.quantidade = quantidade;
-    line.preco = numero(m_txtPreco);
-    line.setorId = m_lcbSetor->key();
-    std::optional<int> substitui;
-    if (m_emEdicao && *m_emEdicao != produto)
-        substitui = m_emEdicao;
-    if (!trata([&] { m_service.gravaItem(id, line, substitui); }))
+    if (!trata([&] { entry.gravaItem(header.id, item); }))
         return;
     limpaItem();
     CarregaItens();

@@ -1,24 +1,19 @@
 #pragma once
 
+#include "app/ui/RecordWindow.h"
+#include "movements/EntryCheck.h"
 #include "movements/MovementService.h"
-#include "registers/RegisterCommandRule.h"
-
-#include <QHash>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAction;
 class QButtonGroup;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QTimeEdit;
-class QToolBar;
 
 namespace armavelo {
 
@@ -33,7 +28,7 @@ class TfrmPrincipal;
 // line is written at once through MovementService, which recomputes the stock of its product.
 // A line opened for editing (double click) stays stored until it is written back, so neither
 // closing the window nor moving to another movement midway loses it.
-class TfrmPedidos : public QWidget
+class TfrmPedidos : public RecordWindow
 {
     Q_OBJECT
 public:
@@ -49,33 +44,34 @@ public:
     std::optional<int> itemEmEdicao() const { return m_emEdicao; }
 
 public Q_SLOTS:
-    void btNovoClick();
-    void btAlteraClick();
-    void btExcluiClick();
-    void btPesquisaClick();
-    void btImprimirClick();
-    void btGravaClick();
-    void btCancelaClick();
+    void novo() override;
+    void alterar() override;
+    void excluir() override;
+    void procura() override;
+    // The order sheet, always shown in the preview.
+    void imprime(bool preview) override;
+    // Stores the header (new or changed); true when it was stored.
+    bool gravar() override;
+    void cancelar() override;
+    void primeiro() override;
+    void anterior() override;
+    void proximo() override;
+    void ultimo() override;
     // Stores the line in the item fields for the movement shown.
     void GravaItem();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    CommandSituation situacao() const override;
+    // The header's fields while it is typed, the lines otherwise.
+    void habilitaCampos(bool editando) override;
     // While a movement is being typed (when "&Fechar" is disabled) closing asks first.
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool fechaEmEdicao() override;
 
 private:
-    QToolBar *buildToolbar();
-    void executa(RegisterCommand command);
     QWidget *buildHeaderPanel();
     QWidget *buildItemPanel();
     void setKeys();
-    // Enter moves on to `next`, the Up arrow back to `previous` (either may be null).
-    void navega(QWidget *field, QWidget *previous, QWidget *next);
-    void abreAoEntrar(QComboBox *combo);
 
-    void aplicaEstado();
     void mostraCabecalho();
     void CarregaItens();
     void rgTipoClick();
@@ -90,9 +86,10 @@ private:
     void lvItemsDblClick(int row);
     void lvItemsDelete();
     void limpaItem();
-    // Asks, line by line, about the exits beyond the stock of a saved movement made an exit;
-    // false when the operator says No to one.
-    bool confereSaidas(int id);
+    // Puts OrderEntry's findings to the operator in their order: a refusal is shown with the
+    // cursor on its field, a shortage asked; false when the save stops.
+    bool atende(const QList<EntryCheck> &checks, bool focaQuantidade);
+    QWidget *campo(EntryCheck::Campo campo) const;
     void setPreco(double preco);
 
     void pesquisaPessoa();
@@ -101,18 +98,15 @@ private:
     QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
 
     QString nomeUsuario() const;
-    bool trata(const std::function<void()> &action);
 
     TfrmPrincipal &m_principal;
     TDados &m_dados;
     MovementService m_service;
     std::unique_ptr<RegisterDataset> m_cabecalhos;
-    QHash<RegisterCommand, QAction *> m_commands;
     QString m_mascaraPreco;
     bool m_mostraEmpresa = false;
     bool m_incluir = false;
     bool m_alterar = false;
-    bool m_placed = false;
 
     QWidget *m_plPrinc = nullptr;
     DateField *m_txtData = nullptr;
@@ -144,7 +138,6 @@ private:
     // The product whose price was last suggested or loaded: leaving the field again keeps a price
     // the operator typed since.
     QVariant m_precoPara;
-    QList<QObject *> m_dropOnFocus;
 };
 
 } // namespace armavelo

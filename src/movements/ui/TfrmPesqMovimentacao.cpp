@@ -1,7 +1,7 @@
 #include "TfrmPesqMovimentacao.h"
 
-#include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldFormat.h"
@@ -32,11 +32,7 @@ TfrmPesqMovimentacao::TfrmPesqMovimentacao(TfrmPrincipal &principal, QWidget *pa
                            QStringLiteral("Nota Fiscal / Requisição"), opcoes(), 4, parent)
 {
     TDados &dados = principal.dados();
-    try {
-        dados.abre(dados.qrPesqProdutos);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    guarded([&] { dados.abre(dados.qrPesqProdutos); });
     m_referencia = new QLineEdit(this);
     m_referencia->setObjectName(QStringLiteral("txtRefProd"));
     place(0, 0, QStringLiteral("Referência"), m_referencia);
@@ -100,13 +96,9 @@ void TfrmPesqMovimentacao::referenciaDigitada(const QString &text)
     const QVariant produto = m_produto->key();
     if (!produto.isNull())
         search.produto = produto.toLongLong();
-    try {
-        if (!search.aplicaReferencia(principal().dados().Conexao, text))
-            return;
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    bool found = false;
+    if (!guarded([&] { found = search.aplicaReferencia(principal().dados().Conexao, text); }) || !found)
         return;
-    }
     m_digitando = true;
     if (search.produto)
         m_produto->setKey(*search.produto);

@@ -4,28 +4,18 @@
 #include "app/DialogService.h"
 #include "app/TDados.h"
 #include "app/Transaction.h"
-#include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/FieldError.h"
 #include "registers/RegisterDataset.h"
 #include "shell/ui/TfrmPrincipal.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace armavelo {
 
@@ -37,61 +27,22 @@ QHash<QString, RegisterWindow::PrintHandler> &printHandlers()
     return handlers;
 }
 
+QHash<QString, RegisterWindow::DeleteHandler> &deleteHandlers()
+{
+    static QHash<QString, RegisterWindow::DeleteHandler> handlers;
+    return handlers;
+}
+
 } // namespace
 
 RegisterWindow::RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
                                const QList<CommandButton> &commands, QWidget *parent)
-    : QWidget(parent), m_principal(principal), m_windowClass(windowClass),
+    : RecordWindow(parent), m_principal(principal), m_windowClass(windowClass),
       m_dataset(std::make_unique<RegisterDataset>(principal.dados().Conexao, std::move(definition))),
       m_binder(new FieldBinder(*m_dataset, this)), m_panel(new QWidget(this)), m_grid(new QGridLayout(m_panel)),
       m_body(new QVBoxLayout(this))
 {
-    QToolBar *toolbar = CommandToolbar::build(
-        this, commands,
-        [this](RegisterCommand command) {
-            switch (command) {
-            case RegisterCommand::Novo:
-                novo();
-                break;
-            case RegisterCommand::Alterar:
-                alterar();
-                break;
-            case RegisterCommand::Excluir:
-                excluir();
-                break;
-            case RegisterCommand::Procurar:
-                procura();
-                break;
-            case RegisterCommand::Imprimir:
-                imprimirClick();
-                break;
-            case RegisterCommand::Visualizar:
-                imprime(true);
-                break;
-            case RegisterCommand::Gravar:
-                gravar();
-                break;
-            case RegisterCommand::Cancelar:
-                cancelar();
-                break;
-            case RegisterCommand::Primeiro:
-                m_dataset->first();
-                break;
-            case RegisterCommand::Anterior:
-                m_dataset->prior();
-                break;
-            case RegisterCommand::Proximo:
-                m_dataset->next();
-                break;
-            case RegisterCommand::Ultimo:
-                m_dataset->last();
-                break;
-            case RegisterCommand::Sair:
-                fecha();
-                break;
-            }
-        },
-        m_commands);
+    QToolBar *toolbar = barraDeComandos(commands);
     m_panel->setObjectName(QStringLiteral("pnlCampos"));
     m_grid->setContentsMargins(4, 4, 4, 4);
     m_grid->setVerticalSpacing(4);
@@ -118,6 +69,11 @@ void RegisterWindow::setPrintHandler(const QString &windowClass, PrintHandler ha
     printHandlers().insert(windowClass, std::move(handler));
 }
 
+void RegisterWindow::setDeleteHandler(const QString &windowClass, DeleteHandler handler)
+{
+    deleteHandlers().insert(windowClass, std::move(handler));
+}
+
 TDados &RegisterWindow::dados() const
 {
     return m_principal.dados();
@@ -128,24 +84,14 @@ void RegisterWindow::abre()
     trata([this] { m_dataset->open(); });
 }
 
-bool RegisterWindow::trata(const std::function<void()> &action)
+CommandSituation RegisterWindow::situacao() const
 {
-    try {
-        action();
-        return true;
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-        return false;
-    }
+    return {m_dataset->state(), m_dataset->rowCount(), m_dataset->atFirst(), m_dataset->atLast()};
 }
 
-void RegisterWindow::aplicaRegra()
+void RegisterWindow::habilitaCampos(bool editando)
 {
-    const RegisterSituation situation{m_dataset->state(), m_dataset->rowCount(), m_dataset->atFirst(),
-                                      m_dataset->atLast()};
-    for (auto it = m_commands.constBegin(); it != m_commands.constEnd(); ++it)
-        it.value()->setEnabled(RegisterCommandRule::enabled(it.key(), situation));
-    m_panel->setEnabled(RegisterCommandRule::panelEnabled(situation));
+    m_panel->setEnabled(editando);
 }
 
 void RegisterWindow::atualizaListas()
@@ -158,20 +104,40 @@ void RegisterWindow::novo()
     if (!trata([this] { m_dataset->append(); }))
         return;
     depoisDeIncluir();
-    if (m_firstField)
-        m_firstField->setFocus();
+    if (focoInicial())
+        focoInicial()->setFocus();
 }
 
 void RegisterWindow::alterar()
 {
     m_dataset->edit();
-    if (m_firstField)
-        m_firstField->setFocus();
+    if (focoInicial())
+        focoInicial()->setFocus();
 }
 
 void RegisterWindow::cancelar()
 {
     m_dataset->cancel();
+}
+
+void RegisterWindow::primeiro()
+{
+    m_dataset->first();
+}
+
+void RegisterWindow::anterior()
+{
+    m_dataset->prior();
+}
+
+void RegisterWindow::proximo()
+{
+    m_dataset->next();
+}
+
+void RegisterWindow::ultimo()
+{
+    m_dataset->last();
 }
 
 void RegisterWindow::excluir()
@@ -184,25 +150,28 @@ void RegisterWindow::excluir()
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
     // The deletion and what follows from it (a company's products recomputed) are one change.
-    std::optional<Transaction> transaction;
-    try {
-        transaction.emplace(dados().Conexao);
-        antesDeExcluir();
+    bool removed = false;
+    const auto remove = [&] {
         m_dataset->remove();
-    } catch (const DatabaseError &e) {
-        transaction.reset();
-        if (d.deleteRefused.isEmpty())
-            DialogService::instance().error(QStringLiteral("Erro"), e.message());
-        else
-            DialogService::instance().error(d.deleteCaption, d.deleteRefused);
-        return;
-    }
+        removed = true;
+    };
     try {
-        depoisDeExcluir();
-        transaction->commit();
+        if (const DeleteHandler handler = deleteHandlers().value(m_windowClass)) {
+            handler(dados().Conexao, m_dataset->key(), remove);
+        } else {
+            Transaction transaction(dados().Conexao);
+            remove();
+            transaction.commit();
+        }
     } catch (const DatabaseError &e) {
-        transaction.reset();
+        if (!removed && !d.deleteRefused.isEmpty()) {
+            DialogService::instance().error(d.deleteCaption, d.deleteRefused);
+            return;
+        }
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
+        if (!removed)
+            return;
+        // The row was read away before what followed it failed and rolled it back.
         m_dataset->refresh(m_dataset->key());
     }
     atualizaListas();
@@ -256,46 +225,15 @@ void RegisterWindow::imprime(bool preview)
                                           QStringLiteral("Esta função ainda não está disponível nesta versão."));
 }
 
-void RegisterWindow::fecha()
+bool RegisterWindow::fechaEmEdicao()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-void RegisterWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_dataset->isEditing()) {
-        if (m_dataset->definition().refusesToCloseWhileEditing) {
-            DialogService::instance().warning(QStringLiteral("Atenção"),
-                                              QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
-            event->ignore();
-            return;
-        }
-        m_dataset->cancel();
+    if (m_dataset->definition().refusesToCloseWhileEditing) {
+        DialogService::instance().warning(QStringLiteral("Atenção"),
+                                          QStringLiteral("É necessário salvar o cadastro antes de fechar!!"));
+        return false;
     }
-    event->accept();
-}
-
-void RegisterWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Opens at the top left of the main window's client area.
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    const QSize wanted(sizeHint().width(), m_height > 0 ? m_height : sizeHint().height());
-    if (sub) {
-        // A click on a command must leave the focus in the field, as the command buttons take none.
-        sub->setFocusPolicy(Qt::NoFocus);
-        const QSize frame = sub->size() - size();
-        sub->resize(wanted + frame);
-        sub->move(0, 0);
-    } else {
-        resize(wanted);
-    }
+    m_dataset->cancel();
+    return true;
 }
 
 QLabel *RegisterWindow::label(const QString &text)
@@ -381,61 +319,6 @@ LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, cons
     place(row, pair, m_dataset->definition().label(column), combo, span);
     m_binder->lookup(combo, column);
     return combo;
-}
-
-void RegisterWindow::setOrdemCampos(const QList<QWidget *> &fields)
-{
-    for (int i = 0; i < fields.size(); ++i) {
-        QWidget *field = fields.at(i);
-        if (i + 1 < fields.size()) {
-            QWidget *nextField = fields.at(i + 1);
-            // As Tab does: a plain field's text is selected, a masked one starts at its first blank.
-            KeyHandler::on(field, Qt::Key_Return, [nextField] { nextField->setFocus(Qt::TabFocusReason); });
-        } else {
-            KeyHandler::on(field, Qt::Key_Return, [this] { gravar(); });
-        }
-        if (i > 0) {
-            QWidget *previousField = fields.at(i - 1);
-            KeyHandler::on(field, Qt::Key_Up, [previousField] { previousField->setFocus(Qt::BacktabFocusReason); });
-        }
-    }
-}
-
-void RegisterWindow::aoSair(QWidget *field, std::function<void()> check)
-{
-    m_leaveChecks.insert(field, std::move(check));
-    field->installEventFilter(this);
-}
-
-void RegisterWindow::abreAoEntrar(QComboBox *combo)
-{
-    m_dropOnFocus << combo;
-    combo->installEventFilter(this);
-}
-
-bool RegisterWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && m_leaveChecks.contains(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // Only a move to another control of this window leaves the field: another window, a message
-        // box or a pop-up taking the focus does not.
-        QWidget *now = QApplication::focusWidget();
-        const bool inside = now && now != watched && isAncestorOf(now);
-        if (inside && reason != Qt::PopupFocusReason && m_dataset->isEditing()) {
-            const auto check = m_leaveChecks.value(watched);
-            trata(check);
-        }
-    } else if (event->type() == QEvent::FocusIn && m_dropOnFocus.contains(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            auto *combo = static_cast<QComboBox *>(watched);
-            QTimer::singleShot(0, combo, [combo] {
-                if (combo->hasFocus() && combo->isEnabled())
-                    combo->showPopup();
-            });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace armavelo

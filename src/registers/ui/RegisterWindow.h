@@ -1,18 +1,12 @@
 #pragma once
 
-#include "CommandToolbar.h"
-#include "registers/RegisterCommandRule.h"
+#include "app/ui/RecordWindow.h"
 #include "registers/RegisterDefinition.h"
-
-#include <QHash>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -21,22 +15,27 @@ class QVBoxLayout;
 
 namespace armavelo {
 
+class Database;
+
 class FieldBinder;
 class LookupCombo;
 class RegisterDataset;
 class TDados;
 class TfrmPrincipal;
 
-// The window every register is: a toolbar built from its command table, a field panel bound to a
-// row-buffer dataset, navigation, the shared enabling rule, the closing guard, Enter and Up-arrow
-// movement between fields, and the re-reading of the data module's shared lists after a save or
+// The window every register is: a record window (its command table, the shared enabling rule,
+// the closing guard, Enter and Up-arrow movement) over a field panel bound to a row-buffer
+// dataset, with navigation and the re-reading of the data module's shared lists after a save or
 // a deletion. A register adds its own fields (with the add... helpers) and its own checks through
 // the virtual hooks.
-class RegisterWindow : public QWidget
+class RegisterWindow : public RecordWindow
 {
     Q_OBJECT
 public:
     using PrintHandler = std::function<void(RegisterWindow &window, bool preview)>;
+    // Deletes a record whose deletion changes more than its own row: `remove` deletes the row, the
+    // handler runs it with what follows from it as one change (throwing DatabaseError).
+    using DeleteHandler = std::function<void(Database &db, const QVariant &key, const std::function<void()> &remove)>;
 
     RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
                    const QList<CommandButton> &commands, QWidget *parent = nullptr);
@@ -44,42 +43,42 @@ public:
 
     // The printouts are attached from outside: the report code registers one per window class.
     static void setPrintHandler(const QString &windowClass, PrintHandler handler);
+    // Installed from above too (a company's deletion recomputes the stock of what it moved);
+    // without one, the row alone is deleted.
+    static void setDeleteHandler(const QString &windowClass, DeleteHandler handler);
 
     QString windowClass() const { return m_windowClass; }
     RegisterDataset &dataset() const { return *m_dataset; }
     FieldBinder &binder() const { return *m_binder; }
     TfrmPrincipal &principal() const { return m_principal; }
     TDados &dados() const;
-    QAction *command(RegisterCommand command) const { return m_commands.value(command); }
     QWidget *pnlCampos() const { return m_panel; }
     // Places a labelled control in the field panel's grid at (row, pair), each pair being two
     // grid columns (label and control).
     void place(int row, int pair, const QString &label, QWidget *control, int span = 1);
 
 public Q_SLOTS:
-    void novo();
-    void alterar();
-    void excluir();
-    void procura();
-    void imprime(bool preview);
+    void novo() override;
+    void alterar() override;
+    void excluir() override;
+    void procura() override;
+    void imprime(bool preview) override;
     // Runs the register's own checks and saves; true when the row was stored.
-    bool gravar();
-    void cancelar();
-    // Closes the window (its MDI frame too).
-    void fecha();
+    bool gravar() override;
+    void cancelar() override;
+    void primeiro() override;
+    void anterior() override;
+    void proximo() override;
+    void ultimo() override;
 
 protected:
     // Own checks before saving; false stops the save (the check has told the user).
     virtual bool antesDeGravar() { return true; }
     virtual void depoisDeIncluir() {}
-    // Around a confirmed deletion of the current row (after: only when the database took it).
-    virtual void antesDeExcluir() {}
-    virtual void depoisDeExcluir() {}
     // After every move to another row and every change of state.
     virtual void depoisDeMover() {}
     // Opens the register's search and returns the chosen key (null for none).
     virtual QVariant procurar() { return QVariant(); }
-    virtual void imprimirClick() { imprime(false); }
 
     // Field helpers: a label (the column's label) and a control bound to `column`, placed as
     // place() does.
@@ -96,29 +95,18 @@ protected:
     QGridLayout *grid() const { return m_grid; }
     QVBoxLayout *body() const { return m_body; }
 
-    // Enter moves to the next field (in the last one it saves), the Up arrow to the previous one.
-    void setOrdemCampos(const QList<QWidget *> &fields);
-    void setFocoInicial(QWidget *field) { m_firstField = field; }
-    // Runs `check` when the user leaves `field` (not when another window takes the focus).
-    void aoSair(QWidget *field, std::function<void()> check);
-    // Opens a drop-down as soon as it receives the focus.
-    void abreAoEntrar(QComboBox *combo);
-    // The window's height when it opens (0: its natural height).
-    void setAltura(int height) { m_height = height; }
     // Opens a search window modally (a fresh one each time) and returns the key it handed back
     // through the main window's RetornoPesq, null for none.
     QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
     // Reads the rows (after the register built its fields).
     void abre();
-    // Runs `action`, showing a database error with the engine's message; false when one came.
-    bool trata(const std::function<void()> &action);
 
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    CommandSituation situacao() const override;
+    void habilitaCampos(bool editando) override;
+    // A register that must be saved before it closes refuses; the others give the row up.
+    bool fechaEmEdicao() override;
 
 private:
-    void aplicaRegra();
     void atualizaListas();
     QLabel *label(const QString &text);
 
@@ -126,15 +114,9 @@ private:
     QString m_windowClass;
     std::unique_ptr<RegisterDataset> m_dataset;
     FieldBinder *m_binder;
-    QHash<RegisterCommand, QAction *> m_commands;
     QWidget *m_panel;
     QGridLayout *m_grid;
     QVBoxLayout *m_body;
-    QWidget *m_firstField = nullptr;
-    QHash<QObject *, std::function<void()>> m_leaveChecks;
-    QList<QObject *> m_dropOnFocus;
-    int m_height = 0;
-    bool m_placed = false;
 };
 
 } // namespace armavelo

@@ -1,8 +1,8 @@
 #include "SearchWindow.h"
 
-#include "app/DialogService.h"
 #include "app/SqlStatement.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "shell/ui/TfrmPrincipal.h"
 
@@ -97,12 +97,8 @@ void SearchWindow::pesquisa()
 {
     if (!filtrosValidos())
         return;
-    try {
-        m_model->load(m_principal.dados().Conexao, composicao());
-    } catch (const DatabaseError &e) {
+    if (!guarded([this] { m_model->load(m_principal.dados().Conexao, composicao()); }))
         m_model->clear();
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }

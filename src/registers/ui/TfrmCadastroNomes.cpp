@@ -1,6 +1,6 @@
 #include "TfrmCadastroNomes.h"
 
-#include "CommandTables.h"
+#include "app/ui/CommandTables.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QLineEdit>

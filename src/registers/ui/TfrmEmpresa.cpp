@@ -1,13 +1,11 @@
 #include "TfrmEmpresa.h"
 
-#include "movements/StockLedger.h"
-
-#include "CommandTables.h"
 #include "FieldBinder.h"
 #include "TaxpayerField.h"
 #include "TfrmPesqEmp.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/LookupCombo.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
@@ -114,19 +112,6 @@ bool TfrmEmpresa::antesDeGravar()
 {
     // The number is always checked here, also when its field still has the focus.
     return verificaCNPJ();
-}
-
-void TfrmEmpresa::antesDeExcluir()
-{
-    m_produtosMovimentados =
-        StockLedger(dados().Conexao).produtosMovimentados(dataset().value(QStringLiteral("Empresa_ID")));
-}
-
-void TfrmEmpresa::depoisDeExcluir()
-{
-    // The deletion took the company's movements with it; the stock follows the history left.
-    StockLedger(dados().Conexao).RecalculaSaldos(m_produtosMovimentados);
-    m_produtosMovimentados.clear();
 }
 
 void TfrmEmpresa::depoisDeMover()

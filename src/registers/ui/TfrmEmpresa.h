@@ -25,8 +25,6 @@ public Q_SLOTS:
 protected:
     bool antesDeGravar() override;
     void depoisDeMover() override;
-    void antesDeExcluir() override;
-    void depoisDeExcluir() override;
     QVariant procurar() override;
 
 private:
@@ -35,8 +33,6 @@ private:
     QLineEdit *m_cnpj;
     QLabel *m_logo;
     bool m_campoValido = true;
-    // Products the deleted company moved: their balances change with its movements gone.
-    QList<int> m_produtosMovimentados;
 };
 
 } // namespace armavelo

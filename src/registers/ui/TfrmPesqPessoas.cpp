@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "registers/FieldFormat.h"
 #include "registers/PersonSearch.h"
 #include "registers/TaxpayerNumber.h"
@@ -46,11 +47,7 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     cidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cidade->setMinimumContentsLength(20);
     TDados &dados = principal.dados();
-    try {
-        dados.abre(dados.qrPesqCidades);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    guarded([&] { dados.abre(dados.qrPesqCidades); });
     cidade->setModel(dados.qrPesqCidades);
     cidade->setModelColumn(1);
     cidade->setCurrentIndex(-1);

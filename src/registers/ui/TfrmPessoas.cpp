@@ -1,6 +1,6 @@
 #include "TfrmPessoas.h"
 
-#include "CommandTables.h"
+#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "TaxpayerField.h"
 #include "TfrmPesqPessoas.h"

@@ -1,6 +1,6 @@
 #include "TfrmProdutos.h"
 
-#include "CommandTables.h"
+#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "RecordTableModel.h"
 #include "TfrmPesqProd.h"
@@ -36,7 +36,18 @@ QString twoPlaces(const QVariant &v)
     return FieldFormat::fixed(v, 2);
 }
 
+QString &estoquePorEmpresaSql()
+{
+    static QString sql;
+    return sql;
+}
+
 } // namespace
+
+void TfrmProdutos::setEstoquePorEmpresa(const QString &sql)
+{
+    estoquePorEmpresaSql() = sql;
+}
 
 TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     : RegisterWindow(principal, QStringLiteral("TfrmProdutos"), RegisterDefinition::produtos(),
@@ -138,10 +149,10 @@ void TfrmProdutos::depoisDeMover()
     if (!dataset().isEditing())
         m_pacote->setText(
             ProductRules::textoDoPacote(dataset().value(kQuantidade), dataset().value(kQtdPacote), m_pacote->text()));
-    if (!m_estoque->isHidden()) {
+    if (!m_estoque->isHidden() && !estoquePorEmpresaSql().isEmpty()) {
         const QVariant produto = dataset().key();
         trata([&] {
-            m_estoqueModel->load(dados().Conexao, ProductRules::estoquePorEmpresaSql(),
+            m_estoqueModel->load(dados().Conexao, estoquePorEmpresaSql(),
                                  {{QStringLiteral("Prod"), produto.isNull() ? QVariant(0) : produto}});
         });
     }

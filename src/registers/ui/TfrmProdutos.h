@@ -18,6 +18,11 @@ class TfrmProdutos : public RegisterWindow
 public:
     explicit TfrmProdutos(TfrmPrincipal &principal, QWidget *parent = nullptr);
 
+    // The statement of the stock per company (parameter :Prod), counted from the movements, which
+    // the registers do not read themselves: installed from above (CompanyStock). Without one the
+    // list stays empty.
+    static void setEstoquePorEmpresa(const QString &sql);
+
     QLineEdit *txtPacote() const { return m_pacote; }
     QGroupBox *gbEstoque() const { return m_estoque; }
     RecordTableModel *estoquePorEmpresa() const { return m_estoqueModel; }

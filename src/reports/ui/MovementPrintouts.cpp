@@ -2,25 +2,11 @@
 
 #include "PrintoutCompany.h"
 #include "ReportViewer.h"
-#include "app/DatabaseError.h"
-#include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "reports/OrderSheetReport.h"
 
 namespace armavelo::reports {
-
-namespace {
-
-template <typename Run> void guarded(Run run)
-{
-    try {
-        run();
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
-}
-
-} // namespace
 
 void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &valores, bool preview)
 {

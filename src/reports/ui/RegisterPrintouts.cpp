@@ -3,9 +3,9 @@
 #include "PrintoutCompany.h"
 #include "ReportViewer.h"
 #include "TfrmOrdemImpPessoas.h"
-#include "app/DatabaseError.h"
 #include "app/DialogService.h"
 #include "app/TDados.h"
+#include "app/ui/GuardedCall.h"
 #include "reports/NameListReport.h"
 #include "reports/ProductListReport.h"
 
@@ -19,15 +19,6 @@ void send(const ReportDocument &document, bool preview)
         ReportViewer::preview(document);
     else
         ReportViewer::print(document);
-}
-
-template <typename Run> void guarded(Run run)
-{
-    try {
-        run();
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
 }
 
 } // namespace

@@ -10,8 +10,7 @@
 namespace armavelo {
 
 QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &buttons,
-                                const std::function<void(RegisterCommand)> &run,
-                                QHash<RegisterCommand, QAction *> &actions)
+                                const std::function<void(WindowCommand)> &run, QHash<WindowCommand, QAction *> &actions)
 {
     auto *toolbar = new QToolBar(owner);
     toolbar->setObjectName(QStringLiteral("ToolBar1"));
@@ -31,34 +30,34 @@ QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &butt
     return toolbar;
 }
 
-QStyle::StandardPixmap CommandToolbar::icon(RegisterCommand command)
+QStyle::StandardPixmap CommandToolbar::icon(WindowCommand command)
 {
     switch (command) {
-    case RegisterCommand::Novo:
+    case WindowCommand::Novo:
         return QStyle::SP_FileIcon;
-    case RegisterCommand::Alterar:
+    case WindowCommand::Alterar:
         return QStyle::SP_FileDialogDetailedView;
-    case RegisterCommand::Excluir:
+    case WindowCommand::Excluir:
         return QStyle::SP_TrashIcon;
-    case RegisterCommand::Procurar:
+    case WindowCommand::Procurar:
         return QStyle::SP_FileDialogContentsView;
-    case RegisterCommand::Imprimir:
+    case WindowCommand::Imprimir:
         return QStyle::SP_DriveFDIcon;
-    case RegisterCommand::Visualizar:
+    case WindowCommand::Visualizar:
         return QStyle::SP_FileDialogInfoView;
-    case RegisterCommand::Gravar:
+    case WindowCommand::Gravar:
         return QStyle::SP_DialogSaveButton;
-    case RegisterCommand::Cancelar:
+    case WindowCommand::Cancelar:
         return QStyle::SP_DialogCancelButton;
-    case RegisterCommand::Primeiro:
+    case WindowCommand::Primeiro:
         return QStyle::SP_MediaSkipBackward;
-    case RegisterCommand::Anterior:
+    case WindowCommand::Anterior:
         return QStyle::SP_MediaSeekBackward;
-    case RegisterCommand::Proximo:
+    case WindowCommand::Proximo:
         return QStyle::SP_MediaSeekForward;
-    case RegisterCommand::Ultimo:
+    case WindowCommand::Ultimo:
         return QStyle::SP_MediaSkipForward;
-    case RegisterCommand::Sair:
+    case WindowCommand::Sair:
         return QStyle::SP_DialogCloseButton;
     }
     return QStyle::SP_CustomBase;

@@ -4,7 +4,7 @@ namespace armavelo {
 
 namespace {
 
-using C = RegisterCommand;
+using C = WindowCommand;
 
 QList<CommandButton> navigation()
 {
@@ -14,8 +14,16 @@ QList<CommandButton> navigation()
             {C::Ultimo, "btUltimo", QStringLiteral(" Ú&ltimo   ")}};
 }
 
+// The movement windows keep Último before Próximo.
+QList<CommandButton> movementNavigation()
+{
+    const QList<CommandButton> n = navigation();
+    return {n.at(0), n.at(1), n.at(3), n.at(2)};
+}
+
 // Incluir, Alterar, Excluir, Procurar, then the printing commands, Gravar, Cancelar, the
-// navigation and Fechar: the toolbar of the registers other than products.
+// navigation and Fechar: the toolbar of the registers other than products and of the movement
+// windows.
 QList<CommandButton> withFechar(const QList<CommandButton> &printing, const QList<CommandButton> &moves)
 {
     QList<CommandButton> t{{C::Novo, "btNovo", QStringLiteral("&Incluir")},
@@ -67,6 +75,16 @@ QList<CommandButton> CommandTables::nomes()
                        {C::Ultimo, "btUltimo", QStringLiteral("Último"), QStringLiteral("Último")},
                        {C::Anterior, "btAnterior", QStringLiteral("Anterior"), QStringLiteral("Anterior")},
                        {C::Proximo, "btProximo", QStringLiteral("Próximo"), QStringLiteral("Próximo")}});
+}
+
+QList<CommandButton> CommandTables::pedidos()
+{
+    return withFechar({{C::Imprimir, "btImprimir", QStringLiteral("&Imprimir")}}, movementNavigation());
+}
+
+QList<CommandButton> CommandTables::movimentacao()
+{
+    return withFechar({{C::Imprimir, "btnImprimir", QStringLiteral("&Imprimir")}}, movementNavigation());
 }
 
 } // namespace armavelo

@@ -1,4 +1,4 @@
-#include "registers/RegisterCommandRule.h"
+#include "app/CommandRule.h"
 
 #include <QTest>
 
@@ -6,7 +6,7 @@ using namespace armavelo;
 
 Q_DECLARE_METATYPE(armavelo::DatasetState)
 
-class TstRegisterRule : public QObject
+class TstCommandRule : public QObject
 {
     Q_OBJECT
 
@@ -37,8 +37,8 @@ private Q_SLOTS:
         QFETCH(bool, atFirst);
         QFETCH(bool, atLast);
         QFETCH(QString, expected);
-        const RegisterSituation s{state, rows, atFirst, atLast};
-        using C = RegisterCommand;
+        const CommandSituation s{state, rows, atFirst, atLast};
+        using C = WindowCommand;
         const QList<QList<C>> groups{{C::Novo, C::Sair},
                                      {C::Alterar, C::Excluir, C::Procurar, C::Imprimir, C::Visualizar},
                                      {C::Gravar, C::Cancelar},
@@ -46,11 +46,11 @@ private Q_SLOTS:
                                      {C::Proximo, C::Ultimo}};
         for (int g = 0; g < groups.size(); ++g) {
             for (C command : groups.at(g))
-                QCOMPARE(RegisterCommandRule::enabled(command, s), expected.at(g) == QLatin1Char('1'));
+                QCOMPARE(CommandRule::enabled(command, s), expected.at(g) == QLatin1Char('1'));
         }
-        QCOMPARE(RegisterCommandRule::panelEnabled(s), expected.at(5) == QLatin1Char('1'));
+        QCOMPARE(CommandRule::panelEnabled(s), expected.at(5) == QLatin1Char('1'));
     }
 };
 
-QTEST_GUILESS_MAIN(TstRegisterRule)
-#include "tst_register_rule.moc"
+QTEST_GUILESS_MAIN(TstCommandRule)
+#include "tst_command_rule.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/RegisterCommandRule.h"
+#include "app/CommandRule.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +18,7 @@ namespace armavelo {
 // One toolbar command of a window: what it does, its control name and caption.
 struct CommandButton
 {
-    RegisterCommand command;
+    WindowCommand command;
     const char *name;
     QString caption;
     QString hint = {};
@@ -31,8 +31,8 @@ class CommandToolbar
 {
 public:
     static QToolBar *build(QWidget *owner, const QList<CommandButton> &buttons,
-                           const std::function<void(RegisterCommand)> &run, QHash<RegisterCommand, QAction *> &actions);
-    static QStyle::StandardPixmap icon(RegisterCommand command);
+                           const std::function<void(WindowCommand)> &run, QHash<WindowCommand, QAction *> &actions);
+    static QStyle::StandardPixmap icon(WindowCommand command);
 };
 
 } // namespace armavelo
