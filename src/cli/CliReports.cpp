@@ -3,7 +3,7 @@
 #include "DatabaseFolder.h"
 
 #include "app/ConfigFile.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportRunner.h"
@@ -233,10 +233,8 @@ int relatorio(const QStringList &arguments)
     if (!location.isValid())
         return fail(locationError, 2);
 
-    TDados dados(ConfigFile::programConfigPath());
-    dados.CaminhoBanco = location.folderPath();
-    if (location.isServer())
-        dados.ServidorBanco = location.uri();
+    Session dados(ConfigFile::programConfigPath());
+    dados.setLocation(location);
     QString error;
     if (!dados.abreConexao(&error))
         return fail(error);

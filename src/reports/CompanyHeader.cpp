@@ -3,17 +3,17 @@
 #include "ReportDefinition.h"
 #include "ReportItem.h"
 #include "SqlRowSource.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 #include <QSqlRecord>
 
 namespace armavelo::reports {
 
-QVariantHash CompanyHeader::prepara(TDados &dados, const QVariant &empresaId)
+QVariantHash CompanyHeader::prepara(Session &dados, const QVariant &empresaId)
 {
     if (dados.QuantidadeEmpresas() > 1 && empresaId.isValid() && !empresaId.isNull())
         dados.filtroEmpresa = empresaId.toInt();
-    QString sql = TDados::sqlQryEmpresa;
+    QString sql = Session::sqlQryEmpresa;
     QVariantMap params;
     if (dados.filtroEmpresa.isValid() && !dados.filtroEmpresa.isNull()) {
         sql += QStringLiteral("\nWHERE E.Empresa_ID = :Emp");

@@ -5,7 +5,7 @@
 #include <QVariantHash>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -23,7 +23,7 @@ public:
 
     // Chooses the company row for the header. With more than one company and `empresaId` set, that
     // company becomes the header's filter, which stays for later printouts that choose none.
-    static QVariantHash prepara(TDados &dados, const QVariant &empresaId = {});
+    static QVariantHash prepara(Session &dados, const QVariant &empresaId = {});
 
     // Adds the block's items to the page header: imgLogo, lblFantasia, lblEndereco, lblEmail,
     // sysPagina ("Página n de m"), lblTitulo and lblGrupo (hidden).

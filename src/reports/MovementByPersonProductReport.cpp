@@ -4,11 +4,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportParameters &p) const
+ReportStatement MovementByPersonProductReport::statement(Session &, const ReportParameters &p) const
 {
     QStringList lines = MovementReportLayout::personQueryHead();
     lines << QStringLiteral("AND M.Tipo <> 'O'");
@@ -26,7 +26,7 @@ ReportStatement MovementByPersonProductReport::statement(TDados &, const ReportP
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByPersonProductReport::defineLayout(ReportDefinition &report, TDados &dados,
+void MovementByPersonProductReport::defineLayout(ReportDefinition &report, Session &dados,
                                                  const ReportParameters &p) const
 {
     using L = MovementReportLayout;

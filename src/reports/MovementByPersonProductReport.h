@@ -10,8 +10,8 @@ namespace armavelo::reports {
 class MovementByPersonProductReport : public Report
 {
 public:
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     bool hidesFrameLinesInFile() const override { return true; }
 };
 

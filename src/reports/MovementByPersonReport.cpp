@@ -5,11 +5,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByPersonReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByPersonReport::statement(Session &dados, const ReportParameters &p) const
 {
     QStringList lines = MovementReportLayout::personQueryHead();
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
@@ -27,7 +27,7 @@ ReportStatement MovementByPersonReport::statement(TDados &dados, const ReportPar
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByPersonReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &p) const
+void MovementByPersonReport::defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     L::addFrame(report, L::title(QStringLiteral("Relatório de Movimentação por Cliente/Fornecedor"), p));

@@ -5,11 +5,11 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementByProductReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByProductReport::statement(Session &dados, const ReportParameters &p) const
 {
     QVariantMap values{{QStringLiteral("Ini"), p.inicio}, {QStringLiteral("Fim"), p.fim}};
     QString previousFilter;
@@ -50,7 +50,7 @@ ReportStatement MovementByProductReport::statement(TDados &dados, const ReportPa
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByProductReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &p) const
+void MovementByProductReport::defineLayout(ReportDefinition &report, Session &, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     L::addFrame(report, L::title(QStringLiteral("Relatório de Movimentação por Produto"), p));

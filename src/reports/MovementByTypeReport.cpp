@@ -5,7 +5,7 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
@@ -23,7 +23,7 @@ std::optional<LastPrintoutMark::Tipo> MovementByTypeReport::lastPrintoutMark(con
     return tipo(parameters);
 }
 
-ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParameters &p) const
+ReportStatement MovementByTypeReport::statement(Session &dados, const ReportParameters &p) const
 {
     QStringList lines{
         QStringLiteral("SELECT M.Movimentacao_ID, M.Data, M.Tipo, PR.Referencia, PR.Descricao,"),
@@ -60,7 +60,7 @@ ReportStatement MovementByTypeReport::statement(TDados &dados, const ReportParam
     return {lines.join(QLatin1Char('\n')), values};
 }
 
-void MovementByTypeReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &p) const
+void MovementByTypeReport::defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &p) const
 {
     using L = MovementReportLayout;
     const LastPrintoutMark::Tipo t = tipo(p);

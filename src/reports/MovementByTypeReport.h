@@ -10,8 +10,8 @@ namespace armavelo::reports {
 class MovementByTypeReport : public Report
 {
 public:
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     std::optional<LastPrintoutMark::Tipo> lastPrintoutMark(const ReportParameters &parameters) const override;
 
     static LastPrintoutMark::Tipo tipo(const ReportParameters &parameters);

@@ -5,11 +5,11 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement MovementSummaryReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const QString before = QStringLiteral("T.Antes = 1 AND ");
@@ -34,7 +34,7 @@ ReportStatement MovementSummaryReport::statement(TDados &dados, const ReportPara
     return s;
 }
 
-void MovementSummaryReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
+void MovementSummaryReport::defineLayout(ReportDefinition &report, Session &, const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
     CompanyHeader::addTo(

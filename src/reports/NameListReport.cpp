@@ -6,7 +6,7 @@
 
 namespace armavelo::reports {
 
-ReportStatement NameListReport::statement(TDados &, const ReportParameters &) const
+ReportStatement NameListReport::statement(Session &, const ReportParameters &) const
 {
     // The window's own query, which gives no order: rows come by key.
     return {m_kind == Kind::Grupos ? QStringLiteral("SELECT * FROM Grupos ORDER BY Grupo_ID")
@@ -14,7 +14,7 @@ ReportStatement NameListReport::statement(TDados &, const ReportParameters &) co
             {}};
 }
 
-void NameListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void NameListReport::defineLayout(ReportDefinition &report, Session &, const ReportParameters &) const
 {
     const bool grupos = m_kind == Kind::Grupos;
     const QString title = grupos ? QStringLiteral("Relação de Grupos") : QStringLiteral("Relação de Setores");
@@ -37,7 +37,7 @@ void NameListReport::defineLayout(ReportDefinition &report, TDados &, const Repo
         .setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-ReportDocument NameListReport::run(TDados &dados, Kind kind)
+ReportDocument NameListReport::run(Session &dados, Kind kind)
 {
     return *ReportRunner::run(NameListReport(kind), dados, {}).document;
 }

@@ -4,7 +4,7 @@
 #include "ReportDocument.h"
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -16,11 +16,11 @@ public:
     enum class Kind { Grupos, Setores };
     explicit NameListReport(Kind kind) : m_kind(kind) {}
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     bool printsWithoutRows() const override { return true; }
 
-    static ReportDocument run(TDados &dados, Kind kind);
+    static ReportDocument run(Session &dados, Kind kind);
 
 private:
     Kind m_kind;

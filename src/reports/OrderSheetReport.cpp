@@ -5,7 +5,7 @@
 #include "ReportContext.h"
 #include "ReportDefinition.h"
 #include "app/Money.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 #include <QSqlQuery>
 
@@ -143,7 +143,7 @@ void defineLayout(ReportDefinition &report)
 
 } // namespace
 
-ReportDocument OrderSheetReport::run(TDados &dados, int movimento, const QVariant &empresa)
+ReportDocument OrderSheetReport::run(Session &dados, int movimento, const QVariant &empresa)
 {
     QSqlQuery q = dados.Conexao.exec(movementSql, {{QStringLiteral("Mov"), movimento}});
     if (!q.next())

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -19,7 +19,7 @@ public:
 
     // `empresa`: the company chosen in the window, which becomes the header's company (null: the
     // header's company stays as it is). A movement that does not exist throws DatabaseError.
-    static ReportDocument run(TDados &dados, int movimento, const QVariant &empresa = QVariant());
+    static ReportDocument run(Session &dados, int movimento, const QVariant &empresa = QVariant());
 };
 
 } // namespace armavelo::reports

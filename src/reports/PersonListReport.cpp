@@ -4,7 +4,7 @@
 #include "ListColumns.h"
 #include "ReportDefinition.h"
 #include "ReportRunner.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
@@ -44,7 +44,7 @@ const QList<std::pair<QString, PersonListReport::Selection>> selections{
 
 } // namespace
 
-ReportStatement PersonListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement PersonListReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     Selection selection = Selection::Todos;
     for (const auto &[value, s] : selections) {
@@ -55,7 +55,7 @@ ReportStatement PersonListReport::statement(TDados &dados, const ReportParameter
     return {sql(order, selection, dados.Conexao.dialect()), {}};
 }
 
-void PersonListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void PersonListReport::defineLayout(ReportDefinition &report, Session &, const ReportParameters &) const
 {
     report.setDocumentName(title);
     // Fourteen columns only fit across the page.
@@ -81,7 +81,7 @@ void PersonListReport::defineLayout(ReportDefinition &report, TDados &, const Re
     ListColumns::addPrintedOn(report);
 }
 
-std::optional<ReportDocument> PersonListReport::run(TDados &dados, Order order, Selection selection)
+std::optional<ReportDocument> PersonListReport::run(Session &dados, Order order, Selection selection)
 {
     ReportParameters parameters;
     parameters.ordem = order == Order::Nome ? QStringLiteral("nome") : QStringLiteral("codigo");

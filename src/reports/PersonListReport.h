@@ -7,7 +7,7 @@
 
 namespace armavelo {
 class SqlDialect;
-class TDados;
+class Session;
 } // namespace armavelo
 
 namespace armavelo::reports {
@@ -22,13 +22,13 @@ public:
     static const QString title;
     static const QString noRows;
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     QString emptyMessage() const override { return noRows; }
 
     static QString sql(Order order, Selection selection, const SqlDialect &dialect);
     // Nothing when no person matches (the caller shows the empty message).
-    static std::optional<ReportDocument> run(TDados &dados, Order order, Selection selection);
+    static std::optional<ReportDocument> run(Session &dados, Order order, Selection selection);
 };
 
 } // namespace armavelo::reports

@@ -5,7 +5,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
@@ -37,7 +37,7 @@ const QList<Column> moneyColumns{{QStringLiteral("EstFinAnt"), QStringLiteral("E
 
 } // namespace
 
-ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement PhysicalFinancialReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const QString q = QStringLiteral("T.Quantidade");
@@ -89,7 +89,8 @@ ReportStatement PhysicalFinancialReport::statement(TDados &dados, const ReportPa
     return s;
 }
 
-void PhysicalFinancialReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &parameters) const
+void PhysicalFinancialReport::defineLayout(ReportDefinition &report, Session &,
+                                           const ReportParameters &parameters) const
 {
     report.setDocumentName(QStringLiteral("Movimentação por Produto"));
     report.setOrientation(PageOrientation::Landscape);

@@ -13,8 +13,8 @@ namespace armavelo::reports {
 class PhysicalFinancialReport : public Report
 {
 public:
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
 };
 
 } // namespace armavelo::reports

@@ -4,7 +4,7 @@
 #include "ListColumns.h"
 #include "ReportDefinition.h"
 #include "ReportRunner.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 #include <QRegularExpression>
 
@@ -34,7 +34,7 @@ QString ProductListReport::orderBy(const Database &db, Order order, const QStrin
                           "CAST(NULLIF(TRIM(P.Referencia), '') AS BIGINT)");
 }
 
-ReportStatement ProductListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement ProductListReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     const Order order = parameters.ordem == QLatin1String("descricao") ? Order::Descricao : Order::Referencia;
     return {QStringLiteral("SELECT P.Referencia, P.Descricao, P.Quantidade, P.PrecoVenda, G.Nome AS NomeGrupo\n"
@@ -44,7 +44,7 @@ ReportStatement ProductListReport::statement(TDados &dados, const ReportParamete
             {}};
 }
 
-void ProductListReport::defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const
+void ProductListReport::defineLayout(ReportDefinition &report, Session &, const ReportParameters &) const
 {
     report.setDocumentName(title);
     CompanyHeader::addTo(report, title);
@@ -58,7 +58,7 @@ void ProductListReport::defineLayout(ReportDefinition &report, TDados &, const R
     ListColumns::addPrintedOn(report);
 }
 
-ReportDocument ProductListReport::run(TDados &dados, Order order)
+ReportDocument ProductListReport::run(Session &dados, Order order)
 {
     ReportParameters parameters;
     parameters.ordem = order == Order::Descricao ? QStringLiteral("descricao") : QStringLiteral("referencia");

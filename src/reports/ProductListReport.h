@@ -5,7 +5,7 @@
 
 namespace armavelo {
 class Database;
-class TDados;
+class Session;
 } // namespace armavelo
 
 namespace armavelo::reports {
@@ -18,8 +18,8 @@ public:
     enum class Order { Referencia, Descricao };
     static const QString title;
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     bool printsWithoutRows() const override { return true; }
 
     // The ORDER BY expression: references read as whole numbers (products without one first) when
@@ -27,7 +27,7 @@ public:
     // references of the rows to be listed (all products when empty), with its bound `values`.
     static QString orderBy(const Database &db, Order order, const QString &references = {},
                            const QVariantMap &values = {});
-    static ReportDocument run(TDados &dados, Order order);
+    static ReportDocument run(Session &dados, Order order);
 };
 
 } // namespace armavelo::reports

@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -31,9 +31,9 @@ public:
     virtual ~Report() = default;
 
     // The query of the report for these parameters. Portable SQL; every value bound.
-    virtual ReportStatement statement(TDados &dados, const ReportParameters &parameters) const = 0;
+    virtual ReportStatement statement(Session &dados, const ReportParameters &parameters) const = 0;
     // The layout: bands, groups, variables, title for the chosen period, records it reads.
-    virtual void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const = 0;
+    virtual void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const = 0;
     // What the user is told when the query returns no row.
     virtual QString emptyMessage() const
     {

@@ -1,6 +1,6 @@
 #include "ReportFormats.h"
 
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
@@ -12,12 +12,12 @@ QString ReportFormats::price(int decimals)
     return QStringLiteral("###,###,###0.") + QString(qMax(0, decimals), QLatin1Char('0'));
 }
 
-QString ReportFormats::price(TDados &dados)
+QString ReportFormats::price(Session &dados)
 {
     return price(decimals(dados));
 }
 
-int ReportFormats::decimals(TDados &dados)
+int ReportFormats::decimals(Session &dados)
 {
     // Read from the table, so that a run without the program's settings list open still has them.
     return dados.Conexao.scalar(QStringLiteral("SELECT CasasDecimais FROM Configuracoes")).toInt();

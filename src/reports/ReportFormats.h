@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -19,9 +19,9 @@ public:
     static const QString money;
     // Unit prices and costs: the configured number of decimals.
     static QString price(int decimals);
-    static QString price(TDados &dados);
+    static QString price(Session &dados);
     // The configured number of decimals, read from the settings table (0 without a row).
-    static int decimals(TDados &dados);
+    static int decimals(Session &dados);
 };
 
 } // namespace armavelo::reports

@@ -4,11 +4,11 @@
 #include "ForwardRowSource.h"
 #include "Report.h"
 #include "ReportDefinition.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-ReportRun ReportRunner::run(const Report &report, TDados &dados, const ReportParameters &parameters)
+ReportRun ReportRunner::run(const Report &report, Session &dados, const ReportParameters &parameters)
 {
     const ReportStatement statement = report.statement(dados, parameters);
     QSqlQuery query = dados.Conexao.exec(statement.sql, statement.values);
@@ -26,7 +26,7 @@ ReportRun ReportRunner::run(const Report &report, TDados &dados, const ReportPar
     return result;
 }
 
-void ReportRunner::applyFrame(ReportDefinition &definition, const Report &report, TDados &dados,
+void ReportRunner::applyFrame(ReportDefinition &definition, const Report &report, Session &dados,
                               const ReportParameters &parameters)
 {
     if (ReportItem *label = definition.item(QStringLiteral("lblGrupo"))) {

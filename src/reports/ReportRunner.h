@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -28,9 +28,9 @@ struct ReportRun
 class ReportRunner
 {
 public:
-    static ReportRun run(const Report &report, TDados &dados, const ReportParameters &parameters);
+    static ReportRun run(const Report &report, Session &dados, const ReportParameters &parameters);
     // The frame's part of a layout, for printouts that build their layout themselves.
-    static void applyFrame(ReportDefinition &definition, const Report &report, TDados &dados,
+    static void applyFrame(ReportDefinition &definition, const Report &report, Session &dados,
                            const ReportParameters &parameters);
 };
 

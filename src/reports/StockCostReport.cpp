@@ -5,7 +5,7 @@
 #include "ReportDefinition.h"
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
@@ -25,7 +25,7 @@ QString StockCostReport::emptyMessage() const
     return QStringLiteral("Não existem registros para os parâmetros informados!");
 }
 
-ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement StockCostReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
     QStringList conditions{QStringLiteral("M.Tipo IN ('E', 'S')")};
@@ -46,7 +46,7 @@ ReportStatement StockCostReport::statement(TDados &dados, const ReportParameters
     return s;
 }
 
-void StockCostReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &) const
+void StockCostReport::defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &) const
 {
     report.setDocumentName(QStringLiteral("Custo Produtos"));
     CompanyHeader::addTo(report, QStringLiteral("Relação de Custo dos Produtos"));

@@ -13,9 +13,9 @@ public:
     // The period applies only when both dates are given.
     static bool hasPeriod(const ReportParameters &parameters);
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
     // The "Total" column shows as many decimals as the settings keep for prices.
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     QString emptyMessage() const override;
 };
 

@@ -7,7 +7,7 @@
 #include "ReportFormats.h"
 #include "StockReportFrame.h"
 #include "app/Money.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 #include <QDate>
 
@@ -80,7 +80,7 @@ QString StockListReport::emptyMessage() const
     return QStringLiteral("Não existem registros para os parâmetros informados!");
 }
 
-ReportStatement StockListReport::statement(TDados &dados, const ReportParameters &parameters) const
+ReportStatement StockListReport::statement(Session &dados, const ReportParameters &parameters) const
 {
     ReportStatement s;
     const bool lastEntry = showsLastEntry(parameters);
@@ -253,7 +253,7 @@ void StockListReport::adaptLayout(ReportDefinition &report, const ReportParamete
     }
 }
 
-void StockListReport::defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const
+void StockListReport::defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const
 {
     const QString today = StockReportFrame::dateText(QDate::currentDate());
     const QString kind = tipo(parameters);

@@ -21,8 +21,8 @@ public:
     // The last-entry lines are shown only below the minimum with the option on.
     static bool showsLastEntry(const ReportParameters &parameters);
 
-    ReportStatement statement(TDados &dados, const ReportParameters &parameters) const override;
-    void defineLayout(ReportDefinition &report, TDados &dados, const ReportParameters &parameters) const override;
+    ReportStatement statement(Session &dados, const ReportParameters &parameters) const override;
+    void defineLayout(ReportDefinition &report, Session &dados, const ReportParameters &parameters) const override;
     QString emptyMessage() const override;
 
 private:

@@ -32,13 +32,13 @@ class NumbersReport : public Report
 {
 public:
     bool twoPass = false;
-    ReportStatement statement(TDados &, const ReportParameters &p) const override
+    ReportStatement statement(Session &, const ReportParameters &p) const override
     {
         return {QStringLiteral("SELECT * FROM (SELECT 3 AS Movimentacao_ID UNION ALL SELECT 11 UNION ALL SELECT 5) T "
                                "WHERE Movimentacao_ID > :Min"),
                 {{QStringLiteral("Min"), p.tipo == QLatin1String("nada") ? 100 : 0}}};
     }
-    void defineLayout(ReportDefinition &report, TDados &, const ReportParameters &) const override
+    void defineLayout(ReportDefinition &report, Session &, const ReportParameters &) const override
     {
         report.setTwoPass(twoPass);
         CompanyHeader::addTo(report, QStringLiteral("Números"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         test::RegisterFixture f;
         f.db().exec(QStringLiteral("DELETE FROM Controle"));
         const ReportEntry entry = numbersEntry();
-        TfrmRelatorio window(f.dados(), entry);
+        TfrmRelatorio window(f.host(), entry);
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(Yes);
         window.GeraRelatorio(u'I');
@@ -159,9 +159,9 @@ private Q_SLOTS:
         f.addEmpresa(2, QStringLiteral("Beta"));
         f.addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"));
         f.addPessoa(7, QStringLiteral("Ana"), {{QStringLiteral("Cliente"), true}});
-        f.dados().atualizaListas();
+        f.listas().atualizaListas();
         const ReportEntry entry = numbersEntry();
-        TfrmRelatorio window(f.dados(), entry);
+        TfrmRelatorio window(f.host(), entry);
         QCOMPARE(window.objectName(), QStringLiteral("TfrmRelNumeros"));
         window.show();
         QString opened;
@@ -240,11 +240,11 @@ private Q_SLOTS:
         QWidget *window = f.principal().forms().form(QStringLiteral("TfrmRelMovCliForProd"));
         QVERIFY(window);
         auto *lookup = window->findChild<LookupCombo *>(QStringLiteral("DBLookupComboBox5"));
-        QCOMPARE(lookup->list(), f.dados().qrPesqPessoas);
+        QCOMPARE(lookup->list(), f.listas().qrPesqPessoas);
         window->findChild<QRadioButton *>(QStringLiteral("rb-fornecedores"))->setChecked(true);
-        QCOMPARE(lookup->list(), f.dados().qrPesqFornecedores);
+        QCOMPARE(lookup->list(), f.listas().qrPesqFornecedores);
         window->findChild<QRadioButton *>(QStringLiteral("rb-clientes"))->setChecked(true);
-        QCOMPARE(lookup->list(), f.dados().qrPesqClientes);
+        QCOMPARE(lookup->list(), f.listas().qrPesqClientes);
         QCOMPARE(qobject_cast<TfrmRelatorio *>(window)->parameters().tipo, QStringLiteral("clientes"));
     }
 

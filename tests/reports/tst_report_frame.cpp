@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/LookupCombo.h"
 #include "reports/CompanyHeader.h"
 #include "reports/ListColumns.h"
@@ -27,7 +27,7 @@ namespace {
 class TestReport : public TfrmRelatorio
 {
 public:
-    explicit TestReport(TDados &dados, Options options) : TfrmRelatorio(dados, options) {}
+    explicit TestReport(WindowHost &host, Options options) : TfrmRelatorio(host, options) {}
     int printed = 0;
     int ultimo = 0; // when set, a printout moves the last printout mark of all types to it
     QVariantMap lastParameters;
@@ -75,7 +75,8 @@ class TstReportFrame : public QObject
     Q_OBJECT
 
     test::DadosFixture m_f;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
+    SharedLists &listas() { return m_f.listas(); }
 
 private Q_SLOTS:
     void init()
@@ -87,7 +88,7 @@ private Q_SLOTS:
 
     void emptyResultShowsTheMessage()
     {
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         window.GeraRelatorio(u'T');
         QCOMPARE(DialogService::instance().last().text,
                  QStringLiteral("Não existem registros para os parâmetros informados!"));
@@ -98,7 +99,7 @@ private Q_SLOTS:
     // Alt with the underlined letter runs the window's command: "&Visualizar" previews.
     void altLetterRunsTheCommand()
     {
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         window.show();
         QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
         QCOMPARE(DialogService::instance().shownTexts(),
@@ -109,13 +110,13 @@ private Q_SLOTS:
 
     void parametersAndDefaults()
     {
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         QVERIFY(!window.companyBoxShown());
         QCOMPARE(window.inicio(), QDate::currentDate().addDays(-30));
         QCOMPARE(window.fim(), QDate::currentDate());
         QCOMPARE(window.ordem(), QStringLiteral("Descrição"));
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A'), ('B')"));
-        dados().atualizaListas();
+        listas().atualizaListas();
         window.GeraRelatorio(u'T');
         QVERIFY(window.lastParameters.contains(QStringLiteral("Grup")));
         QVERIFY(window.lastParameters.value(QStringLiteral("Grup")).isNull());
@@ -132,7 +133,7 @@ private Q_SLOTS:
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'Dois')"));
         TfrmRelatorio::searches().empresa = [] { return QStringLiteral("2"); };
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         QVERIFY(window.companyBoxShown());
         auto *empresa = window.findChild<LookupCombo *>(QStringLiteral("lcbEmpresa"));
         QVERIFY(window.empresa().isNull());
@@ -150,7 +151,7 @@ private Q_SLOTS:
     void exportToASpreadsheet()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         auto &dialogs = DialogService::instance();
         dialogs.queueText(QString()); // cancelled: nothing happens
         window.GeraRelatorio(u'A');
@@ -169,7 +170,7 @@ private Q_SLOTS:
     void exportThatCannotBeWritten()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         auto &dialogs = DialogService::instance();
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("arquivo")));
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QFETCH(int, mark);
         dados().Conexao.exec(QStringLiteral("DELETE FROM Controle"));
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TestReport window(dados(), options());
+        TestReport window(m_f.host(), options());
         window.ultimo = 42;
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(answer);

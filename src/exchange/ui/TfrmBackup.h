@@ -10,7 +10,9 @@ class QToolButton;
 
 namespace armavelo {
 
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 
 // "Backup e Restauração": copies the database into Armavelo.bkp in a folder of choice (a
 // consistent snapshot, safe while the program has the database open), offers to e-mail the
@@ -21,7 +23,7 @@ class TfrmBackup : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmBackup(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmBackup(WindowHost &host, QWidget *parent = nullptr);
 
     // Run before a restore replaces the database (the main window closes its children); false
     // stops the restore.
@@ -43,7 +45,8 @@ private:
     void reabreDados();
     void ocupado(bool busy);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     std::function<bool()> m_beforeRestore;
     std::function<void()> m_afterRestore;
     QProgressBar *m_pbCopia;

@@ -26,8 +26,9 @@ namespace armavelo {
 
 class DateField;
 class LookupCombo;
-class TDados;
-class TfrmPrincipal;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // "Movimentação de Produtos": entries, returns and exits of one product at a time. It browses the
 // ledger line by line (quotes left out), enters or edits a movement of one line, deletes the
@@ -37,7 +38,7 @@ class TfrmMovimentacao : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmMovimentacao(WindowHost &host, QWidget *parent = nullptr);
     ~TfrmMovimentacao() override;
 
     bool incluindo() const { return m_incluir; }
@@ -68,7 +69,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TDados &dados() const;
+    Session &dados() const;
+    SharedLists &listas() const;
     QWidget *buildToolbar();
     void executa(RegisterCommand command);
     QWidget *buildFields();
@@ -103,7 +105,7 @@ private:
     void mostraPreco(const QVariant &preco);
     void vaiPara(QWidget *field);
 
-    TfrmPrincipal &m_principal;
+    WindowHost &m_host;
     std::unique_ptr<MovementLineBrowser> m_movimentacao;
     QHash<RegisterCommand, QAction *> m_commands;
     bool m_incluir = false;

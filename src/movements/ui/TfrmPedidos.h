@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movements/MovementService.h"
+#include "movements/ui/TfrmPesqPedidos.h"
 #include "registers/RegisterCommandRule.h"
 
 #include <QHash>
@@ -22,11 +23,13 @@ class QToolBar;
 
 namespace armavelo {
 
+class ChoiceDialog;
 class DateField;
 class LookupCombo;
 class RegisterDataset;
-class TDados;
-class TfrmPrincipal;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // "Movimentação de Produtos" with any number of lines: entries, returns, exits and quotes. The
 // operator saves a header first, then stores, replaces and removes its lines one at a time; each
@@ -37,7 +40,7 @@ class TfrmPedidos : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmPedidos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPedidos(WindowHost &host, QWidget *parent = nullptr);
     ~TfrmPedidos() override;
 
     // The number of the movement shown, 0 when there is none.
@@ -98,13 +101,16 @@ private:
     void pesquisaPessoa();
     void pesquisaEmpresa();
     void pesquisaProduto();
-    QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+    QVariant escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create);
 
     QString nomeUsuario() const;
     bool trata(const std::function<void()> &action);
 
-    TfrmPrincipal &m_principal;
-    TDados &m_dados;
+    WindowHost &m_host;
+    // Whom the header search names as the party: a quote keeps what it was last opened for.
+    TfrmPesqPedidos::Parte m_partePesquisa = TfrmPesqPedidos::Parte::Cliente;
+    Session &m_dados;
+    SharedLists &m_listas;
     MovementService m_service;
     std::unique_ptr<RegisterDataset> m_cabecalhos;
     QHash<RegisterCommand, QAction *> m_commands;

@@ -8,46 +8,46 @@
 #include "TfrmPessoas.h"
 #include "TfrmProdutos.h"
 #include "TfrmSetores.h"
+#include "app/ui/WindowHost.h"
 #include "reports/ui/RegisterPrintouts.h"
 #include "reports/ui/TfrmRelatorio.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
 
 namespace {
 
-template <typename Window> void attach(TfrmPrincipal &principal, const char *menu, const char *windowClass)
+template <typename Window> void attach(WindowHost &host, const char *menu, const char *windowClass)
 {
-    principal.setCommand(QString::fromLatin1(menu), [&principal, windowClass] {
-        principal.MostraForm(QString::fromLatin1(windowClass), [&principal] { return new Window(principal); });
+    host.setCommand(QString::fromLatin1(menu), [&host, windowClass] {
+        host.MostraForm(QString::fromLatin1(windowClass), [&host] { return new Window(host); });
     });
 }
 
 // F2 in a report window's company, product and person fields opens the register's search window;
-// its choice comes back through RetornoPesq ("" when closed without one).
-template <typename Search> std::function<QString()> search(TfrmPrincipal &principal, const char *windowClass)
+// its choice comes back as text ("" when closed without one).
+template <typename Search> std::function<QString()> search(WindowHost &host, const char *windowClass)
 {
-    return [&principal, windowClass] {
-        principal.MostraForm(
-            QString::fromLatin1(windowClass), [&principal] { return new Search(principal); }, true);
-        return principal.RetornoPesq;
+    return [&host, windowClass] {
+        const std::optional<SearchChoice> chosen =
+            host.escolhe(QString::fromLatin1(windowClass), [&host] { return new Search(host); });
+        return chosen ? QString::number(chosen->key) : QString();
     };
 }
 
 } // namespace
 
-void RegisterMenu::install(TfrmPrincipal &principal)
+void RegisterMenu::install(WindowHost &host)
 {
-    attach<TfrmPessoas>(principal, "ClienteseFornecedores1", "TfrmPessoas");
-    attach<TfrmEmpresa>(principal, "Empresa1", "TfrmEmpresa");
-    attach<TfrmProdutos>(principal, "Produtos2", "TfrmProdutos");
-    attach<TfrmGrupos>(principal, "Grupos1", "TfrmGrupos");
-    attach<TfrmSetores>(principal, "Setores1", "TfrmSetores");
+    attach<TfrmPessoas>(host, "ClienteseFornecedores1", "TfrmPessoas");
+    attach<TfrmEmpresa>(host, "Empresa1", "TfrmEmpresa");
+    attach<TfrmProdutos>(host, "Produtos2", "TfrmProdutos");
+    attach<TfrmGrupos>(host, "Grupos1", "TfrmGrupos");
+    attach<TfrmSetores>(host, "Setores1", "TfrmSetores");
 
     reports::TfrmRelatorio::Searches &searches = reports::TfrmRelatorio::searches();
-    searches.empresa = search<TfrmPesqEmp>(principal, "TfrmPesqEmp");
-    searches.produto = search<TfrmPesqProd>(principal, "TfrmPesqProd");
-    searches.pessoa = search<TfrmPesqPessoas>(principal, "TfrmPesqPessoas");
+    searches.empresa = search<TfrmPesqEmp>(host, "TfrmPesqEmp");
+    searches.produto = search<TfrmPesqProd>(host, "TfrmPesqProd");
+    searches.pessoa = search<TfrmPesqPessoas>(host, "TfrmPesqPessoas");
 
     using reports::RegisterPrintouts;
     RegisterWindow::setPrintHandler(QStringLiteral("TfrmProdutos"), [](RegisterWindow &w, bool preview) {

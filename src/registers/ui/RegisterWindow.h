@@ -24,8 +24,10 @@ namespace armavelo {
 class FieldBinder;
 class LookupCombo;
 class RegisterDataset;
-class TDados;
-class TfrmPrincipal;
+class ChoiceDialog;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // The window every register is: a toolbar built from its command table, a field panel bound to a
 // row-buffer dataset, navigation, the shared enabling rule, the closing guard, Enter and Up-arrow
@@ -38,7 +40,7 @@ class RegisterWindow : public QWidget
 public:
     using PrintHandler = std::function<void(RegisterWindow &window, bool preview)>;
 
-    RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
+    RegisterWindow(WindowHost &host, const QString &windowClass, RegisterDefinition definition,
                    const QList<CommandButton> &commands, QWidget *parent = nullptr);
     ~RegisterWindow() override;
 
@@ -48,8 +50,9 @@ public:
     QString windowClass() const { return m_windowClass; }
     RegisterDataset &dataset() const { return *m_dataset; }
     FieldBinder &binder() const { return *m_binder; }
-    TfrmPrincipal &principal() const { return m_principal; }
-    TDados &dados() const;
+    WindowHost &host() const { return m_host; }
+    Session &dados() const;
+    SharedLists &listas() const;
     QAction *command(RegisterCommand command) const { return m_commands.value(command); }
     QWidget *pnlCampos() const { return m_panel; }
     // Places a labelled control in the field panel's grid at (row, pair), each pair being two
@@ -105,9 +108,9 @@ protected:
     void abreAoEntrar(QComboBox *combo);
     // The window's height when it opens (0: its natural height).
     void setAltura(int height) { m_height = height; }
-    // Opens a search window modally (a fresh one each time) and returns the key it handed back
-    // through the main window's RetornoPesq, null for none.
-    QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+    // Opens a search window modally (a fresh one each time) through the host and returns the key
+    // it chose, null for none.
+    QVariant escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create);
     // Reads the rows (after the register built its fields).
     void abre();
     // Runs `action`, showing a database error with the engine's message; false when one came.
@@ -122,7 +125,7 @@ private:
     void atualizaListas();
     QLabel *label(const QString &text);
 
-    TfrmPrincipal &m_principal;
+    WindowHost &m_host;
     QString m_windowClass;
     std::unique_ptr<RegisterDataset> m_dataset;
     FieldBinder *m_binder;

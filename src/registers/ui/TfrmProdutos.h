@@ -16,7 +16,7 @@ class TfrmProdutos : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmProdutos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmProdutos(WindowHost &host, QWidget *parent = nullptr);
 
     QLineEdit *txtPacote() const { return m_pacote; }
     QGroupBox *gbEstoque() const { return m_estoque; }

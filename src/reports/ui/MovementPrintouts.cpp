@@ -3,7 +3,7 @@
 #include "ReportViewer.h"
 #include "app/DatabaseError.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/OrderSheetReport.h"
 
 namespace armavelo::reports {
@@ -21,7 +21,7 @@ template <typename Run> void guarded(Run run)
 
 } // namespace
 
-void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &valores, bool preview)
+void MovementPrintouts::protocolo(Session &dados, const ProtocolReport::Dados &valores, bool preview)
 {
     guarded([&] {
         const ReportDocument document = ProtocolReport::run(valores, ProtocolReport::copiasConfiguradas(dados.Conexao));
@@ -32,7 +32,7 @@ void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &va
     });
 }
 
-void MovementPrintouts::pedido(TDados &dados, int movimento, const QVariant &empresa)
+void MovementPrintouts::pedido(Session &dados, int movimento, const QVariant &empresa)
 {
     guarded([&] { ReportViewer::preview(OrderSheetReport::run(dados, movimento, empresa)); });
 }

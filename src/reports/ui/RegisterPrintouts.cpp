@@ -30,7 +30,7 @@ template <typename Run> void guarded(Run run)
 
 } // namespace
 
-void RegisterPrintouts::produtos(TDados &dados, bool preview)
+void RegisterPrintouts::produtos(Session &dados, bool preview)
 {
     const int chosen = DialogService::instance().choice(
         QStringLiteral("Armavelo"), QStringLiteral("Selecione a por qual campo deseja ordenar o relatório."),
@@ -39,14 +39,14 @@ void RegisterPrintouts::produtos(TDados &dados, bool preview)
     guarded([&] { send(ProductListReport::run(dados, order), preview); });
 }
 
-void RegisterPrintouts::pessoas(TDados &dados, bool preview, QWidget *parent)
+void RegisterPrintouts::pessoas(Session &dados, bool preview, QWidget *parent)
 {
     TfrmOrdemImpPessoas ordem(parent);
     ordem.exec();
     pessoas(dados, preview, ordem.ordem(), ordem.selecao());
 }
 
-void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::Order order,
+void RegisterPrintouts::pessoas(Session &dados, bool preview, PersonListReport::Order order,
                                 PersonListReport::Selection selection)
 {
     guarded([&] {
@@ -59,12 +59,12 @@ void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::O
     });
 }
 
-void RegisterPrintouts::grupos(TDados &dados)
+void RegisterPrintouts::grupos(Session &dados)
 {
     guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Grupos)); });
 }
 
-void RegisterPrintouts::setores(TDados &dados)
+void RegisterPrintouts::setores(Session &dados)
 {
     guarded([&] { ReportViewer::preview(NameListReport::run(dados, NameListReport::Kind::Setores)); });
 }

@@ -22,7 +22,9 @@ class QSqlQuery;
 
 namespace armavelo {
 class LookupCombo;
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 } // namespace armavelo
 
 namespace armavelo::reports {
@@ -65,9 +67,9 @@ public:
     };
     static Searches &searches();
 
-    TfrmRelatorio(TDados &dados, const Options &options, QWidget *parent = nullptr);
+    TfrmRelatorio(WindowHost &host, const Options &options, QWidget *parent = nullptr);
     // The generic window of a report of the table: its controls, objectName and report.
-    TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent = nullptr);
+    TfrmRelatorio(WindowHost &host, const ReportEntry &entry, QWidget *parent = nullptr);
     ~TfrmRelatorio() override;
     static Options optionsFor(const ReportEntry &entry);
 
@@ -106,7 +108,7 @@ protected:
     // that offers "Última Impressão".
     void MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo);
 
-    TDados &dados() { return m_dados; }
+    Session &dados() { return m_dados; }
     const Options &options() const { return m_options; }
 
     QString periodoTexto() const;
@@ -122,7 +124,8 @@ private:
     void buildParameters(QLayout *layout);
     void chooseProductByReference(const QString &reference);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     Options m_options;
     bool m_companyShown = false;
     bool m_askPrinter = true;
