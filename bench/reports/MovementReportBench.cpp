@@ -5,7 +5,7 @@
 
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
 #include "reports/Report.h"
@@ -35,7 +35,7 @@ constexpr int years = 10;
 
 const char *const reportNames[] = {"movimentacao", "mov-produto", "mov-pessoa", "mov-pessoa-produto"};
 
-std::unique_ptr<TDados> g_dados;
+std::unique_ptr<Session> g_dados;
 std::unique_ptr<QTemporaryDir> g_config;
 
 // The ledger is generated once into a folder kept between runs (ARMAVELO_BENCH_DATA, or one in the
@@ -60,8 +60,8 @@ bool prepareData()
         std::printf("Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
     }
     g_config = std::make_unique<QTemporaryDir>();
-    g_dados = std::make_unique<TDados>(g_config->filePath(QStringLiteral("bench.conf")));
-    g_dados->CaminhoBanco = folder;
+    g_dados = std::make_unique<Session>(g_config->filePath(QStringLiteral("bench.conf")));
+    g_dados->setLocation(DatabaseLocation::folder(folder));
     QString error;
     if (!g_dados->abreConexao(&error)) {
         std::fprintf(stderr, "open: %s\n", qPrintable(error));

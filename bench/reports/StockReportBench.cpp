@@ -13,7 +13,7 @@
 #include "LedgerGenerator.h"
 
 #include "app/DatabaseCreator.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
 #include "reports/MovementSummaryReport.h"
@@ -50,12 +50,12 @@ const QDate periodEnd(2024, 12, 31);
 struct Data
 {
     QTemporaryDir dir;
-    std::unique_ptr<TDados> dados;
+    std::unique_ptr<Session> dados;
 };
 
 std::unique_ptr<Data> g_data;
 
-TDados &dados()
+Session &dados()
 {
     return *g_data->dados;
 }
@@ -70,8 +70,8 @@ bool openData(const QString &kept)
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;
     }
-    g_data->dados = std::make_unique<TDados>(g_data->dir.filePath(QStringLiteral("bench.conf")));
-    dados().CaminhoBanco = folder;
+    g_data->dados = std::make_unique<Session>(g_data->dir.filePath(QStringLiteral("bench.conf")));
+    dados().setLocation(DatabaseLocation::folder(folder));
     if (!dados().abreConexao(&error)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;

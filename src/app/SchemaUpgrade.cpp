@@ -1,9 +1,9 @@
 #include "SchemaUpgrade.h"
 
+#include "Database.h"
 #include "DialogService.h"
 #include "Rotinas.h"
 #include "StartupUi.h"
-#include "TDados.h"
 #include "UpgradeLadder.h"
 
 namespace armavelo {
@@ -13,15 +13,14 @@ int SchemaUpgrade::versionNumber(const QString &versao)
     return Rotinas::SoNumerosOuZero(versao).left(9).toInt();
 }
 
-bool SchemaUpgrade::run(TDados &dados, StartupUi &ui)
+bool SchemaUpgrade::run(Database &db, int version, StartupUi &ui)
 {
-    if (dados.VersaoBanco >= currentVersionNumber)
+    if (version >= currentVersionNumber)
         return true;
-    const UpgradeLadder::Result result =
-        UpgradeLadder::run(dados.Conexao, dados.VersaoBanco, [&](const UpgradeStep &step) {
-            if (step.announced)
-                ui.showUpgrading();
-        });
+    const UpgradeLadder::Result result = UpgradeLadder::run(db, version, [&](const UpgradeStep &step) {
+        if (step.announced)
+            ui.showUpgrading();
+    });
     if (result.ok)
         return true;
     DialogService::instance().error(QStringLiteral("Erro"), result.error);

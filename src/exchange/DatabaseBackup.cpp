@@ -80,16 +80,6 @@ bool DatabaseBackup::locateDatabase(const QString &databaseFolder)
     return DatabaseCreator::adoptLegacyName(databaseFolder, &m_notice, &error) || fail(error);
 }
 
-bool DatabaseBackup::backup(const QString &databaseFolder, const QString &destinationFolder)
-{
-    return backup(DatabaseLocation::folder(databaseFolder), destinationFolder);
-}
-
-bool DatabaseBackup::restore(const QString &sourceFolder, const QString &databaseFolder)
-{
-    return restore(sourceFolder, DatabaseLocation::folder(databaseFolder));
-}
-
 DatabaseBackup::Stored DatabaseBackup::stored(const QString &sourceFolder)
 {
     Stored found;

@@ -41,14 +41,11 @@ public:
     using NeedDiskHandler = std::function<bool(int disk, const QString &volume)>;
     void setOnNeedDisk(NeedDiskHandler handler) { m_onNeedDisk = std::move(handler); }
 
-    // Writes destinationFolder/Armavelo.bkp; an earlier container there is replaced only once
-    // the new one is whole.
-    bool backup(const QString &databaseFolder, const QString &destinationFolder);
-    // Restores the database of sourceFolder/Armavelo.bkp into databaseFolder, through
-    // DatabaseReplacement (checked first, the earlier database kept as Dados.anterior.mdb).
-    bool restore(const QString &sourceFolder, const QString &databaseFolder);
-    // The same for a database folder or a server.
+    // Writes destinationFolder/Armavelo.bkp of the database at `database` (a folder's file or a
+    // server); an earlier container there is replaced only once the new one is whole.
     bool backup(const DatabaseLocation &database, const QString &destinationFolder);
+    // Restores the database of sourceFolder/Armavelo.bkp into `database`, through
+    // DatabaseReplacement (checked first, the earlier database kept as Dados.anterior.mdb).
     bool restore(const QString &sourceFolder, const DatabaseLocation &database);
 
     // The container a restore from `sourceFolder` would read (its name as spelled there, empty

@@ -1,5 +1,6 @@
 #include "WindowWiring.h"
 
+#include "app/ui/WindowHost.h"
 #include "movements/CompanyDeletion.h"
 #include "movements/CompanyStock.h"
 #include "movements/ui/MovementPrinting.h"
@@ -11,31 +12,30 @@
 #include "reports/ui/MovementPrintouts.h"
 #include "reports/ui/RegisterPrintouts.h"
 #include "reports/ui/TfrmRelatorio.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo {
 
 namespace {
 
 // F2 in a report window's company, product and person fields opens the register's search window;
-// its choice comes back through RetornoPesq ("" when closed without one).
-template <typename Search> std::function<QString()> search(TfrmPrincipal &principal, const char *windowClass)
+// its choice comes back as text ("" when closed without one).
+template <typename Search> std::function<QString()> search(WindowHost &host, const char *windowClass)
 {
-    return [&principal, windowClass] {
-        principal.MostraForm(
-            QString::fromLatin1(windowClass), [&principal] { return new Search(principal); }, true);
-        return principal.RetornoPesq;
+    return [&host, windowClass] {
+        const std::optional<SearchChoice> chosen =
+            host.escolhe(QString::fromLatin1(windowClass), [&host] { return new Search(host); });
+        return chosen ? QString::number(chosen->key) : QString();
     };
 }
 
 } // namespace
 
-void WindowWiring::install(TfrmPrincipal &principal)
+void WindowWiring::install(WindowHost &host)
 {
     reports::TfrmRelatorio::Searches &searches = reports::TfrmRelatorio::searches();
-    searches.empresa = search<TfrmPesqEmp>(principal, "TfrmPesqEmp");
-    searches.produto = search<TfrmPesqProd>(principal, "TfrmPesqProd");
-    searches.pessoa = search<TfrmPesqPessoas>(principal, "TfrmPesqPessoas");
+    searches.empresa = search<TfrmPesqEmp>(host, "TfrmPesqEmp");
+    searches.produto = search<TfrmPesqProd>(host, "TfrmPesqProd");
+    searches.pessoa = search<TfrmPesqPessoas>(host, "TfrmPesqPessoas");
 
     using reports::RegisterPrintouts;
     RegisterWindow::setPrintHandler(QStringLiteral("TfrmProdutos"), [](RegisterWindow &w, bool preview) {

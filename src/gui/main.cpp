@@ -1,10 +1,13 @@
-// Program entry: the data module runs the whole start-up (database, splash, login); only after a
-// successful login is the main window created.
+// Program entry: the start-up object runs the whole start-up (database, splash, login); only after
+// a successful login is the main window created.
 #include "WindowWiring.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/Startup.h"
 #include "app/ui/GuiStartupUi.h"
+#include "app/ui/SharedLists.h"
 #include "app/ui/WidgetDialogBackend.h"
 #include "exchange/ui/ExchangeMenu.h"
+#include "exchange/ui/TformConfigBD.h"
 #include "movements/ui/MovementMenu.h"
 #include "registers/ui/RegisterMenu.h"
 #include "reports/ui/ReportMenu.h"
@@ -55,13 +58,20 @@ int main(int argc, char *argv[])
     WidgetDialogBackend dialogs;
     DialogService::instance().setBackend(&dialogs);
 
-    TDados dados;
-    GuiStartupUi startup([](TDados &d) { return TfrmSenhas::executa(d); });
-    startup.setUpdateCheck([](TDados &d) { return UpdateCommand(d).ChecaNovaVersao(false); });
-    if (dados.DataModuleCreate(startup) != StartupResult::Ok)
+    Session session;
+    SharedLists lists(session);
+    GuiStartupUi startupUi(
+        lists,
+        [](ConfigFile &config) {
+            TformConfigBD window(config);
+            window.exec();
+        },
+        [](Session &s) { return TfrmSenhas::executa(s); });
+    startupUi.setUpdateCheck([](Session &s) { return UpdateCommand(s).ChecaNovaVersao(false); });
+    if (Startup(session, startupUi).run() != StartupResult::Ok)
         return 0;
 
-    TfrmPrincipal principal(dados, [](TDados &d) { return TfrmSenhas::executa(d); });
+    TfrmPrincipal principal(session, lists, [](Session &s) { return TfrmSenhas::executa(s); });
     RegisterMenu::install(principal);
     MovementMenu::install(principal);
     reports::ReportMenu::install(principal);

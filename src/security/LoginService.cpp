@@ -2,7 +2,7 @@
 
 #include "PasswordStore.h"
 #include "app/CredentialRule.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo {
 
@@ -12,7 +12,7 @@ int g_failures = 0;
 
 const QString LoginService::serviceUser = QStringLiteral("Tavromelix");
 
-LoginService::LoginService(TDados &dados) : m_dados(dados) {}
+LoginService::LoginService(Session &dados) : m_dados(dados) {}
 
 int LoginService::failures()
 {

@@ -4,7 +4,7 @@
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // The checks behind the login and change-password windows, without the windows.
 class LoginService
@@ -25,7 +25,7 @@ public:
     // characters).
     enum class Change { Done, UserNotFound, WrongCurrent, Mismatch, TooLong, Invalid };
 
-    explicit LoginService(TDados &dados);
+    explicit LoginService(Session &dados);
 
     Result attempt(const QString &user, const QString &password);
     // Changes the logged-in user's password; `motivo` receives the rule's reason for TooLong and
@@ -38,7 +38,7 @@ public:
     static void resetFailures(); // for tests
 
 private:
-    TDados &m_dados;
+    Session &m_dados;
 };
 
 } // namespace armavelo

@@ -1,7 +1,7 @@
 #include "RepairService.h"
 
 #include "app/Database.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 
 #include <QSqlDatabase>
 
@@ -29,19 +29,13 @@ bool RepairService::repair(Database &db, QString *error)
     return db.dialect().compactInPlace(connection, error);
 }
 
-bool RepairService::repair(TDados &dados, QString *error)
+bool RepairService::repair(Session &session, QString *error)
 {
     // A connection lost meanwhile is opened again first; a file that cannot be opened is left as
     // it is.
-    if (!dados.Conexao.isOpen() && !dados.abreConexao(error))
+    if (!session.Conexao.isOpen() && !session.abreConexao(error))
         return false;
-    dados.fechaListas();
-    const bool ok = repair(dados.Conexao, error);
-    try {
-        dados.abreCabecalho();
-    } catch (const std::exception &) {
-    }
-    return ok;
+    return repair(session.Conexao, error);
 }
 
 } // namespace armavelo

@@ -5,7 +5,7 @@
 namespace armavelo {
 
 class Database;
-class TDados;
+class Session;
 
 // "Reparar arquivos": checks the database and compacts it in place on the open connection, under
 // the engine's own locking, so movements other workstations save meanwhile are kept. Nothing is
@@ -18,9 +18,10 @@ class RepairService
 {
 public:
     static bool repair(Database &db, QString *error = nullptr);
-    // The data module's shared lists let go of the connection first (a statement still reading
-    // would stop the compaction) and the header queries are read again afterwards.
-    static bool repair(TDados &dados, QString *error = nullptr);
+    // The session's database, opened again first when the connection was lost meanwhile (a file
+    // that cannot be opened is left as it is). Whoever holds statements on the connection lets
+    // go of them before.
+    static bool repair(Session &session, QString *error = nullptr);
     // What the user is told after a repair that succeeded.
     static QString successText(const Database &db);
 };

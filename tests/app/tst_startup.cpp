@@ -4,7 +4,9 @@
 #include "app/DialogService.h"
 #include "app/IniFile.h"
 #include "app/ProgramInfo.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/Startup.h"
+#include "app/ui/SharedLists.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,24 +40,29 @@ private Q_SLOTS:
     void configNamesTheFolder()
     {
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
-        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+        Startup startup(dados, ui);
+        // The windows' settings are read once the database is at the current layout.
+        SharedLists listas(dados);
+        ui.onReadSettings = [&](Session &) { listas.abreCabecalho(); };
+        QCOMPARE(startup.run(), StartupResult::Ok);
+        QCOMPARE(dados.location().folderPath(), m_temp->folder());
         QCOMPARE(ui.locationAsked, 0);
-        QCOMPARE(dados.VersaoBanco, 5000);
+        QCOMPARE(startup.versaoBanco(), 5000);
         QVERIFY(dados.Conexao.isOpen());
-        QCOMPARE(dados.MascaraDecimais(), QStringLiteral("0.00"));
+        QCOMPARE(listas.MascaraDecimais(), QStringLiteral("0.00"));
         QCOMPARE(DialogService::instance().shown().size(), 0);
     }
 
     void systemWideFallback()
     {
         IniFile(systemConf()).setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
-        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::Ok);
+        QCOMPARE(dados.location().folderPath(), m_temp->folder());
         // Copied to the workstation's own file; the system-wide one is never written by us.
         QCOMPARE(ConfigFile(m_temp->configPath()).banco(), m_temp->folder());
     }
@@ -65,10 +72,11 @@ private Q_SLOTS:
         const QString beside = m_programDir.filePath(QStringLiteral("Dados"));
         QVERIFY(QDir().mkpath(beside));
         QVERIFY(QFile::copy(m_temp->file(), beside + QStringLiteral("/Dados.mdb")));
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
-        QCOMPARE(dados.CaminhoBanco, beside);
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::Ok);
+        QCOMPARE(dados.location().folderPath(), beside);
         QCOMPARE(ui.locationAsked, 0);
         QCOMPARE(DialogService::instance().shown().size(), 0);
         QCOMPARE(ConfigFile(m_temp->configPath()).banco(), beside);
@@ -86,21 +94,22 @@ private Q_SLOTS:
     {
         const QString stale = m_programDir.filePath(QStringLiteral("antigo"));
         ConfigFile(m_temp->configPath()).setBanco(stale);
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
+        Startup startup(dados, ui);
         QString prefilled;
         ui.onAskLocation = [&](ConfigFile &config) {
             prefilled = config.banco();
             config.setBanco(m_temp->folder());
         };
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(startup.run(), StartupResult::Ok);
         QCOMPARE(prefilled, stale);
         QCOMPARE(ui.locationAsked, 1);
         const ShownDialog box = DialogService::instance().shown().value(0);
         QCOMPARE(box.text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
         QCOMPARE(box.caption, QStringLiteral("Aviso"));
         QCOMPARE(box.icon, MessageIcon::Error);
-        QCOMPARE(dados.CaminhoBanco, m_temp->folder());
+        QCOMPARE(dados.location().folderPath(), m_temp->folder());
     }
 
     // A folder holding only "dados.mdb", as an old backup restores it: the file takes the program's
@@ -109,9 +118,10 @@ private Q_SLOTS:
     {
         QVERIFY(QFile::rename(m_temp->file(), m_temp->folder() + QStringLiteral("/dados.mdb")));
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::Ok);
         QCOMPARE(ui.locationAsked, 0);
         QCOMPARE(QDir(m_temp->folder()).entryList(QDir::Files), QStringList{QStringLiteral("Dados.mdb")});
         const ShownDialog box = DialogService::instance().shown().value(0);
@@ -122,11 +132,12 @@ private Q_SLOTS:
 
     void cancelledLocationEndsTheProgram()
     {
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
+        Startup startup(dados, ui);
         bool loginShown = false;
-        ui.onLogin = [&](TDados &) { return loginShown = true; };
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::NoDatabase);
+        ui.onLogin = [&](Session &) { return loginShown = true; };
+        QCOMPARE(startup.run(), StartupResult::NoDatabase);
         QCOMPARE(ui.locationAsked, 1);
         QVERIFY(!loginShown);
         // Step 4 wrote the key even though it is still empty.
@@ -154,9 +165,10 @@ private Q_SLOTS:
                     {{"D", dataSite.isValid() ? dataSite : QVariant(QMetaType(QMetaType::QDate))}});
         }
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::Ok);
         QCOMPARE(ui.updateChecks, checks);
     }
 
@@ -175,19 +187,21 @@ private Q_SLOTS:
             db.exec(statement);
         }
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::UpgradeFailed);
-        QCOMPARE(dados.VersaoBanco, 0);
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::UpgradeFailed);
+        QCOMPARE(startup.versaoBanco(), 0);
     }
 
     void failedLoginEnds()
     {
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        ui.onLogin = [](TDados &) { return false; };
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::LoginFailed);
+        Startup startup(dados, ui);
+        ui.onLogin = [](Session &) { return false; };
+        QCOMPARE(startup.run(), StartupResult::LoginFailed);
     }
 
     void unreadableDatabaseShowsTheEngineMessage()
@@ -197,9 +211,10 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'z'));
         file.close();
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        const StartupResult result = dados.DataModuleCreate(ui);
+        Startup startup(dados, ui);
+        const StartupResult result = startup.run();
         QVERIFY(result == StartupResult::ConnectionFailed || result == StartupResult::QueryFailed);
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Erro"));
         QVERIFY(!DialogService::instance().last().text.isEmpty());
@@ -208,29 +223,31 @@ private Q_SLOTS:
     void sharedListsAndCompanyHeader()
     {
         ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-        TDados dados(m_temp->configPath());
+        Session dados(m_temp->configPath());
         test::ScriptedStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        Startup startup(dados, ui);
+        QCOMPARE(startup.run(), StartupResult::Ok);
+        SharedLists listas(dados);
         dados.Conexao.exec(QStringLiteral(
             "INSERT INTO Empresa (Empresa_ID, RazaoSocial, Endereco, Nro, Bairro, Municipio, UF_ID, CEP, email) "
             "VALUES (1, 'Loja', 'Rua A', 12, 'Centro', 'Campinas', 26, '13.000-000', 'a@b.com')"));
         dados.Conexao.exec(
             QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, Bairro) VALUES (2, 'B', 'X')"));
-        dados.abreCabecalho();
-        QCOMPARE(dados.qryEmpresa->rowCount(), 2);
-        QCOMPARE(dados.qryEmpresa->record(0).value("EnderecoCompleto").toString(),
+        listas.abreCabecalho();
+        QCOMPARE(listas.qryEmpresa->rowCount(), 2);
+        QCOMPARE(listas.qryEmpresa->record(0).value("EnderecoCompleto").toString(),
                  QStringLiteral("Rua A, 12 - Centro - Campinas/SP CEP: 13.000-000"));
-        QCOMPARE(dados.qryEmpresa->record(0).value("emailCompleto").toString(), QStringLiteral("e-mail: a@b.com"));
+        QCOMPARE(listas.qryEmpresa->record(0).value("emailCompleto").toString(), QStringLiteral("e-mail: a@b.com"));
         // No street: number and complement are left out, the district starts with " - ".
-        QCOMPARE(dados.qryEmpresa->record(1).value("EnderecoCompleto").toString(), QStringLiteral(" - X"));
-        QCOMPARE(dados.qryEmpresa->record(1).value("emailCompleto").toString(), QString());
-        dados.abre(dados.qrPesqCidades);
-        QCOMPARE(dados.qrPesqCidades->rowCount(), 5571);
-        dados.abre(dados.qrPesqEmpresa);
+        QCOMPARE(listas.qryEmpresa->record(1).value("EnderecoCompleto").toString(), QStringLiteral(" - X"));
+        QCOMPARE(listas.qryEmpresa->record(1).value("emailCompleto").toString(), QString());
+        listas.abre(listas.qrPesqCidades);
+        QCOMPARE(listas.qrPesqCidades->rowCount(), 5571);
+        listas.abre(listas.qrPesqEmpresa);
         dados.Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (3, 'A')"));
-        dados.atualizaListas();
-        QCOMPARE(dados.qrPesqEmpresa->rowCount(), 3);
-        QCOMPARE(dados.qrPesqEmpresa->record(0).value("RazaoSocial").toString(), QStringLiteral("A"));
+        listas.atualizaListas();
+        QCOMPARE(listas.qrPesqEmpresa->rowCount(), 3);
+        QCOMPARE(listas.qrPesqEmpresa->record(0).value("RazaoSocial").toString(), QStringLiteral("A"));
         QCOMPARE(dados.QuantidadeEmpresas(), 3);
     }
 };

@@ -4,7 +4,8 @@
 #include "TestSupport.h"
 
 #include "app/ConfigFile.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/Startup.h"
 #include "security/LoginService.h"
 
 #include <QDir>
@@ -60,14 +61,14 @@ private Q_SLOTS:
 
         const QString conf = dir.filePath(QStringLiteral("a.conf"));
         ConfigFile(conf).setBanco(folder);
-        TDados dados(conf);
+        Session dados(conf);
         test::ScriptedStartupUi ui;
         LoginService::Result result = LoginService::Result::UnknownUser;
-        ui.onLogin = [&](TDados &d) {
+        ui.onLogin = [&](Session &d) {
             result = LoginService(d).attempt(QStringLiteral("maria"), QStringLiteral("Senha Forte 1"));
             return result == LoginService::Result::Registered;
         };
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(Startup(dados, ui).run(), StartupResult::Ok);
         QCOMPARE(result, LoginService::Result::Registered);
     }
 
@@ -92,14 +93,14 @@ private Q_SLOTS:
         const QString conf = empty.configPath();
         ConfigFile(conf).setBanco(QStringLiteral("/nonexistent/Dados")); // ignored beside Servidor
         ConfigFile(conf).setServidor(uri);
-        TDados dados(conf);
+        Session dados(conf);
         test::ScriptedStartupUi ui;
         LoginService::Result result = LoginService::Result::UnknownUser;
-        ui.onLogin = [&](TDados &d) {
+        ui.onLogin = [&](Session &d) {
             result = LoginService(d).attempt(QStringLiteral("maria"), QStringLiteral("Senha Forte 1"));
             return result == LoginService::Result::Registered;
         };
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(Startup(dados, ui).run(), StartupResult::Ok);
         QCOMPARE(result, LoginService::Result::Registered);
         QCOMPARE(ui.locationAsked, 0);
         QCOMPARE(dados.Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM Municipios")).toInt(), 5571);

@@ -28,13 +28,7 @@ class TestBackupWindow : public QObject
     int produtos() { return f().count(QStringLiteral("Produtos")); }
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_fixture.start());
-        // As start-up leaves it: on a server there is no database folder.
-        if (f().dados().Conexao.dialect().isServer())
-            f().dados().CaminhoBanco.clear();
-    }
+    void init() { QVERIFY(m_fixture.start()); }
     void cleanup()
     {
         QCOMPARE(dialogs().pendingAnswers(), 0);
@@ -46,7 +40,7 @@ private slots:
     {
         QTemporaryDir dir;
         f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
-        TfrmBackup window(f().dados(), &f().principal());
+        TfrmBackup window(f(), &f().principal());
         dialogs().queueText(dir.path());
         dialogs().queueAnswer(Ok);
         dialogs().queueAnswer(No);
@@ -76,7 +70,7 @@ private slots:
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(f().dados().config().setValue(QStringLiteral("Email"), QStringLiteral("Comando"), script));
         const QString folder = dir.filePath(QStringLiteral("copia"));
-        TfrmBackup window(f().dados(), &f().principal());
+        TfrmBackup window(f(), &f().principal());
         dialogs().queueText(folder);
         dialogs().queueAnswer(Ok);
         window.btCopiaClick(); // the e-mail question unanswered: its default
@@ -92,7 +86,7 @@ private slots:
     void restoreQuestionNamesTheBackup()
     {
         QTemporaryDir dir;
-        TfrmBackup window(f().dados(), &f().principal());
+        TfrmBackup window(f(), &f().principal());
         dialogs().queueText(dir.path());
         dialogs().queueAnswer(Ok);
         dialogs().queueAnswer(No);

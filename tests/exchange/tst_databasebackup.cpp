@@ -5,6 +5,7 @@
 #include "SqliteShell.h"
 #include "TestSupport.h"
 
+#include "app/DatabaseLocation.h"
 #include "app/SqliteDialect.h"
 #include "exchange/DatabaseBackup.h"
 #include "exchange/DatabaseReplacement.h"
@@ -31,7 +32,7 @@ QString backupOfProducts(const QTemporaryDir &dir, int products)
     }
     DatabaseBackup backup;
     const QString copies = dir.filePath(QStringLiteral("copia"));
-    return backup.backup(dir.path(), copies) ? copies : QString();
+    return backup.backup(DatabaseLocation::folder(dir.path()), copies) ? copies : QString();
 }
 
 // Every page of the products table rewritten (and grown), so a tiny cache spills them into the file.
@@ -112,7 +113,7 @@ void TestDatabaseBackup::backupAndRestore()
     }
     const QString destination = dir.filePath(QStringLiteral("copias"));
     DatabaseBackup backup;
-    QVERIFY2(backup.backup(bank, destination), qPrintable(backup.errorString()));
+    QVERIFY2(backup.backup(DatabaseLocation::folder(bank), destination), qPrintable(backup.errorString()));
     QCOMPARE(backup.containerPath(), destination + QStringLiteral("/Armavelo.bkp"));
     QCOMPARE(entriesOf(destination), QStringList{QStringLiteral("Armavelo.bkp")});
 
@@ -128,7 +129,7 @@ void TestDatabaseBackup::backupAndRestore()
         QVERIFY(db.exec("DELETE FROM Produtos WHERE ID > 100"));
     }
     QCOMPARE(SampleDatabase::productCountOf(database), 100);
-    QVERIFY2(backup.restore(destination, bank), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(destination, DatabaseLocation::folder(bank)), qPrintable(backup.errorString()));
     QCOMPARE(backup.databasePath(), database);
     QCOMPARE(SampleDatabase::productCountOf(database), 500);
     // The database it replaced is kept beside it.
@@ -147,11 +148,13 @@ void TestDatabaseBackup::snapshotLeavesOutUncommittedWork()
     QVERIFY(program.addProducts(25)); // the program is in the middle of a change
 
     DatabaseBackup backup;
-    QVERIFY2(backup.backup(dir.path(), dir.filePath(QStringLiteral("copia"))), qPrintable(backup.errorString()));
+    QVERIFY2(backup.backup(DatabaseLocation::folder(dir.path()), dir.filePath(QStringLiteral("copia"))),
+             qPrintable(backup.errorString()));
     QVERIFY(program.exec("COMMIT"));
 
     const QString other = dir.filePath(QStringLiteral("outro"));
-    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), other), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), DatabaseLocation::folder(other)),
+             qPrintable(backup.errorString()));
     QCOMPARE(SampleDatabase::productCountOf(other + QStringLiteral("/Dados.mdb")), 50);
     QCOMPARE(program.productCount(), 75);
 }
@@ -163,11 +166,13 @@ void TestDatabaseBackup::restoreReachesOpenConnection()
     SampleDatabase program(database);
     QVERIFY(program.addProducts(30));
     DatabaseBackup backup;
-    QVERIFY2(backup.backup(dir.path(), dir.filePath(QStringLiteral("copia"))), qPrintable(backup.errorString()));
+    QVERIFY2(backup.backup(DatabaseLocation::folder(dir.path()), dir.filePath(QStringLiteral("copia"))),
+             qPrintable(backup.errorString()));
     QVERIFY(program.addProducts(70));
     QCOMPARE(program.productCount(), 100);
 
-    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), dir.path()), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(dir.filePath(QStringLiteral("copia")), DatabaseLocation::folder(dir.path())),
+             qPrintable(backup.errorString()));
     QCOMPARE(program.productCount(), 30); // the open connection reads the restored database
     QVERIFY(program.addProducts(1));
     QCOMPARE(SampleDatabase::productCountOf(database), 31);
@@ -180,7 +185,7 @@ void TestDatabaseBackup::restoreIntoEmptyFolder()
     QVERIFY(!copies.isEmpty());
     DatabaseBackup backup;
     const QString empty = dir.filePath(QStringLiteral("novo/banco"));
-    QVERIFY2(backup.restore(copies, empty), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, DatabaseLocation::folder(empty)), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(empty), QStringList{QStringLiteral("Dados.mdb")}); // nothing to keep
     QCOMPARE(backup.previousPath(), QString());
     QCOMPARE(SampleDatabase::productCountOf(empty + QStringLiteral("/Dados.mdb")), 10);
@@ -196,7 +201,7 @@ void TestDatabaseBackup::restoreOverDamagedFile()
     QVERIFY(QDir().mkpath(bank));
     const QByteArray damaged = randomBytes(5000);
     QVERIFY(writeFile(bank + QStringLiteral("/dados.MDB"), damaged));
-    QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, DatabaseLocation::folder(bank)), qPrintable(backup.errorString()));
     // The program's name is Dados.mdb: the lone file of another spelling takes it. What stood
     // there is no database to snapshot: it is kept as its bytes.
     QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
@@ -250,7 +255,8 @@ void TestDatabaseBackup::failures()
     if (!container.isEmpty())
         QVERIFY(writeFile(source + QStringLiteral("/Armavelo.bkp"), container));
     DatabaseBackup backup;
-    const bool ok = operation == QLatin1String("backup") ? backup.backup(source, bank) : backup.restore(source, bank);
+    const bool ok = operation == QLatin1String("backup") ? backup.backup(DatabaseLocation::folder(source), bank)
+                                                         : backup.restore(source, DatabaseLocation::folder(bank));
     QVERIFY(!ok);
     QVERIFY2(backup.errorString().contains(message), qPrintable(backup.errorString()));
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 5);
@@ -281,7 +287,7 @@ void TestDatabaseBackup::crashedWriter()
         QVERIFY(db.addProducts(300));
     }
     if (restoring)
-        QVERIFY2(backup.backup(bank, copies), qPrintable(backup.errorString()));
+        QVERIFY2(backup.backup(DatabaseLocation::folder(bank), copies), qPrintable(backup.errorString()));
     {
         SampleDatabase db(database);
         QVERIFY(db.addProducts(2700));
@@ -290,7 +296,7 @@ void TestDatabaseBackup::crashedWriter()
                                          rewriteProducts + QStringLiteral("; DELETE FROM Produtos WHERE ID > 5")));
 
     if (restoring) {
-        QVERIFY2(backup.restore(copies, bank), qPrintable(backup.errorString()));
+        QVERIFY2(backup.restore(copies, DatabaseLocation::folder(bank)), qPrintable(backup.errorString()));
         QCOMPARE(entriesOf(bank), (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb")}));
         QCOMPARE(integrityOf(database), QStringLiteral("ok"));
         QCOMPARE(SampleDatabase::productCountOf(database), 300);
@@ -299,9 +305,9 @@ void TestDatabaseBackup::crashedWriter()
         QCOMPARE(integrityOf(previous), QStringLiteral("ok"));
         QCOMPARE(SampleDatabase::productCountOf(previous), 3000);
     } else {
-        QVERIFY2(backup.backup(bank, copies), qPrintable(backup.errorString()));
+        QVERIFY2(backup.backup(DatabaseLocation::folder(bank), copies), qPrintable(backup.errorString()));
         const QString other = dir.filePath(QStringLiteral("outro"));
-        QVERIFY2(backup.restore(copies, other), qPrintable(backup.errorString()));
+        QVERIFY2(backup.restore(copies, DatabaseLocation::folder(other)), qPrintable(backup.errorString()));
         QCOMPARE(integrityOf(other + QStringLiteral("/Dados.mdb")), QStringLiteral("ok"));
         QCOMPARE(SampleDatabase::productCountOf(other + QStringLiteral("/Dados.mdb")), 3000);
         QCOMPARE(SampleDatabase::productCountOf(database), 3000);
@@ -336,7 +342,8 @@ void TestDatabaseBackup::anotherStationHoldsTheLock()
     const int timeout = SqliteDialect::busyTimeoutMs;
     SqliteDialect::busyTimeoutMs = 300;
     DatabaseBackup backup;
-    const bool ok = restoring ? backup.restore(copies, dir.path()) : backup.backup(dir.path(), copies);
+    const bool ok = restoring ? backup.restore(copies, DatabaseLocation::folder(dir.path()))
+                              : backup.backup(DatabaseLocation::folder(dir.path()), copies);
     SqliteDialect::busyTimeoutMs = timeout;
     QVERIFY(!ok);
     QVERIFY2(backup.errorString().startsWith(message), qPrintable(backup.errorString()));
@@ -387,13 +394,13 @@ void TestDatabaseBackup::refusesWhatIsNoProgramDatabase()
         QVERIFY(QDir().mkpath(badCopies));
         QVERIFY(TBackupFile().backup({bad}, badCopies + QStringLiteral("/Armavelo.bkp")));
         const QByteArray live = readFile(database);
-        QVERIFY(!backup.restore(badCopies, dir.path()));
+        QVERIFY(!backup.restore(badCopies, DatabaseLocation::folder(dir.path())));
         QCOMPARE(readFile(database), live);
         QVERIFY(backup.errorString().startsWith(DatabaseReplacement::invalidBackupText));
         QVERIFY(!QFileInfo::exists(dir.filePath(DatabaseReplacement::previousName)));
     } else {
         const QByteArray good = readFile(container);
-        QVERIFY(!backup.backup(dir.filePath(QStringLiteral("ruim")), copies));
+        QVERIFY(!backup.backup(DatabaseLocation::folder(dir.filePath(QStringLiteral("ruim"))), copies));
         QCOMPARE(readFile(container), good);
         QCOMPARE(entriesOf(copies), QStringList{QStringLiteral("Armavelo.bkp")});
     }
@@ -410,9 +417,9 @@ void TestDatabaseBackup::leftoversOfInterruptedRunsRemoved()
     QVERIFY(leaveInterruptedCopy(copies));
     QVERIFY(leaveInterruptedCopy(dir.path()));
     DatabaseBackup backup;
-    QVERIFY2(backup.backup(dir.path(), copies), qPrintable(backup.errorString()));
+    QVERIFY2(backup.backup(DatabaseLocation::folder(dir.path()), copies), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(copies), QStringList{QStringLiteral("Armavelo.bkp")});
-    QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, DatabaseLocation::folder(dir.path())), qPrintable(backup.errorString()));
     QCOMPARE(entriesOf(dir.path()),
              (QStringList{QStringLiteral("Dados.anterior.mdb"), QStringLiteral("Dados.mdb"), QStringLiteral("copia")}));
 }
@@ -434,7 +441,7 @@ void TestDatabaseBackup::systemTempFolderNotUsed()
     QStringList seen;
     DatabaseBackup backup;
     backup.setOnProgress([&](const QString &, int) { seen += entriesOf(tmp); });
-    const bool ok = backup.backup(dir.path(), dir.filePath(QStringLiteral("copia")));
+    const bool ok = backup.backup(DatabaseLocation::folder(dir.path()), dir.filePath(QStringLiteral("copia")));
     if (oldTmp.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -459,7 +466,7 @@ void TestDatabaseBackup::previousDatabaseReplaced()
             QVERIFY(db.exec("DELETE FROM Produtos"));
             QVERIFY(db.addProducts(products));
         }
-        QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+        QVERIFY2(backup.restore(copies, DatabaseLocation::folder(dir.path())), qPrintable(backup.errorString()));
         QCOMPARE(SampleDatabase::productCountOf(database), 10);
         QCOMPARE(SampleDatabase::productCountOf(previous), products);
     }
@@ -491,12 +498,12 @@ void TestDatabaseBackup::nextVolumeAskedOfTheCaller()
         asked << disk;
         return QFileInfo(volume).fileName() == QStringLiteral("Armavelo.002");
     });
-    QVERIFY(!backup.restore(copies, bank));
+    QVERIFY(!backup.restore(copies, DatabaseLocation::folder(bank)));
     QCOMPARE(asked, (QList<int>{2, 3}));
     QVERIFY(!QFileInfo::exists(bank + QStringLiteral("/Dados.mdb")));
 
     DatabaseBackup quiet;
-    QVERIFY2(quiet.restore(copies, bank), qPrintable(quiet.errorString()));
+    QVERIFY2(quiet.restore(copies, DatabaseLocation::folder(bank)), qPrintable(quiet.errorString()));
     QCOMPARE(SampleDatabase::productCountOf(bank + QStringLiteral("/Dados.mdb")), 2000);
 }
 
@@ -547,7 +554,7 @@ void TestDatabaseBackup::refusedRestoreChangesNothing()
     QVERIFY(writeFile(bank + QStringLiteral("/Dados.anterior.mdb"), "anterior"));
     const QByteArray live = readFile(bank + QStringLiteral("/Dados.mdb"));
     DatabaseBackup backup;
-    QVERIFY(!backup.restore(badCopies, bank));
+    QVERIFY(!backup.restore(badCopies, DatabaseLocation::folder(bank)));
     QVERIFY2(backup.errorString().startsWith(DatabaseReplacement::invalidBackupText), qPrintable(backup.errorString()));
     QVERIFY2(backup.errorString().contains(detail), qPrintable(backup.errorString()));
     QCOMPARE(readFile(bank + QStringLiteral("/Dados.mdb")), live);
@@ -574,7 +581,7 @@ void TestDatabaseBackup::refusedRestoreKeepsTheEarlierCopy()
     const int timeout = SqliteDialect::busyTimeoutMs;
     SqliteDialect::busyTimeoutMs = 300;
     DatabaseBackup backup;
-    const bool ok = backup.restore(copies, dir.path());
+    const bool ok = backup.restore(copies, DatabaseLocation::folder(dir.path()));
     SqliteDialect::busyTimeoutMs = timeout;
     QVERIFY(!ok);
     QVERIFY2(station.run(QStringLiteral("COMMIT")), qPrintable(station.errors()));
@@ -603,7 +610,7 @@ void TestDatabaseBackup::damagedLiveDatabaseRestored()
     file.close();
     const QByteArray damaged = readFile(database);
     DatabaseBackup backup;
-    QVERIFY2(backup.restore(copies, dir.path()), qPrintable(backup.errorString()));
+    QVERIFY2(backup.restore(copies, DatabaseLocation::folder(dir.path())), qPrintable(backup.errorString()));
     QCOMPARE(readFile(dir.filePath(DatabaseReplacement::previousName)), damaged);
     QCOMPARE(SampleDatabase::productCountOf(database), 10);
     QCOMPARE(integrityOf(database), QStringLiteral("ok"));

@@ -84,7 +84,7 @@ class TestExchangeWindows : public QObject
         f().db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, CNPJ) VALUES (1, :R, "
                                      "'12345678000195')"),
                       {{"R", razaoSocial}});
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         const qint64 a = f().addProduto(QStringLiteral("A"), QStringLiteral("Arruela"));
         const qint64 b = f().addProduto(QStringLiteral("B"), QStringLiteral("Bucha"));
         f().addMovimento(1, 1, QStringLiteral("E"), a, 12.5);
@@ -126,7 +126,7 @@ private slots:
 void TestExchangeWindows::backupTwiceIntoTwoFolders()
 {
     QTemporaryDir dir;
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     QCOMPARE(window.windowTitle(), QStringLiteral("Backup e Restauração"));
     const QString a = dir.filePath(QStringLiteral("a"));
     const QString b = dir.filePath(QStringLiteral("b"));
@@ -154,7 +154,7 @@ void TestExchangeWindows::backupTwiceIntoTwoFolders()
 void TestExchangeWindows::overwriteRefusedKeepsTheFirst()
 {
     QTemporaryDir dir;
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     backupInto(window, dir.path());
     const QByteArray first = readFile(dir.filePath(QStringLiteral("Armavelo.bkp")));
     f().addProduto(QStringLiteral("N"), QStringLiteral("Novo"));
@@ -192,7 +192,7 @@ void TestExchangeWindows::emailOffered()
 
     const QString folder = dir.filePath(QStringLiteral("copia"));
     QVERIFY(QDir().mkpath(folder));
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     dialogs().queueText(folder);
     dialogs().queueAnswer(Ok);
     dialogs().queueAnswer(Yes);
@@ -220,7 +220,7 @@ void TestExchangeWindows::emailAsksWhileTheContainerIsMissing()
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
     QVERIFY(useMailScript(dir, out));
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     dialogs().queueAnswer(Ok);
     dialogs().queueAnswer(Ok);
     dialogs().queueAnswer(Cancel);
@@ -240,10 +240,10 @@ void TestExchangeWindows::emailAsksWhileTheContainerIsMissing()
 void TestExchangeWindows::restoreWithoutContainerWritesNothing()
 {
     QTemporaryDir dir;
-    const QString database = f().dados().arquivoBanco();
+    const QString database = f().dados().location().file();
     const QByteArray before = readFile(database);
-    const QStringList bankBefore = entriesOf(f().dados().CaminhoBanco);
-    TfrmBackup window(f().dados(), &f().principal());
+    const QStringList bankBefore = entriesOf(f().dados().location().folderPath());
+    TfrmBackup window(f(), &f().principal());
     dialogs().queueText(dir.path());
     window.btRestauraClick();
     QCOMPARE(dialogs().shown().size(), 2);
@@ -251,7 +251,7 @@ void TestExchangeWindows::restoreWithoutContainerWritesNothing()
     QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
     QCOMPARE(dialogs().last().text, noFile);
     QCOMPARE(readFile(database), before);
-    QCOMPARE(entriesOf(f().dados().CaminhoBanco), bankBefore);
+    QCOMPARE(entriesOf(f().dados().location().folderPath()), bankBefore);
     QCOMPARE(entriesOf(dir.path()), QStringList());
 
     // Cancelling the folder chooser does nothing either.
@@ -276,11 +276,11 @@ void TestExchangeWindows::restoreRefusesForeignDatabase()
     QVERIFY(QDir().mkpath(copies));
     QVERIFY(TBackupFile().backup({foreign}, copies + QStringLiteral("/Armavelo.bkp")));
     f().addProduto(QStringLiteral("V"), QStringLiteral("Vivo"));
-    const QString database = f().dados().arquivoBanco();
+    const QString database = f().dados().location().file();
     const QByteArray before = readFile(database);
-    const QStringList bankBefore = entriesOf(f().dados().CaminhoBanco);
+    const QStringList bankBefore = entriesOf(f().dados().location().folderPath());
 
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     dialogs().queueText(copies);
     dialogs().queueAnswer(Yes);
     window.btRestauraClick();
@@ -289,7 +289,7 @@ void TestExchangeWindows::restoreRefusesForeignDatabase()
     QVERIFY2(dialogs().last().text.startsWith(DatabaseReplacement::invalidBackupText),
              qPrintable(dialogs().last().text));
     QCOMPARE(readFile(database), before);
-    QCOMPARE(entriesOf(f().dados().CaminhoBanco), bankBefore);
+    QCOMPARE(entriesOf(f().dados().location().folderPath()), bankBefore);
     // The program goes on with its database.
     QCOMPARE(produtos(), 1);
 }
@@ -300,15 +300,15 @@ void TestExchangeWindows::restoreKeepsThePreviousDatabase()
 {
     QTemporaryDir dir;
     f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
-    f().dados().abre(f().dados().qrPesqProdutos);
+    f().listas().abre(f().listas().qrPesqProdutos);
     bool done = false;
     WindowFixture::whenModal([&](QWidget *modal) {
         auto *window = qobject_cast<TfrmBackup *>(modal);
         QVERIFY(window);
         backupInto(*window, dir.path());
         f().addProduto(QStringLiteral("B"), QStringLiteral("Depois"));
-        f().dados().atualizaListas();
-        QCOMPARE(f().dados().qrPesqProdutos->rowCount(), 2);
+        f().listas().atualizaListas();
+        QCOMPARE(f().listas().qrPesqProdutos->rowCount(), 2);
         dialogs().queueText(dir.path());
         dialogs().queueAnswer(Yes);
         window->btRestauraClick();
@@ -320,8 +320,8 @@ void TestExchangeWindows::restoreKeepsThePreviousDatabase()
     QCOMPARE(dialogs().last().caption, QString());
     QCOMPARE(dialogs().last().text, QStringLiteral("Restauração efetuada com Sucesso!"));
     QCOMPARE(produtos(), 1);
-    QCOMPARE(f().dados().qrPesqProdutos->rowCount(), 1);
-    const QString previous = f().dados().CaminhoBanco + QStringLiteral("/Dados.anterior.mdb");
+    QCOMPARE(f().listas().qrPesqProdutos->rowCount(), 1);
+    const QString previous = f().dados().location().folderPath() + QStringLiteral("/Dados.anterior.mdb");
     QVERIFY(QFileInfo::exists(previous));
     Database kept;
     QVERIFY(kept.open(previous));
@@ -344,7 +344,7 @@ void TestExchangeWindows::restoreAsksForEachVolume()
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("banco/Dados.mdb"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("banco"))));
-    QVERIFY(QFile::copy(f().dados().arquivoBanco(), copy));
+    QVERIFY(QFile::copy(f().dados().location().file(), copy));
     const QString copies = dir.filePath(QStringLiteral("copias"));
     QVERIFY(QDir().mkpath(copies));
     TBackupFile packer;
@@ -353,9 +353,9 @@ void TestExchangeWindows::restoreAsksForEachVolume()
     const int volumes = int(QDir(copies).entryList(QDir::Files).size());
     QVERIFY(volumes >= 2);
     f().addProduto(QStringLiteral("N"), QStringLiteral("Novo"));
-    const QByteArray before = readFile(f().dados().arquivoBanco());
+    const QByteArray before = readFile(f().dados().location().file());
 
-    TfrmBackup window(f().dados(), &f().principal());
+    TfrmBackup window(f(), &f().principal());
     dialogs().queueText(copies);
     dialogs().queueAnswer(Yes);
     for (int v = 2; v <= (cancelled ? 2 : volumes); ++v)
@@ -372,7 +372,7 @@ void TestExchangeWindows::restoreAsksForEachVolume()
     QCOMPARE(prompts.value(0), QStringLiteral("Coloque o disco 2\re pressione Ok para continuar."));
     QCOMPARE(prompts.size(), cancelled ? 1 : volumes - 1);
     if (cancelled) {
-        QCOMPARE(readFile(f().dados().arquivoBanco()), before);
+        QCOMPARE(readFile(f().dados().location().file()), before);
         QCOMPARE(produtos(), 1);
     } else {
         QCOMPARE(dialogs().last().text, QStringLiteral("Restauração efetuada com Sucesso!"));
@@ -397,7 +397,7 @@ void TestExchangeWindows::exportCompanySearch()
 {
     f().addEmpresa(1, QStringLiteral("Alfa"));
     f().addEmpresa(2, QStringLiteral("Beta"));
-    f().dados().atualizaListas();
+    f().listas().atualizaListas();
     f().principal().action(QStringLiteral("ExportaLumidrax1"))->trigger();
     auto *window =
         qobject_cast<TfrmExportaLumidrax *>(f().principal().forms().form(QStringLiteral("TfrmExportaLumidrax")));
@@ -419,7 +419,7 @@ void TestExchangeWindows::exportMessages()
 {
     f().db().exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial, CNPJ) VALUES (1, 'Vazia', "
                                  "'12345678000195')"));
-    f().dados().atualizaListas();
+    f().listas().atualizaListas();
     TfrmExportaLumidrax window(f().principal());
     window.btnGerarClick();
     QCOMPARE(dialogs().last().text, QStringLiteral("Selecione a empresa que deseja gerar o arquivo."));

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "exchange/PreviousEditionImport.h"
 #include "exchange/ui/TfrmImportacao.h"
 
@@ -29,7 +29,7 @@ class TstImportacaoWindow : public QObject
     // The window with the previous edition's folder chosen through "...".
     std::unique_ptr<TfrmImportacao> open()
     {
-        auto w = std::make_unique<TfrmImportacao>(m_f.dados());
+        auto w = std::make_unique<TfrmImportacao>(m_f.host());
         w->setSourceOpener([](const QString &, QString *) {
             return std::make_unique<MemoryTableSource>(test::OldLayout::previousEdition());
         });

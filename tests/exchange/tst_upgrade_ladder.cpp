@@ -4,7 +4,8 @@
 
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/Startup.h"
 
 #include "app/LegacyMovementConversion.h"
 #include "app/UpgradeLadder.h"
@@ -136,9 +137,9 @@ private Q_SLOTS:
         const QString config = dir.filePath("armavelo.conf");
         ConfigFile(config).setBanco(dir.filePath("Dados"));
         {
-            TDados dados(config);
+            Session dados(config);
             UpgradeStartupUi ui;
-            QCOMPARE(dados.DataModuleCreate(ui), StartupResult::UpgradeFailed);
+            QCOMPARE(Startup(dados, ui).run(), StartupResult::UpgradeFailed);
             QCOMPARE(ui.upgrading, 1);
             QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Erro"));
         }
@@ -148,17 +149,17 @@ private Q_SLOTS:
             QCOMPARE(UpgradeLadder::storedVersion(file), 4490);
             file.exec("INSERT INTO Produtos (Produto_ID, Referencia) VALUES (99, 'P99')");
         }
-        TDados dados(config);
+        Session dados(config);
         UpgradeStartupUi ui;
-        QCOMPARE(dados.DataModuleCreate(ui), StartupResult::Ok);
+        QCOMPARE(Startup(dados, ui).run(), StartupResult::Ok);
         QCOMPARE(ui.upgrading, 1);
         QCOMPARE(UpgradeLadder::storedVersion(dados.Conexao), 5000);
         QCOMPARE(dados.Conexao.scalar("SELECT COUNT(*) FROM Movimentacoes").toInt(), 3);
         // A second start finds nothing to do.
-        TDados again(config);
+        Session again(config);
         UpgradeStartupUi quiet;
         dados.Conexao.close();
-        QCOMPARE(again.DataModuleCreate(quiet), StartupResult::Ok);
+        QCOMPARE(Startup(again, quiet).run(), StartupResult::Ok);
         QCOMPARE(quiet.upgrading, 0);
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_f.start());
         f().addEmpresa(1, QStringLiteral("Loja Um"));
-        f().dados().abreCabecalho();
+        f().listas().abreCabecalho();
         f().addPessoa(1, QStringLiteral("Ana"), {{"Cliente", true}, {"Fornecedor", false}});
         f().addPessoa(2, QStringLiteral("Ferragens Sul"), {{"Cliente", false}, {"Fornecedor", true}});
         m_parafuso = f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         movimento(kHoje.addDays(-10), QTime(9, 0), "S", 1, "d'Avila", {{int(m_parafuso), 3, {}, {}}});
         movimento(kHoje, QTime(8, 0), "S", 1, "R-3", {{int(m_porca), 1, {}, {}}});
         movimento(kHoje, QTime(10, 0), "O", 1, QString(), {{int(m_parafuso), 1, {}, {}}});
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
     }
     void cleanup() { m_f.stop(); }
 
@@ -166,8 +166,6 @@ private Q_SLOTS:
             QTest::keyClick(s->grade(), Qt::Key_Return);
         });
         WindowFixture::click(w, "btPesquisa");
-        QCOMPARE(f().principal().RetornoPesq, QStringLiteral("1"));
-        QCOMPARE(f().principal().RetornoPesq2, QString::number(m_porca));
         QCOMPARE(shown(w), (std::pair{1, int(m_porca)}));
         QCOMPARE(WindowFixture::field(w, "txtCodBarra")->text(), QStringLiteral("XY-20"));
         QCOMPARE(WindowFixture::field(w, "txtDocumento")->text(), QStringLiteral("NF 1"));
@@ -225,11 +223,9 @@ private Q_SLOTS:
                            : shown(static_cast<TfrmMovimentacao *>(w));
         };
         const auto before = where();
-        f().principal().RetornoPesq = QStringLiteral("1");
-        f().principal().RetornoPesq2 = QString::number(m_parafuso);
         bool closed = false;
         onModal<MovementSearchWindow>([&](MovementSearchWindow *s) {
-            // A party chosen through its own search leaves its key in RetornoPesq.
+            // A party chosen through its own search is no choice of this one.
             auto *pessoa = combo(s, pedidos ? "lcbCliente" : "lcbPessoa");
             onModal<TfrmPesqPessoas>([](TfrmPesqPessoas *p) {
                 const int row = p->resultado()->rowCount() - 1;
@@ -238,8 +234,7 @@ private Q_SLOTS:
             });
             pessoa->setFocus();
             QTest::keyClick(pessoa, Qt::Key_F2);
-            // Read as a choice, it would name a movement: 2 with "10", or header 1.
-            QCOMPARE(f().principal().RetornoPesq, pedidos ? QStringLiteral("1") : QStringLiteral("2"));
+            QVERIFY(pessoa->hasChoice());
             QTest::mouseClick(WindowFixture::child<QToolButton>(s, "btLimparIni"), Qt::LeftButton);
             search(s);
             // A row is selected, but not chosen.
@@ -254,7 +249,6 @@ private Q_SLOTS:
         });
         WindowFixture::click(w, "btPesquisa");
         QVERIFY(closed);
-        QVERIFY(f().principal().RetornoPesq.isEmpty());
         QCOMPARE(where(), before);
     }
 
@@ -393,7 +387,6 @@ private Q_SLOTS:
         caption();
         QCOMPARE(captions, (QStringList{"Cliente ( F2 - Pesquisa )", "Fornecedor ( F2 - Pesquisa )",
                                         "Fornecedor ( F2 - Pesquisa )", "Cliente ( F2 - Pesquisa )"}));
-        QCOMPARE(f().principal().TelaPesquisa, QStringLiteral("Pedidos"));
     }
 };
 

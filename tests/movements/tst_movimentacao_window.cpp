@@ -49,7 +49,7 @@ class TstMovimentacaoWindow : public QObject
     {
         for (int id = 1; id <= count; ++id)
             f().addEmpresa(id, QStringLiteral("Empresa %1").arg(id));
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
     }
     TfrmMovimentacao *open()
     {
@@ -234,7 +234,7 @@ private Q_SLOTS:
     {
         addEmpresas(1);
         f().addSetor(4, QStringLiteral("Balcão"));
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         auto *w = open();
         WindowFixture::click(w, "btNovo");
         auto *setor = combo(w, "lcbSetor");
@@ -476,7 +476,7 @@ private Q_SLOTS:
         // A stored balance that only a recomputation puts right.
         f().db().exec(QStringLiteral("UPDATE Produtos SET Quantidade = 999 WHERE Produto_ID = :P"),
                       {{"P", m_parafuso}});
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         auto *w = open();
         WindowFixture::click(w, "btPrimeiro");
         WindowFixture::click(w, "btProximo");
@@ -660,7 +660,7 @@ private Q_SLOTS:
         QCOMPARE(field(w, "txtPreco")->text(), price);
         // Re-reading the lists (a save in a register) is no new choice.
         WindowFixture::retype(field(w, "txtPreco"), QStringLiteral("1"));
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         QCOMPARE(field(w, "txtPreco")->text(), QStringLiteral("1"));
         QCOMPARE(field(w, "txtCodBarra")->text(), reference);
         // Leaving the product field suggests again.
@@ -685,7 +685,7 @@ private Q_SLOTS:
         WindowFixture::type(field(w, "txtCodBarra"), QStringLiteral("Z"));
         QCOMPARE(combo(w, "lcbProduto")->key().toLongLong(), last);
         WindowFixture::retype(field(w, "txtPreco"), QStringLiteral("1"));
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         QCOMPARE(combo(w, "lcbProduto")->key().toLongLong(), last);
         QCOMPARE(field(w, "txtCodBarra")->text(), QStringLiteral("Z"));
         QCOMPARE(field(w, "txtPreco")->text(), QStringLiteral("1"));
@@ -802,14 +802,14 @@ private Q_SLOTS:
         addEmpresas(1);
         auto *w = open();
         auto *partic = combo(w, "lcbPartic");
-        QCOMPARE(partic->list(), f().dados().qrPesqClientes);
+        QCOMPARE(partic->list(), f().listas().qrPesqClientes);
         WindowFixture::click(w, "btNovo");
         option(w, "rbEntrada");
-        QCOMPARE(partic->list(), f().dados().qrPesqFornecedores);
+        QCOMPARE(partic->list(), f().listas().qrPesqFornecedores);
         partic->setKey(1);
         QCOMPARE(partic->currentText(), QStringLiteral("Ferragens Sul"));
         option(w, "rbSaida");
-        QCOMPARE(partic->list(), f().dados().qrPesqClientes);
+        QCOMPARE(partic->list(), f().listas().qrPesqClientes);
         QVERIFY(!partic->hasChoice());
         QCOMPARE(field(w, "txtPartic")->text(), QString());
         partic->setKey(2);
@@ -892,6 +892,7 @@ private Q_SLOTS:
         partic->setFocus();
         settle(partic);
         int rows = -1;
+        QString chosen;
         WindowFixture::whenModal([&](QWidget *modal) {
             auto *search = qobject_cast<TfrmPesqPessoas *>(modal);
             QVERIFY(search);
@@ -900,11 +901,14 @@ private Q_SLOTS:
             QCOMPARE(WindowFixture::child<QCheckBox>(search, "chkFornecedor")->isChecked(), fornecedor);
             QVERIFY(!chkCliente->isEnabled());
             rows = search->resultado()->rowCount();
+            chosen = QString::number(search->resultado()
+                                         ->value(search->grade()->currentIndex().row(), QStringLiteral("Pessoa_ID"))
+                                         .toLongLong());
             QTest::keyClick(search->grade(), Qt::Key_Return);
         });
         QTest::keyClick(partic, Qt::Key_F2);
         QCOMPARE(rows, listed);
-        QCOMPARE(field(w, "txtPartic")->text(), f().principal().RetornoPesq);
+        QCOMPARE(field(w, "txtPartic")->text(), chosen);
         QVERIFY(partic->hasChoice());
     }
 

@@ -58,7 +58,7 @@ class TstPedidosWindow : public QObject
     {
         for (int id = 1; id <= empresas; ++id)
             f().addEmpresa(id, QStringLiteral("Loja %1").arg(id));
-        f().dados().abreCabecalho();
+        f().listas().abreCabecalho();
         f().addPessoa(1, QStringLiteral("Ana"), {{"Cliente", true}});
         f().addPessoa(2, QStringLiteral("Distribuidora"), {{"Fornecedor", true}});
         m_parafuso =
@@ -546,7 +546,7 @@ private Q_SLOTS:
         QFETCH(QString, row);
         cadastros();
         f().db().exec(QStringLiteral("UPDATE Configuracoes SET CasasDecimais = :C"), {{"C", casas}});
-        f().dados().abreCabecalho();
+        f().listas().abreCabecalho();
         auto *w = open();
         WindowFixture::click(w, "btNovo");
         escolheTipo(w, "rbOrcamento");

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "movements/ui/MovementMenu.h"
 #include "movements/ui/TfrmReprocessa.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -64,12 +64,12 @@ private Q_SLOTS:
 
     void rebuildsWithBothBars()
     {
-        TfrmReprocessa w(m_f.dados());
+        TfrmReprocessa w(m_f.host());
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Reprocessamento do Custo Médio"));
         QVERIFY(!child<QPushButton>(&w, "btCancelar")->isEnabled());
         // The product list other windows read is re-read after the pass.
-        m_f.dados().abre(m_f.dados().qrPesqProdutos);
+        m_f.listas().abre(m_f.listas().qrPesqProdutos);
         w.setProdutosPorFatia(3);
         click(&w, "btReprocessar");
         QVERIFY(w.emAndamento());
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "lblProduto")->text(), QStringLiteral("R10 - Produto R10"));
         QCOMPARE(child<QLabel>(&w, "lblMovimentacao")->text(),
                  QStringLiteral("Concluído: 10 produto(s) reprocessado(s)."));
-        QCOMPARE(m_f.dados().qrPesqProdutos->data(m_f.dados().qrPesqProdutos->index(0, 3)).toDouble(), 0.5);
+        QCOMPARE(m_f.listas().qrPesqProdutos->data(m_f.listas().qrPesqProdutos->index(0, 3)).toDouble(), 0.5);
         QVERIFY(child<QPushButton>(&w, "btReprocessar")->isEnabled());
         // Pressed again, it repeats the whole pass.
         db().exec(QStringLiteral("UPDATE Produtos SET Quantidade = 7 WHERE Produto_ID = 4"));
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         const QList<double> before = quantities();
-        TfrmReprocessa w(m_f.dados());
+        TfrmReprocessa w(m_f.host());
         w.show();
         w.setProdutosPorFatia(2);
         click(&w, "btReprocessar");
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         test::refuseProductUpdates(db(), QStringLiteral("gravação recusada"), 7);
         const QList<double> before = quantities();
-        TfrmReprocessa w(m_f.dados());
+        TfrmReprocessa w(m_f.host());
         w.show();
         w.setProdutosPorFatia(2);
         click(&w, "btReprocessar");
@@ -149,7 +149,7 @@ private Q_SLOTS:
     // From the main menu the window opens modally; the pass keeps its event loop turning.
     void openedFromTheMainMenu()
     {
-        TfrmPrincipal principal(m_f.dados(), [](TDados &) { return true; });
+        TfrmPrincipal principal(m_f.dados(), m_f.listas(), [](Session &) { return true; });
         MovementMenu::install(principal);
         principal.FormCreate();
         bool ran = false;

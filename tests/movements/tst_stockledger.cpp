@@ -2,7 +2,7 @@
 
 #include "app/Database.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/Transaction.h"
 #include "movements/MovementLookup.h"
 #include "movements/MovementRules.h"
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QFETCH(int, linhasCabecalho);
         QFETCH(QVariant, empresa);
         QSqlQueryModel header;
-        header.setQuery(TDados::sqlQryEmpresa + QStringLiteral("\nWHERE E.Empresa_ID <= %1").arg(linhasCabecalho),
+        header.setQuery(Session::sqlQryEmpresa + QStringLiteral("\nWHERE E.Empresa_ID <= %1").arg(linhasCabecalho),
                         db().connection());
         QCOMPARE(header.rowCount(), qMax(0, linhasCabecalho));
         const QVariant result =

@@ -9,17 +9,19 @@ namespace armavelo::test {
 RegisterFixture::RegisterFixture() : m_temp(std::make_unique<TempDatabase>())
 {
     ConfigFile(m_temp->configPath()).setBanco(m_temp->folder());
-    m_dados = std::make_unique<TDados>(m_temp->configPath());
-    m_dados->CaminhoBanco = m_temp->folder();
-    if (m_temp->isServer())
-        m_dados->ServidorBanco = m_temp->location().uri();
+    m_dados = std::make_unique<Session>(m_temp->configPath());
+    m_listas = std::make_unique<SharedLists>(*m_dados);
+    m_host = std::make_unique<SessionHost>(*m_dados, *m_listas);
+    m_dados->setLocation(m_temp->location());
     m_valid = m_temp->isValid() && m_dados->abreConexao();
     if (m_valid)
-        m_dados->abreCabecalho();
+        m_listas->abreCabecalho();
 }
 
 RegisterFixture::~RegisterFixture()
 {
+    m_host.reset();
+    m_listas.reset();
     m_dados.reset();
     m_temp.reset();
 }

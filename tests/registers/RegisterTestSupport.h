@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 
-#include "app/TDados.h"
+#include "SessionHost.h"
+#include "app/Session.h"
+#include "app/ui/SharedLists.h"
 
 #include <QDate>
 #include <QVariant>
@@ -11,7 +13,7 @@
 
 namespace armavelo::test {
 
-// A data module on a fresh copy of the test database, with helpers that store rows the way the
+// A session with the shared lists on a fresh copy of the test database, with helpers that store rows the way the
 // other windows would.
 class RegisterFixture
 {
@@ -20,7 +22,10 @@ public:
     ~RegisterFixture();
 
     bool isValid() const { return m_valid; }
-    TDados &dados() { return *m_dados; }
+    Session &dados() { return *m_dados; }
+    SharedLists &listas() { return *m_listas; }
+    // The host of a window tested without the main window.
+    SessionHost &host() { return *m_host; }
     Database &db() { return m_dados->Conexao; }
 
     qint64 addGrupo(const QString &nome);
@@ -36,7 +41,9 @@ public:
 
 private:
     std::unique_ptr<TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
+    std::unique_ptr<Session> m_dados;
+    std::unique_ptr<SharedLists> m_listas;
+    std::unique_ptr<SessionHost> m_host;
     bool m_valid = false;
 };
 

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("ImpLogotipo")).toInt(), 0);
         QCOMPARE(WindowFixture::field(w, "txtCNPJ")->text(), QStringLiteral("11.222.333/0001-81"));
         // The report header sees the new company at once.
-        QCOMPARE(f().dados().qryEmpresa->rowCount(), 1);
+        QCOMPARE(f().listas().qryEmpresa->rowCount(), 1);
     }
 
     void cnpjOnGravarWhileItsFieldHasTheFocus_data()

@@ -400,7 +400,6 @@ private Q_SLOTS:
             WindowFixture::click(search, "btFechar");
         });
         WindowFixture::click(w, "btProcurar");
-        QCOMPARE(f().principal().RetornoPesq, QString());
         QCOMPARE(WindowFixture::field(w, "txtReferencia")->text(), QStringLiteral("100"));
     }
 };

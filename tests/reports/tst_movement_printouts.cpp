@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "movements/MovementService.h"
 #include "reports/CompanyHeader.h"
 #include "reports/OrderSheetReport.h"
@@ -19,7 +19,7 @@ class TstMovementPrintouts : public QObject
     Q_OBJECT
 
     test::DadosFixture m_f;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
     void exec(const QString &sql, const QVariantMap &params = {}) { dados().Conexao.exec(sql, params); }
 
     static ProtocolReport::Dados protocolo(const QString &tipo = QStringLiteral("S"))

@@ -1,7 +1,7 @@
 #include "LedgerHistory.h"
 #include "TestSupport.h"
 
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/LastPrintoutMark.h"
 #include "reports/Report.h"
@@ -19,7 +19,7 @@ class TstMovementReports : public QObject
 
     test::DadosFixture m_f;
     std::unique_ptr<test::LedgerHistory> m_ledger;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
     test::LedgerHistory &ledger() { return *m_ledger; }
 
     static ReportParameters period(const QDate &from, const QDate &to)

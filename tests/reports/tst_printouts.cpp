@@ -2,7 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/LastPrintoutMark.h"
 #include "reports/NameListReport.h"
@@ -28,7 +28,7 @@ class TstPrintouts : public QObject
     Q_OBJECT
 
     test::DadosFixture m_f;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
     Database &db() { return m_f.dados().Conexao; }
     void exec(const QString &sql, const QVariantMap &params = {}) { dados().Conexao.exec(sql, params); }
     static QByteArray picture(const char *format)

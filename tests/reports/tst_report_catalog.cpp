@@ -102,7 +102,7 @@ private Q_SLOTS:
         test::RegisterFixture f;
         f.db().exec(QStringLiteral("DELETE FROM Controle"));
         const ReportEntry entry = numbersEntry();
-        TfrmRelatorio window(f.dados(), entry);
+        TfrmRelatorio window(f.host(), entry);
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(Yes);
         window.GeraRelatorio(u'I');
@@ -159,9 +159,9 @@ private Q_SLOTS:
         f.addEmpresa(2, QStringLiteral("Beta"));
         f.addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"));
         f.addPessoa(7, QStringLiteral("Ana"), {{QStringLiteral("Cliente"), true}});
-        f.dados().atualizaListas();
+        f.listas().atualizaListas();
         const ReportEntry entry = numbersEntry();
-        TfrmRelatorio window(f.dados(), entry);
+        TfrmRelatorio window(f.host(), entry);
         QCOMPARE(window.objectName(), QStringLiteral("TfrmRelNumeros"));
         window.show();
         QString opened;
@@ -240,11 +240,11 @@ private Q_SLOTS:
         QWidget *window = f.principal().forms().form(QStringLiteral("TfrmRelMovCliForProd"));
         QVERIFY(window);
         auto *lookup = window->findChild<LookupCombo *>(QStringLiteral("DBLookupComboBox5"));
-        QCOMPARE(lookup->list(), f.dados().qrPesqPessoas);
+        QCOMPARE(lookup->list(), f.listas().qrPesqPessoas);
         window->findChild<QRadioButton *>(QStringLiteral("rb-fornecedores"))->setChecked(true);
-        QCOMPARE(lookup->list(), f.dados().qrPesqFornecedores);
+        QCOMPARE(lookup->list(), f.listas().qrPesqFornecedores);
         window->findChild<QRadioButton *>(QStringLiteral("rb-clientes"))->setChecked(true);
-        QCOMPARE(lookup->list(), f.dados().qrPesqClientes);
+        QCOMPARE(lookup->list(), f.listas().qrPesqClientes);
         QCOMPARE(qobject_cast<TfrmRelatorio *>(window)->parameters().tipo, QStringLiteral("clientes"));
     }
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/LookupCombo.h"
 #include "reports/CompanyHeader.h"
 #include "reports/ListColumns.h"
@@ -84,7 +84,8 @@ class TstReportFrame : public QObject
     Q_OBJECT
 
     test::DadosFixture m_f;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
+    SharedLists &listas() { return m_f.listas(); }
 
 private Q_SLOTS:
     void init()
@@ -99,7 +100,7 @@ private Q_SLOTS:
 
     void emptyResultShowsTheMessage()
     {
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         window.GeraRelatorio(u'T');
         QCOMPARE(DialogService::instance().last().text,
                  QStringLiteral("Não existem registros para os parâmetros informados!"));
@@ -110,7 +111,7 @@ private Q_SLOTS:
     // Alt with the underlined letter runs the window's command: "&Visualizar" previews.
     void altLetterRunsTheCommand()
     {
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         window.show();
         QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
         QCOMPARE(DialogService::instance().shownTexts(),
@@ -121,13 +122,13 @@ private Q_SLOTS:
 
     void parametersAndDefaults()
     {
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         QVERIFY(!window.companyBoxShown());
         QCOMPARE(window.inicio(), QDate::currentDate().addDays(-30));
         QCOMPARE(window.fim(), QDate::currentDate());
         QCOMPARE(window.ordem(), QStringLiteral("Descrição"));
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A'), ('B')"));
-        dados().atualizaListas();
+        listas().atualizaListas();
         window.GeraRelatorio(u'T');
         QVERIFY(g_lastParameters.grupo.isNull());
         QCOMPARE(g_lastParameters.inicio, window.inicio());
@@ -144,7 +145,7 @@ private Q_SLOTS:
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Empresa (Empresa_ID, RazaoSocial) VALUES (2, 'Dois')"));
         TfrmRelatorio::searches().empresa = [] { return QStringLiteral("2"); };
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         QVERIFY(window.companyBoxShown());
         auto *empresa = window.findChild<LookupCombo *>(QStringLiteral("lcbEmpresa"));
         QVERIFY(window.empresa().isNull());
@@ -162,7 +163,7 @@ private Q_SLOTS:
     void exportToASpreadsheet()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         auto &dialogs = DialogService::instance();
         dialogs.queueText(QString()); // cancelled: nothing happens
         window.GeraRelatorio(u'A');
@@ -181,7 +182,7 @@ private Q_SLOTS:
     void exportThatCannotBeWritten()
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         auto &dialogs = DialogService::instance();
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("arquivo")));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         dados().Conexao.exec(QStringLiteral("DELETE FROM Controle"));
         dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
         g_mark = 42;
-        TfrmRelatorio window(dados(), entry());
+        TfrmRelatorio window(m_f.host(), entry());
         auto &dialogs = DialogService::instance();
         dialogs.queueAnswer(answer);
         window.GeraRelatorio(u'I');
@@ -230,7 +231,7 @@ private Q_SLOTS:
     {
         ReportEntry e = entry();
         e.periodStartsEmpty = true;
-        TfrmRelatorio window(dados(), e);
+        TfrmRelatorio window(m_f.host(), e);
         QVERIFY(window.inicio().isNull());
         QVERIFY(window.fim().isNull());
         window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2026, 1, 31));

@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         const qint64 id = f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"));
         f().addProduto(QStringLiteral("20"), QStringLiteral("Porca"));
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         TfrmRelatorio *form = open("RelaodeMovimentaoFsicaeFinanceira1", "TfrmRelMovFisFinProd");
         QCOMPARE(form->ordem(), QStringLiteral("Descrição do Produto"));
         test::WindowFixture::type(test::WindowFixture::field(form, "txtCodBarra"), QStringLiteral("10"));

@@ -1,7 +1,7 @@
 #include "LedgerHistory.h"
 #include "TestSupport.h"
 
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/MovementSummaryReport.h"
 #include "reports/PhysicalFinancialReport.h"
@@ -23,7 +23,7 @@ namespace {
 const QDate day1(2024, 3, 1);
 
 // Runs a report as the report window and the command line do; nothing when it has no row.
-std::optional<ReportDocument> runReport(const Report &report, TDados &dados, const ReportParameters &parameters)
+std::optional<ReportDocument> runReport(const Report &report, Session &dados, const ReportParameters &parameters)
 {
     ReportRun run =
         ReportRunner::run(report, dados.Conexao, CompanyHeader::read(dados.Conexao, parameters.empresa), parameters);
@@ -67,7 +67,7 @@ class TstStockReports : public QObject
 
     test::DadosFixture m_f;
     std::unique_ptr<test::LedgerHistory> m_ledger;
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
     Database &db() { return m_f.db(); }
     test::LedgerHistory &ledger() { return *m_ledger; }
 

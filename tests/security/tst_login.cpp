@@ -2,7 +2,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "security/LoginService.h"
 #include "security/PasswordStore.h"
 #include "security/ui/TfrmSenhas.h"
@@ -22,7 +22,7 @@ class TstLogin : public QObject
 
     test::DadosFixture m_f;
 
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
     void addUser(const QString &name, const QString &stored)
     {
         dados().Conexao.exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha) VALUES (:U, :S)"),

@@ -53,7 +53,7 @@ class TstUsuariosWindow : public QObject
     int addUser(const QString &name)
     {
         const auto result = UserAccounts(f().db()).cria(name, QStringLiteral("x"), QStringLiteral("x"), {});
-        f().dados().atualizaListas();
+        f().listas().atualizaListas();
         return result.id;
     }
     int rows(int user, const QString &where = QString())

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "shell/ui/TfrmPesquisa.h"
 #include "shell/ui/TfrmPrincipal.h"
 
@@ -22,7 +22,8 @@ class TstPesquisa : public QObject
     Q_OBJECT
 
     test::PerTest<test::RegisterFixture> m_f;
-    TDados &dados() { return m_f.get().dados(); }
+    Session &dados() { return m_f.get().dados(); }
+    SharedLists &listas() { return m_f.get().listas(); }
 
     QStringList names(const TfrmPesquisa &dialog)
     {
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QString, result);
         addGroups({"Tintas", "Ferragens"});
-        TfrmPrincipal principal(dados(), [](TDados &) { return true; });
+        TfrmPrincipal principal(dados(), listas(), [](Session &) { return true; });
         whenShown([typed, key](TfrmPesquisa &dialog) {
             QVERIFY(dialog.Edit1()->hasFocus() || QApplication::focusWidget() == nullptr);
             type(dialog.Edit1(), typed);
@@ -150,7 +151,7 @@ private Q_SLOTS:
     void doubleClickInTheGridConfirms()
     {
         addGroups({"Tintas", "Ferragens"});
-        TfrmPrincipal principal(dados(), [](TDados &) { return true; });
+        TfrmPrincipal principal(dados(), listas(), [](Session &) { return true; });
         whenShown([](TfrmPesquisa &dialog) {
             QTableView *grid = dialog.DBGrid1();
             grid->setCurrentIndex(dialog.qrProcura()->index(1, 1));

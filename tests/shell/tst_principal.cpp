@@ -3,7 +3,7 @@
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "security/LoginService.h"
 #include "shell/ui/BackgroundMdiArea.h"
 #include "shell/ui/TfrmPrincipal.h"
@@ -26,7 +26,8 @@ class TstPrincipal : public QObject
     test::DadosFixture m_f;
     QTemporaryDir m_programDir;
 
-    TDados &dados() { return m_f.dados(); }
+    Session &dados() { return m_f.dados(); }
+    SharedLists &listas() { return m_f.listas(); }
     void login(const QString &user, const QString &password)
     {
         QVERIFY(LoginService(dados()).attempt(user, password) != LoginService::Result::UnknownUser);
@@ -37,9 +38,9 @@ class TstPrincipal : public QObject
                                             "VALUES (:U, :M, :V, :A)"),
                              {{"U", user}, {"M", menu}, {"V", visible}, {"A", enabled}});
     }
-    std::unique_ptr<TfrmPrincipal> window(TfrmPrincipal::LoginFunction loginFunction = [](TDados &) { return true; })
+    std::unique_ptr<TfrmPrincipal> window(TfrmPrincipal::LoginFunction loginFunction = [](Session &) { return true; })
     {
-        auto w = std::make_unique<TfrmPrincipal>(dados(), std::move(loginFunction));
+        auto w = std::make_unique<TfrmPrincipal>(dados(), listas(), std::move(loginFunction));
         w->FormCreate();
         return w;
     }
@@ -51,7 +52,7 @@ private Q_SLOTS:
         LoginService::resetFailures();
         ProgramInfo::setProgramDir(m_programDir.path());
         ConfigFile(m_f.temp().configPath()).setBanco(m_f.temp().folder());
-        dados().abreCabecalho();
+        listas().abreCabecalho();
     }
     void cleanup() { m_f.stop(); }
 
@@ -260,7 +261,7 @@ private Q_SLOTS:
         addRight(2, QStringLiteral("Produtos2"), false, true);
         login(test::TempDatabase::user, test::TempDatabase::password);
         bool answer = true;
-        auto w = window([&](TDados &d) {
+        auto w = window([&](Session &d) {
             if (answer) {
                 d.Usuario = QStringLiteral("bruno");
                 d.UsuarioID = 2;

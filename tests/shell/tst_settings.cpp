@@ -106,7 +106,7 @@ private Q_SLOTS:
         f().principal().action(QStringLiteral("Configuraes1"))->trigger();
         QVERIFY(casas);
         QCOMPARE(SettingsStore(f().db()).le(), (SettingsStore::Values{3, 2}));
-        QCOMPARE(f().dados().MascaraDecimais(), QStringLiteral("0.000"));
+        QCOMPARE(f().listas().MascaraDecimais(), QStringLiteral("0.000"));
         auto *w = f().open<TfrmProdutos>("Produtos2", "TfrmProdutos");
         QCOMPARE(WindowFixture::field(w, "txtPreco")->text(), QStringLiteral("12,340"));
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void keyboardOnly()
     {
         QFETCH(bool, save);
-        TformConfiguracoes w(f().dados());
+        TformConfiguracoes w(f());
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -143,20 +143,20 @@ private Q_SLOTS:
 
     void cancelKeepsTheSettings()
     {
-        TformConfiguracoes w(f().dados());
+        TformConfiguracoes w(f());
         w.show();
         WindowFixture::child<QSpinBox>(&w, "spnCasasDecimais")->setValue(5);
         WindowFixture::click(&w, "btCancelar");
         QVERIFY(!w.isVisible());
         QCOMPARE(SettingsStore(f().db()).le(), (SettingsStore::Values{2, 1}));
-        QCOMPARE(f().dados().MascaraDecimais(), QStringLiteral("0.00"));
+        QCOMPARE(f().listas().MascaraDecimais(), QStringLiteral("0.00"));
     }
 
     // A file whose settings row is missing gets one.
     void emptyTableGetsARow()
     {
         f().db().exec(QStringLiteral("DELETE FROM Configuracoes"));
-        TformConfiguracoes w(f().dados());
+        TformConfiguracoes w(f());
         w.show();
         QCOMPARE(WindowFixture::child<QSpinBox>(&w, "spnCasasDecimais")->value(), 2);
         WindowFixture::child<QSpinBox>(&w, "spnCasasDecimais")->setValue(4);
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(activeStyle().compare(m_other, Qt::CaseInsensitive) == 0);
         // The next start: the plain look until the main window comes after the login.
         QApplication::setStyle(plain());
-        TfrmPrincipal next(f().dados(), [](TDados &) { return true; });
+        TfrmPrincipal next(f().dados(), f().listas(), [](Session &) { return true; });
         QVERIFY(activeStyle().compare(plain(), Qt::CaseInsensitive) == 0);
         next.FormCreate();
         QVERIFY(activeStyle().compare(m_other, Qt::CaseInsensitive) == 0);
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, skin);
         config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), skin);
-        TfrmPrincipal next(f().dados(), [](TDados &) { return true; });
+        TfrmPrincipal next(f().dados(), f().listas(), [](Session &) { return true; });
         next.FormCreate();
         QVERIFY(activeStyle().compare(plain(), Qt::CaseInsensitive) == 0);
         QCOMPARE(styleEntries(next), expectedEntries(plain()));

@@ -163,15 +163,17 @@ bool DadosFixture::start()
     m_temp = std::make_unique<TempDatabase>();
     if (!m_temp->isValid())
         return false;
-    m_dados = std::make_unique<TDados>(m_temp->configPath());
-    m_dados->CaminhoBanco = m_temp->folder();
-    if (m_temp->isServer())
-        m_dados->ServidorBanco = m_temp->location().uri();
+    m_dados = std::make_unique<Session>(m_temp->configPath());
+    m_listas = std::make_unique<SharedLists>(*m_dados);
+    m_host = std::make_unique<SessionHost>(*m_dados, *m_listas);
+    m_dados->setLocation(m_temp->location());
     return m_dados->abreConexao();
 }
 
 void DadosFixture::stop()
 {
+    m_host.reset();
+    m_listas.reset();
     m_dados.reset();
     m_temp.reset();
 }

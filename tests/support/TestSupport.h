@@ -1,7 +1,9 @@
 #pragma once
 
+#include "SessionHost.h"
+#include "app/Session.h"
 #include "app/StartupUi.h"
-#include "app/TDados.h"
+#include "app/ui/SharedLists.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -58,7 +60,7 @@ private:
     bool m_valid = false;
 };
 
-// A fresh database opened through a data module, with the dialogs scripted: start() in init(),
+// A fresh database opened through a session, with the dialogs scripted: start() in init(),
 // stop() in cleanup().
 class DadosFixture
 {
@@ -68,12 +70,17 @@ public:
     bool start();
     void stop();
     TempDatabase &temp() { return *m_temp; }
-    TDados &dados() { return *m_dados; }
+    Session &dados() { return *m_dados; }
+    SharedLists &listas() { return *m_listas; }
+    // The host of a window tested on its own.
+    SessionHost &host() { return *m_host; }
     Database &db();
 
 private:
     std::unique_ptr<TempDatabase> m_temp;
-    std::unique_ptr<TDados> m_dados;
+    std::unique_ptr<Session> m_dados;
+    std::unique_ptr<SharedLists> m_listas;
+    std::unique_ptr<SessionHost> m_host;
 };
 
 // A start-up interface whose windows are scripted.
@@ -81,13 +88,20 @@ class ScriptedStartupUi : public StartupUi
 {
 public:
     std::function<void(ConfigFile &)> onAskLocation;
-    std::function<bool(TDados &)> onLogin = [](TDados &) { return true; };
+    std::function<bool(Session &)> onLogin = [](Session &) { return true; };
+    // Called once the database is at the current layout (the windows' header and settings).
+    std::function<void(Session &)> onReadSettings;
     int locationAsked = 0;
     int updateChecks = 0;
 
     void askDatabaseLocation(ConfigFile &config) override;
-    void checkForUpdate(TDados &) override { ++updateChecks; }
-    bool login(TDados &dados) override { return onLogin(dados); }
+    void checkForUpdate(Session &) override { ++updateChecks; }
+    void readSettings(Session &session) override
+    {
+        if (onReadSettings)
+            onReadSettings(session);
+    }
+    bool login(Session &session) override { return onLogin(session); }
 };
 
 } // namespace armavelo::test

@@ -10,8 +10,10 @@
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/Startup.h"
 #include "app/ui/GuiStartupUi.h"
+#include "app/ui/SharedLists.h"
 #include "security/LoginService.h"
 #include "shell/ui/TfrmPrincipal.h"
 #include "update/ChecaVersao.h"
@@ -368,18 +370,19 @@ private slots:
         QFETCH(bool, replaced);
         m_fixture.db().exec(QStringLiteral("UPDATE Versao SET DataSite = NULL"));
         ConfigFile(m_fixture.temp().configPath()).setBanco(m_fixture.temp().folder());
-        TDados dados(m_fixture.temp().configPath());
+        Session dados(m_fixture.temp().configPath());
         int logins = 0;
-        GuiStartupUi startup([&](TDados &) {
+        SharedLists listas(dados);
+        GuiStartupUi startup(listas, {}, [&](Session &) {
             ++logins;
             return true;
         });
         int checks = 0;
-        startup.setUpdateCheck([&](TDados &) {
+        startup.setUpdateCheck([&](Session &) {
             ++checks;
             return !replaced;
         });
-        QCOMPARE(dados.DataModuleCreate(startup), replaced ? StartupResult::Replaced : StartupResult::Ok);
+        QCOMPARE(Startup(dados, startup).run(), replaced ? StartupResult::Replaced : StartupResult::Ok);
         QCOMPARE(checks, 1);
         QCOMPARE(logins, replaced ? 0 : 1);
     }
@@ -390,8 +393,8 @@ private slots:
         QVERIFY(LoginService(m_fixture.dados()).attempt(TempDatabase::user, TempDatabase::password) !=
                 LoginService::Result::UnknownUser);
         ProgramInfo::setProgramDir(programDir());
-        m_fixture.dados().abreCabecalho();
-        TfrmPrincipal principal(m_fixture.dados(), [](TDados &) { return true; });
+        m_fixture.listas().abreCabecalho();
+        TfrmPrincipal principal(m_fixture.dados(), m_fixture.listas(), [](Session &) { return true; });
         principal.FormCreate();
         QAction *entry = principal.action(QStringLiteral("Checarnovaverso1"));
         QVERIFY(entry);

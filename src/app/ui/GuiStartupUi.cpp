@@ -1,6 +1,6 @@
 #include "GuiStartupUi.h"
 
-#include "TformConfigBD.h"
+#include "SharedLists.h"
 #include "TfrmSplash.h"
 
 #include <QApplication>
@@ -17,20 +17,25 @@ GuiStartupUi::~GuiStartupUi()
 
 void GuiStartupUi::askDatabaseLocation(ConfigFile &config)
 {
-    TformConfigBD window(config);
-    window.exec();
+    if (m_askLocation)
+        m_askLocation(config);
 }
 
-void GuiStartupUi::checkForUpdate(TDados &dados)
+void GuiStartupUi::checkForUpdate(Session &session)
 {
     if (!m_updateCheck)
         return;
     // The splash stays on top of everything; the check's windows must be seen.
     if (m_splash)
         m_splash->hide();
-    m_replaced = !m_updateCheck(dados);
+    m_replaced = !m_updateCheck(session);
     if (m_splash && !m_replaced)
         m_splash->show();
+}
+
+void GuiStartupUi::readSettings(Session &)
+{
+    m_lists.abreCabecalho();
 }
 
 void GuiStartupUi::showSplash()

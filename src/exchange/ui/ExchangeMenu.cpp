@@ -13,7 +13,7 @@ void ExchangeMenu::install(TfrmPrincipal &principal)
         principal.MostraForm(
             QStringLiteral("TfrmBackup"),
             [&principal] {
-                auto *window = new TfrmBackup(principal.dados(), &principal);
+                auto *window = new TfrmBackup(principal, &principal);
                 // Child windows hold rows of the database a restore replaces: they close first.
                 window->setBeforeRestore([&principal] { return principal.FechaJanelas(); });
                 // The restored database may know other users and rights.
@@ -28,8 +28,7 @@ void ExchangeMenu::install(TfrmPrincipal &principal)
     });
     principal.setCommand(QStringLiteral("Importao1"), [&principal] {
         principal.MostraForm(
-            QStringLiteral("TfrmImportacao"),
-            [&principal] { return new TfrmImportacao(principal.dados(), &principal); }, true);
+            QStringLiteral("TfrmImportacao"), [&principal] { return new TfrmImportacao(principal, &principal); }, true);
     });
 }
 

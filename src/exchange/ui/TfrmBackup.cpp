@@ -3,8 +3,10 @@
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/SchemaUpgrade.h"
+#include "app/Session.h"
 #include "app/StartupUi.h"
-#include "app/TDados.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "app/ui/WindowToolbar.h"
 #include "exchange/BackupMail.h"
 #include "exchange/DatabaseBackup.h"
@@ -43,12 +45,13 @@ class RestoredDatabaseUi : public StartupUi
 {
 public:
     void askDatabaseLocation(ConfigFile &) override {}
-    bool login(TDados &) override { return true; }
+    bool login(Session &) override { return true; }
 };
 
 } // namespace
 
-TfrmBackup::TfrmBackup(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+TfrmBackup::TfrmBackup(WindowHost &host, QWidget *parent)
+    : QDialog(parent), m_dados(host.session()), m_listas(host.lists())
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Backup e Restauração"));
@@ -113,7 +116,7 @@ void TfrmBackup::btCopiaClick()
     DatabaseBackup backup;
     backup.setOnProgress([this](const QString &name, int percent) { progresso(name, percent); });
     ocupado(true);
-    const bool ok = backup.backup(m_dados.localBanco(), folder);
+    const bool ok = backup.backup(m_dados.location(), folder);
     ocupado(false);
     progresso(QString(), 100);
     if (!backup.notice().isEmpty())
@@ -173,12 +176,12 @@ void TfrmBackup::btRestauraClick()
     ocupado(true);
     // The file is replaced with nobody of this program reading it; the lists are read again after.
     QStringList openLists;
-    for (QSqlQueryModel *list : m_dados.findChildren<QSqlQueryModel *>()) {
+    for (QSqlQueryModel *list : m_listas.findChildren<QSqlQueryModel *>()) {
         if (list->property("open").toBool())
             openLists << list->objectName();
     }
     m_dados.fechaConexao();
-    const bool ok = backup.restore(folder, m_dados.localBanco());
+    const bool ok = backup.restore(folder, m_dados.location());
     ocupado(false);
     progresso(QString(), 100);
     QString reopenError;
@@ -188,13 +191,13 @@ void TfrmBackup::btRestauraClick()
     }
     try {
         for (const QString &name : std::as_const(openLists)) {
-            if (QSqlQueryModel *list = m_dados.lista(name))
-                m_dados.abre(list);
+            if (QSqlQueryModel *list = m_listas.lista(name))
+                m_listas.abre(list);
         }
         if (ok)
             reabreDados();
         else
-            m_dados.atualizaListas();
+            m_listas.atualizaListas();
     } catch (const DatabaseError &e) {
         dialogs.error(QStringLiteral("Erro"), e.message());
     }
@@ -212,11 +215,10 @@ void TfrmBackup::btRestauraClick()
 void TfrmBackup::reabreDados()
 {
     const QString versao = m_dados.Conexao.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString();
-    m_dados.VersaoBanco = SchemaUpgrade::versionNumber(versao);
     RestoredDatabaseUi ui;
-    SchemaUpgrade::run(m_dados, ui);
-    m_dados.abreCabecalho();
-    m_dados.atualizaListas();
+    SchemaUpgrade::run(m_dados.Conexao, SchemaUpgrade::versionNumber(versao), ui);
+    m_listas.abreCabecalho();
+    m_listas.atualizaListas();
     if (m_afterRestore)
         m_afterRestore();
 }

@@ -11,7 +11,9 @@ class QAction;
 
 namespace armavelo {
 
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 
 // "Backup e Restauração": copies the database into Armavelo.bkp in a folder of choice (a
 // consistent snapshot, safe while the program has the database open), offers to e-mail the
@@ -22,7 +24,7 @@ class TfrmBackup : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmBackup(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmBackup(WindowHost &host, QWidget *parent = nullptr);
 
     // Run before a restore replaces the database (the main window closes its children); false
     // stops the restore.
@@ -44,7 +46,8 @@ private:
     void reabreDados();
     void ocupado(bool busy);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     std::function<bool()> m_beforeRestore;
     std::function<void()> m_afterRestore;
     QProgressBar *m_pbCopia;

@@ -1,14 +1,15 @@
 #include "TfrmExportaLumidrax.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "app/ui/WindowToolbar.h"
 #include "exchange/LumidraxFile.h"
 #include "exchange/LumidraxInventory.h"
 #include "registers/ui/TfrmPesqEmp.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -28,13 +29,13 @@ const QString caption = QStringLiteral("Atenção");
 
 } // namespace
 
-TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *parent)
-    : QWidget(parent), m_principal(principal), m_dados(principal.dados())
+TfrmExportaLumidrax::TfrmExportaLumidrax(WindowHost &host, QWidget *parent)
+    : QWidget(parent), m_host(host), m_dados(host.session()), m_listas(host.lists())
 {
     setObjectName(QStringLiteral("frmExportaLumidrax"));
     setWindowTitle(QStringLiteral("Exportação - Lumidrax"));
     try {
-        m_dados.abre(m_dados.qrPesqEmpresa);
+        m_listas.abre(m_listas.qrPesqEmpresa);
     } catch (const DatabaseError &e) {
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
     }
@@ -50,7 +51,7 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
     m_txtData->setCalendarPopup(true);
     form->addRow(QStringLiteral("Estoque em"), m_txtData);
     m_lcbEmpresa =
-        new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), this);
+        new LookupCombo(m_listas.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), this);
     m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
     m_lcbEmpresa->setMinimumContentsLength(30);
     form->addRow(QStringLiteral("Empresa ( F2 - Pesquisa )"), m_lcbEmpresa);
@@ -67,10 +68,10 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *pare
 void TfrmExportaLumidrax::pesquisaEmpresa()
 {
     m_lcbEmpresa->hidePopup();
-    m_principal.MostraForm(
-        QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_principal); }, true);
-    if (!m_principal.RetornoPesq.isEmpty())
-        m_lcbEmpresa->setKey(m_principal.RetornoPesq.toLongLong());
+    const std::optional<SearchChoice> chosen =
+        m_host.escolhe(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_host); });
+    if (chosen)
+        m_lcbEmpresa->setKey(chosen->key);
 }
 
 void TfrmExportaLumidrax::btnSairClick()

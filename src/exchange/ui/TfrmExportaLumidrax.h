@@ -7,8 +7,9 @@ class QDateEdit;
 namespace armavelo {
 
 class LookupCombo;
-class TDados;
-class TfrmPrincipal;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // "Exportação - Lumidrax": writes a company's stock position at a date as the inventory file the
 // accounting program imports (LumidraxInventory, LumidraxFile). Products with negative stock are
@@ -17,7 +18,7 @@ class TfrmExportaLumidrax : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmExportaLumidrax(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmExportaLumidrax(WindowHost &host, QWidget *parent = nullptr);
 
     QDateEdit *txtData() const { return m_txtData; }
     LookupCombo *lcbEmpresa() const { return m_lcbEmpresa; }
@@ -28,8 +29,9 @@ public Q_SLOTS:
     void pesquisaEmpresa();
 
 private:
-    TfrmPrincipal &m_principal;
-    TDados &m_dados;
+    WindowHost &m_host;
+    Session &m_dados;
+    SharedLists &m_listas;
     QDateEdit *m_txtData;
     LookupCombo *m_lcbEmpresa;
 };

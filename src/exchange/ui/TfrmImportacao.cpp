@@ -1,7 +1,9 @@
 #include "TfrmImportacao.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "exchange/AccessFile.h"
 #include "exchange/PreviousEditionImport.h"
 
@@ -19,8 +21,9 @@
 
 namespace armavelo {
 
-TfrmImportacao::TfrmImportacao(TDados &dados, QWidget *parent)
-    : QDialog(parent), m_dados(dados), m_opener([](const QString &file, QString *error) {
+TfrmImportacao::TfrmImportacao(WindowHost &host, QWidget *parent)
+    : QDialog(parent), m_dados(host.session()), m_listas(host.lists()),
+      m_opener([](const QString &file, QString *error) {
           auto access = std::make_unique<AccessFile>();
           return access->open(file, error) ? std::unique_ptr<TableSource>(std::move(access)) : nullptr;
       })
@@ -129,7 +132,7 @@ try {
     return;
 }
 m_running = false;
-m_dados.atualizaListas();
+m_listas.atualizaListas();
 QStringList notes;
 for (const auto &r : result.rejeitados)
     notes << QStringLiteral("Registro %1 (%2, produto %3): %4")

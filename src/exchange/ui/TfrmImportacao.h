@@ -12,7 +12,9 @@ class QPushButton;
 
 namespace armavelo {
 
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 class TableSource;
 
 // "Importação de Dados da versão anterior": the folder of the previous edition, its BDArmavelo.mdb
@@ -22,7 +24,7 @@ class TfrmImportacao : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmImportacao(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmImportacao(WindowHost &host, QWidget *parent = nullptr);
 
     // Opens the previous edition's file; the default reads it with AccessFile. Tests hand a source
     // built in memory.
@@ -42,7 +44,8 @@ private:
     void atualizaBotao();
     bool progresso(const QString &tabela, qint64 registro, qint64 total);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     SourceOpener m_opener;
     QLineEdit *m_pasta;
     QProgressBar *m_barra;

@@ -3,25 +3,23 @@
 #include "TfrmMovimentacao.h"
 #include "TfrmPedidos.h"
 #include "TfrmReprocessa.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "app/ui/WindowHost.h"
 
 namespace armavelo {
 
 // The movement windows and the reprocessing; the main window refuses the two movement entries
 // while no company exists.
-void MovementMenu::install(TfrmPrincipal &principal)
+void MovementMenu::install(WindowHost &host)
 {
-    principal.setCommand(QStringLiteral("Entrada1"), [&principal] {
-        principal.MostraForm(QStringLiteral("TfrmMovimentacao"),
-                             [&principal] { return new TfrmMovimentacao(principal); });
+    host.setCommand(QStringLiteral("Entrada1"), [&host] {
+        host.MostraForm(QStringLiteral("TfrmMovimentacao"), [&host] { return new TfrmMovimentacao(host); });
     });
-    principal.setCommand(QStringLiteral("mnuSaidas"), [&principal] {
-        principal.MostraForm(QStringLiteral("TfrmPedidos"), [&principal] { return new TfrmPedidos(principal); });
+    host.setCommand(QStringLiteral("mnuSaidas"), [&host] {
+        host.MostraForm(QStringLiteral("TfrmPedidos"), [&host] { return new TfrmPedidos(host); });
     });
-    principal.setCommand(QStringLiteral("Reprocessamento1"), [&principal] {
-        principal.MostraForm(
-            QStringLiteral("TfrmReprocessa"),
-            [&principal] { return new TfrmReprocessa(principal.dados(), &principal); }, true);
+    host.setCommand(QStringLiteral("Reprocessamento1"), [&host] {
+        host.MostraForm(
+            QStringLiteral("TfrmReprocessa"), [&host] { return new TfrmReprocessa(host, host.hostWidget()); }, true);
     });
 }
 

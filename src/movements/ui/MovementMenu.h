@@ -2,14 +2,14 @@
 
 namespace armavelo {
 
-class TfrmPrincipal;
+class WindowHost;
 
 // Attaches the movement windows to their entries of the main menu (the main window's company
 // guard runs first).
 class MovementMenu
 {
 public:
-    static void install(TfrmPrincipal &principal);
+    static void install(WindowHost &host);
 };
 
 } // namespace armavelo

@@ -24,13 +24,13 @@ void MovementPrinting::install(Protocol protocol, OrderSheet orderSheet)
     orderSheetHandler() = std::move(orderSheet);
 }
 
-void MovementPrinting::protocolo(TDados &dados, const ProtocolValues &valores, bool preview)
+void MovementPrinting::protocolo(Session &dados, const ProtocolValues &valores, bool preview)
 {
     if (protocolHandler())
         protocolHandler()(dados, valores, preview);
 }
 
-void MovementPrinting::pedido(TDados &dados, int movimento, const QVariant &empresa)
+void MovementPrinting::pedido(Session &dados, int movimento, const QVariant &empresa)
 {
     if (orderSheetHandler())
         orderSheetHandler()(dados, movimento, empresa);

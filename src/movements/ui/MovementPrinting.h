@@ -8,7 +8,7 @@
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // The printouts the movement windows offer. They are laid out by the reports, a layer above the
 // movements, so the program installs them here at start; a window asks through these calls.
@@ -16,15 +16,15 @@ class MovementPrinting
 {
 public:
     // The protocol of the line shown, to the printer or to the preview.
-    using Protocol = std::function<void(TDados &dados, const ProtocolValues &valores, bool preview)>;
+    using Protocol = std::function<void(Session &dados, const ProtocolValues &valores, bool preview)>;
     // The order sheet of the movement shown (the company when the window shows one).
-    using OrderSheet = std::function<void(TDados &dados, int movimento, const QVariant &empresa)>;
+    using OrderSheet = std::function<void(Session &dados, int movimento, const QVariant &empresa)>;
 
     static void install(Protocol protocol, OrderSheet orderSheet);
 
     // Each does nothing while nothing is installed.
-    static void protocolo(TDados &dados, const ProtocolValues &valores, bool preview);
-    static void pedido(TDados &dados, int movimento, const QVariant &empresa);
+    static void protocolo(Session &dados, const ProtocolValues &valores, bool preview);
+    static void pedido(Session &dados, int movimento, const QVariant &empresa);
 };
 
 } // namespace armavelo

@@ -1,13 +1,14 @@
 #include "MovementSearchWindow.h"
 
 #include "app/DisplayFormat.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
 #include "registers/ui/TfrmPesqPessoas.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -34,15 +35,15 @@ QDate dateOf(const QDateEdit *edit)
 
 } // namespace
 
-MovementSearchWindow::MovementSearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption,
-                                           int row, const char *partyName, const QString &partyLabel,
+MovementSearchWindow::MovementSearchWindow(WindowHost &host, const char *objectName, const QString &caption, int row,
+                                           const char *partyName, const QString &partyLabel,
                                            const QString &documentLabel, const QList<TipoOpcao> &tipos,
                                            int tiposPorLinha, QWidget *parent)
-    : SearchWindow(principal, objectName, caption, parent), m_opcoes(tipos)
+    : SearchWindow(host, objectName, caption, parent), m_opcoes(tipos)
 {
-    TDados &dados = principal.dados();
-    guarded([&] { dados.abre(dados.qrPesqPessoas); });
-    m_pessoa = new LookupCombo(dados.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), this);
+    SharedLists &listas = host.lists();
+    guarded([&] { listas.abre(listas.qrPesqPessoas); });
+    m_pessoa = new LookupCombo(listas.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), this);
     m_pessoa->setObjectName(QString::fromLatin1(partyName));
     m_pessoa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pessoa->setMinimumContentsLength(20);
@@ -157,18 +158,17 @@ MovementSearch MovementSearchWindow::filtros() const
 }
 
 std::optional<qint64> MovementSearchWindow::escolheEm(const QString &windowClass,
-                                                      const std::function<QWidget *()> &create)
+                                                      const std::function<ChoiceDialog *()> &create)
 {
-    principal().MostraForm(windowClass, create, true);
-    const QString chosen = principal().RetornoPesq;
-    return chosen.isEmpty() ? std::nullopt : std::optional<qint64>(chosen.toLongLong());
+    const std::optional<SearchChoice> chosen = host().escolhe(windowClass, create);
+    return chosen ? std::optional<qint64>(chosen->key) : std::nullopt;
 }
 
 void MovementSearchWindow::pesquisaPessoa()
 {
     m_pessoa->hidePopup();
     const std::optional<qint64> chosen = escolheEm(QStringLiteral("TfrmPesqPessoas"), [this] {
-        auto *search = new TfrmPesqPessoas(principal());
+        auto *search = new TfrmPesqPessoas(host());
         preparaPesquisaPessoas(search);
         search->pesquisa();
         return search;

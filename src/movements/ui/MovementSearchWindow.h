@@ -15,6 +15,7 @@ class QLabel;
 namespace armavelo {
 
 class LookupCombo;
+class TfrmPesqPessoas;
 
 // What the two movement searches share: the party lookup (F2 opens the client and supplier search,
 // Delete clears it), the document, the period "De"/"Até" (from 30 days ago to today at the start;
@@ -39,7 +40,7 @@ public:
 
 protected:
     // Places the party and document at `row` of the filters, period and type options below them.
-    MovementSearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption, int row,
+    MovementSearchWindow(WindowHost &host, const char *objectName, const QString &caption, int row,
                          const char *partyName, const QString &partyLabel, const QString &documentLabel,
                          const QList<TipoOpcao> &tipos, int tiposPorLinha, QWidget *parent = nullptr);
 
@@ -50,9 +51,9 @@ protected:
     QLabel *rotuloPessoa() const { return m_rotuloPessoa; }
     QButtonGroup *tipos() const { return m_tipos; }
     // Sets up the client and supplier search before it is shown (its search not yet run).
-    virtual void preparaPesquisaPessoas(QWidget *search) { Q_UNUSED(search); }
+    virtual void preparaPesquisaPessoas(TfrmPesqPessoas *search) { Q_UNUSED(search); }
     // Opens the search window `windowClass` modally; the key it hands back, or nothing.
-    std::optional<qint64> escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+    std::optional<qint64> escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create);
 
 private:
     QWidget *periodo();

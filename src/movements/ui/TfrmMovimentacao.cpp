@@ -5,11 +5,13 @@
 #include "MovementQuestions.h"
 #include "TfrmPesqMovimentacao.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "movements/MovementLookup.h"
 #include "movements/MovementRules.h"
 #include "movements/MovementService.h"
@@ -18,7 +20,6 @@
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -59,18 +60,17 @@ QLineEdit *numberEdit(const char *name, QWidget *parent)
 
 } // namespace
 
-TfrmMovimentacao::TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent)
-    : RecordWindow(parent), m_principal(principal),
-      m_movimentacao(std::make_unique<MovementLineBrowser>(principal.dados().Conexao))
+TfrmMovimentacao::TfrmMovimentacao(WindowHost &host, QWidget *parent)
+    : RecordWindow(parent), m_host(host), m_movimentacao(std::make_unique<MovementLineBrowser>(host.session().Conexao))
 {
     setObjectName(QStringLiteral("frmMovimentacao"));
     setWindowTitle(QStringLiteral("Movimentação de Produtos"));
     trata([this] {
         m_escolheEmpresa = MovementLookup(dados().Conexao).mostraEmpresa();
-        dados().abre(dados().qryEmpresa);
-        dados().abre(dados().qrConfig);
+        listas().abre(listas().qryEmpresa);
+        listas().abre(listas().qrConfig);
     });
-    m_casasPreco = FieldFormat::decimalsOf(dados().MascaraDecimais());
+    m_casasPreco = FieldFormat::decimalsOf(listas().MascaraDecimais());
     // One row taller with the company.
     setAltura(m_escolheEmpresa ? 260 : 224);
 
@@ -96,9 +96,14 @@ TfrmMovimentacao::TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent)
 
 TfrmMovimentacao::~TfrmMovimentacao() = default;
 
-TDados &TfrmMovimentacao::dados() const
+Session &TfrmMovimentacao::dados() const
 {
-    return m_principal.dados();
+    return m_host.session();
+}
+
+SharedLists &TfrmMovimentacao::listas() const
+{
+    return m_host.lists();
 }
 
 QWidget *TfrmMovimentacao::buildToolbar()
@@ -143,7 +148,7 @@ void TfrmMovimentacao::ultimo()
 LookupCombo *TfrmMovimentacao::lookup(QWidget *parent, const char *name, QSqlQueryModel *list, const QString &keyField,
                                       const QString &displayField)
 {
-    trata([&] { dados().abre(list); });
+    trata([&] { listas().abre(list); });
     auto *combo = new LookupCombo(list, keyField, displayField, parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setMaxVisibleItems(16);
@@ -164,7 +169,7 @@ QWidget *TfrmMovimentacao::buildFields()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    TDados &d = dados();
+    SharedLists &d = listas();
 
     m_data = new DateField(m_painel);
     m_data->setObjectName(QStringLiteral("txtData"));
@@ -406,7 +411,7 @@ void TfrmMovimentacao::setTipo(const QString &tipo)
 
 void TfrmMovimentacao::tipoMudou(const QString &tipo)
 {
-    TDados &d = dados();
+    SharedLists &d = listas();
     const bool entrada = tipo == QLatin1String("E");
     m_lblParticipante->setText(entrada ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"));
     m_lblDocumento->setText(entrada ? QStringLiteral("Nota Fiscal") : QStringLiteral("Requisição"));
@@ -452,8 +457,8 @@ void TfrmMovimentacao::preencheCampos()
     if (!h.pessoaId.isNull() && !m_participante->hasChoice()) {
         // A party outside the type's list (a client on an entry, as the multi-product window and
         // the command-line tool allow) is shown, and kept by an edit, from the list of everyone.
-        trata([this] { dados().abre(dados().qrPesqPessoas); });
-        m_participante->setList(dados().qrPesqPessoas);
+        trata([this] { listas().abre(listas().qrPesqPessoas); });
+        m_participante->setList(listas().qrPesqPessoas);
         m_participante->setKey(h.pessoaId);
     }
     m_usuario->setText(h.usuario);
@@ -489,15 +494,12 @@ double TfrmMovimentacao::numero(const QLineEdit *edit) const
 QVariant TfrmMovimentacao::empresa() const
 {
     return MovementCompany::empresaMovimento(m_escolheEmpresa, m_empresa ? m_empresa->key() : QVariant(),
-                                             dados().qryEmpresa);
+                                             listas().qryEmpresa);
 }
 
 QString TfrmMovimentacao::nomeUsuario() const
 {
-    // The status pane reads "Usuário: <name>".
-    static const QString label = QStringLiteral("Usuário: ");
-    const QString text = m_principal.statusText();
-    return text.startsWith(label) ? text.mid(label.size()) : text;
+    return m_host.nomeUsuario();
 }
 
 void TfrmMovimentacao::produtoEscolhido()
@@ -542,7 +544,7 @@ void TfrmMovimentacao::referenciaDigitada(const QString &text)
         return;
     }
     // The exact reference, letter case included; while nothing matches the product stays.
-    const QSqlQueryModel *produtos = dados().qrPesqProdutos;
+    const QSqlQueryModel *produtos = listas().qrPesqProdutos;
     for (int row = 0; row < produtos->rowCount(); ++row) {
         const QSqlRecord r = produtos->record(row);
         if (r.value(QStringLiteral("Referencia")).toString() == text) {
@@ -563,10 +565,10 @@ void TfrmMovimentacao::pesquisaProduto()
     if (!editando())
         return;
     m_produto->hidePopup();
-    m_principal.MostraForm(
-        QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_principal); }, true);
-    if (!m_principal.RetornoPesq.isEmpty())
-        m_produto->setKey(m_principal.RetornoPesq.toLongLong());
+    const std::optional<SearchChoice> chosen =
+        m_host.escolhe(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_host); });
+    if (chosen)
+        m_produto->setKey(chosen->key);
 }
 
 void TfrmMovimentacao::pesquisaEmpresa()
@@ -574,10 +576,10 @@ void TfrmMovimentacao::pesquisaEmpresa()
     if (!editando() || !m_empresa)
         return;
     m_empresa->hidePopup();
-    m_principal.MostraForm(
-        QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_principal); }, true);
-    if (!m_principal.RetornoPesq.isEmpty())
-        m_empresa->setKey(m_principal.RetornoPesq.toLongLong());
+    const std::optional<SearchChoice> chosen =
+        m_host.escolhe(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_host); });
+    if (chosen)
+        m_empresa->setKey(chosen->key);
 }
 
 void TfrmMovimentacao::pesquisaParticipante()
@@ -586,24 +588,17 @@ void TfrmMovimentacao::pesquisaParticipante()
         return;
     m_participante->hidePopup();
     const QString t = tipo();
-    m_principal.MostraForm(
-        QStringLiteral("TfrmPesqPessoas"),
-        [this, t] {
-            auto *search = new TfrmPesqPessoas(m_principal);
-            auto *cliente = search->findChild<QCheckBox *>(QStringLiteral("chkCliente"));
-            auto *fornecedor = search->findChild<QCheckBox *>(QStringLiteral("chkFornecedor"));
-            // The type of the movement says whom to look for; a return may look for either.
-            cliente->parentWidget()->setEnabled(false);
-            if (t == QLatin1String("E") || t == QLatin1String("S")) {
-                fornecedor->setChecked(t == QLatin1String("E"));
-                cliente->setChecked(t == QLatin1String("S"));
-            }
-            search->pesquisa();
-            return search;
-        },
-        true);
-    if (!m_principal.RetornoPesq.isEmpty())
-        m_participante->setKey(m_principal.RetornoPesq.toLongLong());
+    const std::optional<SearchChoice> chosen = m_host.escolhe(QStringLiteral("TfrmPesqPessoas"), [this, t] {
+        auto *search = new TfrmPesqPessoas(m_host);
+        // The type of the movement says whom to look for; a return may look for either.
+        search->travaTipo();
+        if (t == QLatin1String("E") || t == QLatin1String("S"))
+            search->marcaTipo(t == QLatin1String("S"), t == QLatin1String("E"));
+        search->pesquisa();
+        return search;
+    });
+    if (chosen)
+        m_participante->setKey(chosen->key);
 }
 
 void TfrmMovimentacao::novo()
@@ -748,11 +743,11 @@ void TfrmMovimentacao::procura()
 {
     if (editando())
         return;
-    m_principal.MostraForm(
-        QStringLiteral("TfrmPesqMovimentacao"), [this] { return new TfrmPesqMovimentacao(m_principal); }, true);
-    // An empty RetornoPesq is no choice: the window stays where it was.
-    if (!m_principal.RetornoPesq.isEmpty())
-        localiza(m_principal.RetornoPesq.toInt(), m_principal.RetornoPesq2.toInt());
+    const std::optional<SearchChoice> chosen =
+        m_host.escolhe(QStringLiteral("TfrmPesqMovimentacao"), [this] { return new TfrmPesqMovimentacao(m_host); });
+    // No choice: the window stays where it was.
+    if (chosen)
+        localiza(int(chosen->key), int(chosen->second));
 }
 
 void TfrmMovimentacao::imprime(bool preview)

@@ -19,8 +19,9 @@ namespace armavelo {
 
 class DateField;
 class LookupCombo;
-class TDados;
-class TfrmPrincipal;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // "Movimentação de Produtos": entries, returns and exits of one product at a time. It browses the
 // ledger line by line (quotes left out), enters or edits a movement of one line, deletes the
@@ -30,7 +31,7 @@ class TfrmMovimentacao : public RecordWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmMovimentacao(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmMovimentacao(WindowHost &host, QWidget *parent = nullptr);
     ~TfrmMovimentacao() override;
 
     bool incluindo() const { return m_incluir; }
@@ -66,7 +67,8 @@ protected:
     bool fechaEmEdicao() override;
 
 private:
-    TDados &dados() const;
+    Session &dados() const;
+    SharedLists &listas() const;
     QWidget *buildToolbar();
     QWidget *buildFields();
     void setupKeys();
@@ -98,7 +100,7 @@ private:
     void mostraPreco(const QVariant &preco);
     void vaiPara(QWidget *field);
 
-    TfrmPrincipal &m_principal;
+    WindowHost &m_host;
     std::unique_ptr<MovementLineBrowser> m_movimentacao;
     bool m_incluir = false;
     bool m_alterar = false;

@@ -7,11 +7,13 @@
 #include "app/DecimalText.h"
 #include "app/DialogService.h"
 #include "app/DisplayFormat.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "movements/MovementLookup.h"
 #include "movements/MovementRules.h"
 #include "movements/OrderEntry.h"
@@ -22,7 +24,6 @@
 #include "registers/ui/TfrmPesqEmp.h"
 #include "registers/ui/TfrmPesqPessoas.h"
 #include "registers/ui/TfrmPesqProd.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -76,20 +77,20 @@ int chave(const QVariant &key)
 
 } // namespace
 
-TfrmPedidos::TfrmPedidos(TfrmPrincipal &principal, QWidget *parent)
-    : RecordWindow(parent), m_principal(principal), m_dados(principal.dados()), m_service(m_dados.Conexao),
+TfrmPedidos::TfrmPedidos(WindowHost &host, QWidget *parent)
+    : RecordWindow(parent), m_host(host), m_dados(host.session()), m_listas(host.lists()), m_service(m_dados.Conexao),
       m_cabecalhos(std::make_unique<RegisterDataset>(m_dados.Conexao, cabecalhos()))
 {
     setObjectName(QStringLiteral("frmPedidos"));
     setWindowTitle(kCaption);
     trata([this] {
-        m_mascaraPreco = m_dados.MascaraDecimais();
+        m_mascaraPreco = m_listas.MascaraDecimais();
         m_mostraEmpresa = m_dados.QuantidadeEmpresas() > 1;
-        m_dados.abre(m_dados.qrPesqProdutos);
-        m_dados.abre(m_dados.qrPesqPessoas);
-        m_dados.abre(m_dados.qrPesqSetores);
+        m_listas.abre(m_listas.qrPesqProdutos);
+        m_listas.abre(m_listas.qrPesqPessoas);
+        m_listas.abre(m_listas.qrPesqSetores);
         if (m_mostraEmpresa)
-            m_dados.abre(m_dados.qrPesqEmpresa);
+            m_listas.abre(m_listas.qrPesqEmpresa);
     });
     if (m_mascaraPreco.isEmpty())
         m_mascaraPreco = kQuantidade;
@@ -178,7 +179,7 @@ QWidget *TfrmPedidos::buildHeaderPanel()
     m_label2 = label(QStringLiteral("Cliente ( F2 - Pesquisa )"));
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_lcbCliente =
-        new LookupCombo(m_dados.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), m_plPrinc);
+        new LookupCombo(m_listas.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), m_plPrinc);
     m_lcbCliente->setObjectName(QStringLiteral("lcbCliente"));
     m_lcbCliente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lcbCliente->setMinimumContentsLength(24);
@@ -196,7 +197,7 @@ QWidget *TfrmPedidos::buildHeaderPanel()
     m_lbEmpresa = label(QStringLiteral("Empresa ( F2 - Pesquisa )"));
     m_lbEmpresa->setObjectName(QStringLiteral("lbEmpresa"));
     m_lcbEmpresa =
-        new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), m_plPrinc);
+        new LookupCombo(m_listas.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), m_plPrinc);
     m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
     m_lcbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lcbEmpresa->setMinimumContentsLength(24);
@@ -248,7 +249,7 @@ QWidget *TfrmPedidos::buildItemPanel()
     };
     m_txtCodBarra = edit("txtCodBarra");
     m_lcbProduto =
-        new LookupCombo(m_dados.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), m_plItems);
+        new LookupCombo(m_listas.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), m_plItems);
     m_lcbProduto->setObjectName(QStringLiteral("lcbProduto"));
     m_lcbProduto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lcbProduto->setMinimumContentsLength(24);
@@ -259,7 +260,7 @@ QWidget *TfrmPedidos::buildItemPanel()
     m_txtUnd->setFocusPolicy(Qt::NoFocus);
     m_txtPreco = edit("txtPreco");
     m_txtPreco->setAlignment(Qt::AlignRight);
-    m_lcbSetor = new LookupCombo(m_dados.qrPesqSetores, QStringLiteral("Setor_ID"), QStringLiteral("Nome"), m_plItems);
+    m_lcbSetor = new LookupCombo(m_listas.qrPesqSetores, QStringLiteral("Setor_ID"), QStringLiteral("Nome"), m_plItems);
     m_lcbSetor->setObjectName(QStringLiteral("lcbSetor"));
     m_lcbSetor->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lcbSetor->setMinimumContentsLength(10);
@@ -544,7 +545,7 @@ bool TfrmPedidos::gravar()
         return false;
     MovementHeader header;
     header.id = m_incluir ? 0 : movimento();
-    header.empresaId = MovementCompany::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_dados.qryEmpresa);
+    header.empresaId = MovementCompany::empresaMovimento(m_mostraEmpresa, m_lcbEmpresa->key(), m_listas.qryEmpresa);
     header.data = m_txtData->value();
     header.hora = m_txtHora->time();
     header.tipo = tipo();
@@ -634,13 +635,11 @@ void TfrmPedidos::procura()
     // what the search was last opened for.
     const QString t = tipo();
     if (t == QLatin1String("E"))
-        m_principal.TelaPesquisa = QStringLiteral("Entradas");
-    else if (t == QLatin1String("D"))
-        m_principal.TelaPesquisa = QStringLiteral("Devolucoes");
-    else if (t == QLatin1String("S"))
-        m_principal.TelaPesquisa = QStringLiteral("Pedidos");
+        m_partePesquisa = TfrmPesqPedidos::Parte::Fornecedor;
+    else if (t == QLatin1String("D") || t == QLatin1String("S"))
+        m_partePesquisa = TfrmPesqPedidos::Parte::Cliente;
     const QVariant chosen =
-        escolheEm(QStringLiteral("TfrmPesqPedidos"), [this] { return new TfrmPesqPedidos(m_principal); });
+        escolheEm(QStringLiteral("TfrmPesqPedidos"), [this] { return new TfrmPesqPedidos(m_host, m_partePesquisa); });
     // A header saved since this window last read its rows is read in with it.
     if (chosen.isValid() && !m_cabecalhos->locateKey(chosen))
         trata([&] { m_cabecalhos->refresh(chosen); });
@@ -708,7 +707,7 @@ void TfrmPedidos::txtCodBarraChange(const QString &text)
         return;
     }
     // The product whose reference is exactly the text, letter case included; none keeps the choice.
-    const QSqlQueryModel *list = m_dados.qrPesqProdutos;
+    const QSqlQueryModel *list = m_listas.qrPesqProdutos;
     for (int row = 0; row < list->rowCount(); ++row) {
         if (list->record(row).value(QStringLiteral("Referencia")).toString() == text) {
             m_lcbProduto->setCurrentIndex(row);
@@ -807,11 +806,10 @@ void TfrmPedidos::limpaItem()
     m_lvItems->clearSelection();
 }
 
-QVariant TfrmPedidos::escolheEm(const QString &windowClass, const std::function<QWidget *()> &create)
+QVariant TfrmPedidos::escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create)
 {
-    m_principal.MostraForm(windowClass, create, true);
-    const QString chosen = m_principal.RetornoPesq;
-    return chosen.isEmpty() ? QVariant() : QVariant(chosen.toLongLong());
+    const std::optional<SearchChoice> chosen = m_host.escolhe(windowClass, create);
+    return chosen ? QVariant(chosen->key) : QVariant();
 }
 
 void TfrmPedidos::pesquisaPessoa()
@@ -820,15 +818,10 @@ void TfrmPedidos::pesquisaPessoa()
     QVariant chosen;
     trata([&] {
         chosen = escolheEm(QStringLiteral("TfrmPesqPessoas"), [this, fornecedor] {
-            auto *search = new TfrmPesqPessoas(m_principal);
+            auto *search = new TfrmPesqPessoas(m_host);
             // Suppliers for entries, clients otherwise; the operator cannot widen the search.
-            auto *cliente = search->findChild<QCheckBox *>(QStringLiteral("chkCliente"));
-            auto *outro = search->findChild<QCheckBox *>(QStringLiteral("chkFornecedor"));
-            if (cliente && outro) {
-                cliente->setChecked(!fornecedor);
-                outro->setChecked(fornecedor);
-                cliente->parentWidget()->setEnabled(false);
-            }
+            search->marcaTipo(!fornecedor, fornecedor);
+            search->travaTipo();
             search->pesquisa();
             return search;
         });
@@ -840,7 +833,7 @@ void TfrmPedidos::pesquisaPessoa()
 void TfrmPedidos::pesquisaEmpresa()
 {
     QVariant chosen;
-    trata([&] { chosen = escolheEm(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_principal); }); });
+    trata([&] { chosen = escolheEm(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(m_host); }); });
     if (chosen.isValid())
         m_lcbEmpresa->setKey(chosen);
 }
@@ -848,18 +841,14 @@ void TfrmPedidos::pesquisaEmpresa()
 void TfrmPedidos::pesquisaProduto()
 {
     QVariant chosen;
-    trata(
-        [&] { chosen = escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_principal); }); });
+    trata([&] { chosen = escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(m_host); }); });
     if (chosen.isValid())
         m_lcbProduto->setKey(chosen);
 }
 
 QString TfrmPedidos::nomeUsuario() const
 {
-    // The status pane reads "Usuário: <name>".
-    const QString prefix = QStringLiteral("Usuário: ");
-    const QString status = m_principal.statusText();
-    return status.startsWith(prefix) ? status.mid(prefix.size()) : status;
+    return m_host.nomeUsuario();
 }
 
 } // namespace armavelo

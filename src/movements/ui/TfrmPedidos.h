@@ -3,6 +3,7 @@
 #include "app/ui/RecordWindow.h"
 #include "movements/EntryCheck.h"
 #include "movements/MovementService.h"
+#include "movements/ui/TfrmPesqPedidos.h"
 
 #include <functional>
 #include <memory>
@@ -17,11 +18,13 @@ class QTimeEdit;
 
 namespace armavelo {
 
+class ChoiceDialog;
 class DateField;
 class LookupCombo;
 class RegisterDataset;
-class TDados;
-class TfrmPrincipal;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // "Movimentação de Produtos" with any number of lines: entries, returns, exits and quotes. The
 // operator saves a header first, then stores, replaces and removes its lines one at a time; each
@@ -32,7 +35,7 @@ class TfrmPedidos : public RecordWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPedidos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPedidos(WindowHost &host, QWidget *parent = nullptr);
     ~TfrmPedidos() override;
 
     // The number of the movement shown, 0 when there is none.
@@ -95,12 +98,15 @@ private:
     void pesquisaPessoa();
     void pesquisaEmpresa();
     void pesquisaProduto();
-    QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+    QVariant escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create);
 
     QString nomeUsuario() const;
 
-    TfrmPrincipal &m_principal;
-    TDados &m_dados;
+    WindowHost &m_host;
+    // Whom the header search names as the party: a quote keeps what it was last opened for.
+    TfrmPesqPedidos::Parte m_partePesquisa = TfrmPesqPedidos::Parte::Cliente;
+    Session &m_dados;
+    SharedLists &m_listas;
     MovementService m_service;
     std::unique_ptr<RegisterDataset> m_cabecalhos;
     QString m_mascaraPreco;

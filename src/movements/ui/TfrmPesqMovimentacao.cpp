@@ -1,12 +1,13 @@
 #include "TfrmPesqMovimentacao.h"
 
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
 #include "registers/ui/TfrmPesqProd.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -26,17 +27,17 @@ QList<MovementSearchWindow::TipoOpcao> opcoes()
 
 } // namespace
 
-TfrmPesqMovimentacao::TfrmPesqMovimentacao(TfrmPrincipal &principal, QWidget *parent)
-    : MovementSearchWindow(principal, "frmPesqMovimentacao", QStringLiteral("Pesquisa de Movimentação"), 1, "lcbPessoa",
+TfrmPesqMovimentacao::TfrmPesqMovimentacao(WindowHost &host, QWidget *parent)
+    : MovementSearchWindow(host, "frmPesqMovimentacao", QStringLiteral("Pesquisa de Movimentação"), 1, "lcbPessoa",
                            QStringLiteral("Cliente - Fornecedor ( F2 - Pesquisa )"),
                            QStringLiteral("Nota Fiscal / Requisição"), opcoes(), 4, parent)
 {
-    TDados &dados = principal.dados();
-    guarded([&] { dados.abre(dados.qrPesqProdutos); });
+    SharedLists &listas = host.lists();
+    guarded([&] { listas.abre(listas.qrPesqProdutos); });
     m_referencia = new QLineEdit(this);
     m_referencia->setObjectName(QStringLiteral("txtRefProd"));
     place(0, 0, QStringLiteral("Referência"), m_referencia);
-    m_produto = new LookupCombo(dados.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), this);
+    m_produto = new LookupCombo(listas.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), this);
     m_produto->setObjectName(QStringLiteral("lcbProduto"));
     m_produto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_produto->setMinimumContentsLength(20);
@@ -73,13 +74,13 @@ SqlStatement TfrmPesqMovimentacao::composicao() const
     const QVariant produto = m_produto->key();
     if (!produto.isNull())
         search.produto = produto.toLongLong();
-    return search.linhas(principal().dados().Conexao.dialect());
+    return search.linhas(host().session().Conexao.dialect());
 }
 
 void TfrmPesqMovimentacao::devolve(int row)
 {
-    principal().RetornoPesq = QString::number(resultado()->value(row, QStringLiteral("Movimentacao_ID")).toLongLong());
-    principal().RetornoPesq2 = QString::number(resultado()->value(row, QStringLiteral("Produto_ID")).toLongLong());
+    devolveEscolha({resultado()->value(row, QStringLiteral("Movimentacao_ID")).toLongLong(),
+                    resultado()->value(row, QStringLiteral("Produto_ID")).toLongLong()});
 }
 
 void TfrmPesqMovimentacao::produtoEscolhido()
@@ -97,7 +98,7 @@ void TfrmPesqMovimentacao::referenciaDigitada(const QString &text)
     if (!produto.isNull())
         search.produto = produto.toLongLong();
     bool found = false;
-    if (!guarded([&] { found = search.aplicaReferencia(principal().dados().Conexao, text); }) || !found)
+    if (!guarded([&] { found = search.aplicaReferencia(host().session().Conexao, text); }) || !found)
         return;
     m_digitando = true;
     if (search.produto)
@@ -111,7 +112,7 @@ void TfrmPesqMovimentacao::pesquisaProduto()
 {
     m_produto->hidePopup();
     const std::optional<qint64> chosen =
-        escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(principal()); });
+        escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(host()); });
     if (chosen)
         m_produto->setKey(*chosen);
 }

@@ -5,14 +5,14 @@
 namespace armavelo {
 
 // "Pesquisa de Movimentação": finds ledger lines (quotes left out) for the single-product window.
-// Choosing a row hands back its movement number in RetornoPesq and its product in RetornoPesq2.
+// Choosing a row hands back its movement number and, as the second key, its product.
 // Besides the shared filters it has the product lookup (F2 opens the product search, Delete
 // clears product and reference) and the reference field, which selects a product as it is typed.
 class TfrmPesqMovimentacao : public MovementSearchWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPesqMovimentacao(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPesqMovimentacao(WindowHost &host, QWidget *parent = nullptr);
 
 protected:
     SqlStatement composicao() const override;

@@ -1,7 +1,9 @@
 #include "TfrmPesqPedidos.h"
 
-#include "app/TDados.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "registers/ui/TfrmPesqPessoas.h"
+
+#include "app/Session.h"
+#include "app/ui/WindowHost.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -21,18 +23,18 @@ QList<MovementSearchWindow::TipoOpcao> opcoes()
             {"rbTodos", QStringLiteral("Todos"), QString()}};
 }
 
-QString partyCaption(const QString &telaPesquisa)
+QString partyCaption(TfrmPesqPedidos::Parte parte)
 {
-    return telaPesquisa == QLatin1String("Entradas") ? QStringLiteral("Fornecedor ( F2 - Pesquisa )")
-                                                     : QStringLiteral("Cliente ( F2 - Pesquisa )");
+    return parte == TfrmPesqPedidos::Parte::Fornecedor ? QStringLiteral("Fornecedor ( F2 - Pesquisa )")
+                                                       : QStringLiteral("Cliente ( F2 - Pesquisa )");
 }
 
 } // namespace
 
-TfrmPesqPedidos::TfrmPesqPedidos(TfrmPrincipal &principal, QWidget *parent)
-    : MovementSearchWindow(principal, "frmPesqPedidos", QStringLiteral("Pesquisa de Pedidos"), 0, "lcbCliente",
-                           partyCaption(principal.TelaPesquisa), QStringLiteral("Requisição/Nota Fiscal"), opcoes(), 3,
-                           parent)
+TfrmPesqPedidos::TfrmPesqPedidos(WindowHost &host, Parte parte, QWidget *parent)
+    : MovementSearchWindow(host, "frmPesqPedidos", QStringLiteral("Pesquisa de Pedidos"), 0, "lcbCliente",
+                           partyCaption(parte), QStringLiteral("Requisição/Nota Fiscal"), opcoes(), 3, parent),
+      m_parte(parte)
 {
     rotuloPessoa()->setObjectName(QStringLiteral("lblCliente"));
     tipos()->buttons().constLast()->setChecked(true);
@@ -43,20 +45,15 @@ TfrmPesqPedidos::TfrmPesqPedidos(TfrmPrincipal &principal, QWidget *parent)
 
 SqlStatement TfrmPesqPedidos::composicao() const
 {
-    return filtros().cabecalhos(principal().dados().Conexao.dialect());
+    return filtros().cabecalhos(host().session().Conexao.dialect());
 }
 
-void TfrmPesqPedidos::preparaPesquisaPessoas(QWidget *search)
+void TfrmPesqPedidos::preparaPesquisaPessoas(TfrmPesqPessoas *search)
 {
     // Suppliers for entries, clients for every other choice ("Todos" too); not to be widened.
     const bool fornecedor = tipo() == QLatin1String("E");
-    auto *cliente = search->findChild<QCheckBox *>(QStringLiteral("chkCliente"));
-    auto *outro = search->findChild<QCheckBox *>(QStringLiteral("chkFornecedor"));
-    if (!cliente || !outro)
-        return;
-    cliente->setChecked(!fornecedor);
-    outro->setChecked(fornecedor);
-    cliente->parentWidget()->setEnabled(false);
+    search->marcaTipo(!fornecedor, fornecedor);
+    search->travaTipo();
 }
 
 } // namespace armavelo

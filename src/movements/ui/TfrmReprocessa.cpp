@@ -1,7 +1,9 @@
 #include "TfrmReprocessa.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "movements/StockReprocessing.h"
 
 #include <QCloseEvent>
@@ -25,7 +27,8 @@ constexpr int sliceMilliseconds = 30;
 
 } // namespace
 
-TfrmReprocessa::TfrmReprocessa(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+TfrmReprocessa::TfrmReprocessa(WindowHost &host, QWidget *parent)
+    : QDialog(parent), m_dados(host.session()), m_listas(host.lists())
 {
     setObjectName(QStringLiteral("frmReprocessa"));
     setWindowTitle(QStringLiteral("Reprocessamento do Custo Médio"));
@@ -128,7 +131,7 @@ void TfrmReprocessa::fatia()
         m_prgMovimentacao->setValue(m_prgMovimentacao->maximum());
         // Open lists (and the windows showing them) read the rebuilt balances.
         try {
-            m_dados.atualizaListas();
+            m_listas.atualizaListas();
         } catch (const DatabaseError &) {
             // The pass is stored; a list that cannot be read again now is read by its next user.
         }

@@ -11,7 +11,9 @@ class QPushButton;
 namespace armavelo {
 
 class StockReprocessing;
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 
 // "Reprocessamento do Custo Médio": rebuilds every product's balance and average cost from the
 // ledger (StockReprocessing) with two progress bars, products and movement lines. The pass runs in
@@ -21,7 +23,7 @@ class TfrmReprocessa : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmReprocessa(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmReprocessa(WindowHost &host, QWidget *parent = nullptr);
     ~TfrmReprocessa() override;
 
     // Products rebuilt per slice; 0 (the default): as many as fit in a few hundredths of a second.
@@ -40,7 +42,8 @@ private:
     void fatia();
     void termina(const QString &situacao);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     std::unique_ptr<StockReprocessing> m_pass;
     int m_porFatia = 0;
     QProgressBar *m_prgProdutos;

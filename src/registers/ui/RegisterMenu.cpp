@@ -5,28 +5,28 @@
 #include "TfrmPessoas.h"
 #include "TfrmProdutos.h"
 #include "TfrmSetores.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "app/ui/WindowHost.h"
 
 namespace armavelo {
 
 namespace {
 
-template <typename Window> void attach(TfrmPrincipal &principal, const char *menu, const char *windowClass)
+template <typename Window> void attach(WindowHost &host, const char *menu, const char *windowClass)
 {
-    principal.setCommand(QString::fromLatin1(menu), [&principal, windowClass] {
-        principal.MostraForm(QString::fromLatin1(windowClass), [&principal] { return new Window(principal); });
+    host.setCommand(QString::fromLatin1(menu), [&host, windowClass] {
+        host.MostraForm(QString::fromLatin1(windowClass), [&host] { return new Window(host); });
     });
 }
 
 } // namespace
 
-void RegisterMenu::install(TfrmPrincipal &principal)
+void RegisterMenu::install(WindowHost &host)
 {
-    attach<TfrmPessoas>(principal, "ClienteseFornecedores1", "TfrmPessoas");
-    attach<TfrmEmpresa>(principal, "Empresa1", "TfrmEmpresa");
-    attach<TfrmProdutos>(principal, "Produtos2", "TfrmProdutos");
-    attach<TfrmGrupos>(principal, "Grupos1", "TfrmGrupos");
-    attach<TfrmSetores>(principal, "Setores1", "TfrmSetores");
+    attach<TfrmPessoas>(host, "ClienteseFornecedores1", "TfrmPessoas");
+    attach<TfrmEmpresa>(host, "Empresa1", "TfrmEmpresa");
+    attach<TfrmProdutos>(host, "Produtos2", "TfrmProdutos");
+    attach<TfrmGrupos>(host, "Grupos1", "TfrmGrupos");
+    attach<TfrmSetores>(host, "Setores1", "TfrmSetores");
 }
 
 } // namespace armavelo

@@ -2,13 +2,13 @@
 
 namespace armavelo {
 
-class TfrmPrincipal;
+class WindowHost;
 
 // Attaches the register windows to their entries of the main menu.
 class RegisterMenu
 {
 public:
-    static void install(TfrmPrincipal &principal);
+    static void install(WindowHost &host);
 };
 
 } // namespace armavelo

@@ -2,12 +2,13 @@
 
 #include "FieldBinder.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/Transaction.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldError.h"
 #include "registers/RegisterDataset.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,10 +36,10 @@ QHash<QString, RegisterWindow::DeleteHandler> &deleteHandlers()
 
 } // namespace
 
-RegisterWindow::RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
+RegisterWindow::RegisterWindow(WindowHost &host, const QString &windowClass, RegisterDefinition definition,
                                const QList<CommandButton> &commands, QWidget *parent)
-    : RecordWindow(parent), m_principal(principal), m_windowClass(windowClass),
-      m_dataset(std::make_unique<RegisterDataset>(principal.dados().Conexao, std::move(definition))),
+    : RecordWindow(parent), m_host(host), m_windowClass(windowClass),
+      m_dataset(std::make_unique<RegisterDataset>(host.session().Conexao, std::move(definition))),
       m_binder(new FieldBinder(*m_dataset, this)), m_panel(new QWidget(this)), m_grid(new QGridLayout(m_panel)),
       m_body(new QVBoxLayout(this))
 {
@@ -74,9 +75,14 @@ void RegisterWindow::setDeleteHandler(const QString &windowClass, DeleteHandler 
     deleteHandlers().insert(windowClass, std::move(handler));
 }
 
-TDados &RegisterWindow::dados() const
+Session &RegisterWindow::dados() const
 {
-    return m_principal.dados();
+    return m_host.session();
+}
+
+SharedLists &RegisterWindow::listas() const
+{
+    return m_host.lists();
 }
 
 void RegisterWindow::abre()
@@ -96,7 +102,7 @@ void RegisterWindow::habilitaCampos(bool editando)
 
 void RegisterWindow::atualizaListas()
 {
-    trata([this] { dados().atualizaListas(); });
+    trata([this] { listas().atualizaListas(); });
 }
 
 void RegisterWindow::novo()
@@ -207,11 +213,10 @@ void RegisterWindow::procura()
         m_dataset->locateKey(key.toLongLong());
 }
 
-QVariant RegisterWindow::escolheEm(const QString &windowClass, const std::function<QWidget *()> &create)
+QVariant RegisterWindow::escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create)
 {
-    m_principal.MostraForm(windowClass, create, true);
-    const QString chosen = m_principal.RetornoPesq;
-    return chosen.isEmpty() ? QVariant() : QVariant(chosen.toLongLong());
+    const std::optional<SearchChoice> chosen = m_host.escolhe(windowClass, create);
+    return chosen ? QVariant(chosen->key) : QVariant();
 }
 
 void RegisterWindow::imprime(bool preview)
@@ -309,7 +314,7 @@ QCheckBox *RegisterWindow::addCheck(int row, int pair, const char *name, const Q
 LookupCombo *RegisterWindow::addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
                                        const QString &keyField, const QString &displayField, int span)
 {
-    trata([&] { dados().abre(list); });
+    trata([&] { listas().abre(list); });
     auto *combo = new LookupCombo(list, keyField, displayField, m_panel);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setMaxVisibleItems(16);

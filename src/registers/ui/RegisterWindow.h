@@ -20,8 +20,10 @@ class Database;
 class FieldBinder;
 class LookupCombo;
 class RegisterDataset;
-class TDados;
-class TfrmPrincipal;
+class ChoiceDialog;
+class Session;
+class SharedLists;
+class WindowHost;
 
 // The window every register is: a record window (its command table, the shared enabling rule,
 // the closing guard, Enter and Up-arrow movement) over a field panel bound to a row-buffer
@@ -37,7 +39,7 @@ public:
     // handler runs it with what follows from it as one change (throwing DatabaseError).
     using DeleteHandler = std::function<void(Database &db, const QVariant &key, const std::function<void()> &remove)>;
 
-    RegisterWindow(TfrmPrincipal &principal, const QString &windowClass, RegisterDefinition definition,
+    RegisterWindow(WindowHost &host, const QString &windowClass, RegisterDefinition definition,
                    const QList<CommandButton> &commands, QWidget *parent = nullptr);
     ~RegisterWindow() override;
 
@@ -50,8 +52,9 @@ public:
     QString windowClass() const { return m_windowClass; }
     RegisterDataset &dataset() const { return *m_dataset; }
     FieldBinder &binder() const { return *m_binder; }
-    TfrmPrincipal &principal() const { return m_principal; }
-    TDados &dados() const;
+    WindowHost &host() const { return m_host; }
+    Session &dados() const;
+    SharedLists &listas() const;
     QWidget *pnlCampos() const { return m_panel; }
     // Places a labelled control in the field panel's grid at (row, pair), each pair being two
     // grid columns (label and control).
@@ -95,9 +98,9 @@ protected:
     QGridLayout *grid() const { return m_grid; }
     QVBoxLayout *body() const { return m_body; }
 
-    // Opens a search window modally (a fresh one each time) and returns the key it handed back
-    // through the main window's RetornoPesq, null for none.
-    QVariant escolheEm(const QString &windowClass, const std::function<QWidget *()> &create);
+    // Opens a search window modally (a fresh one each time) through the host and returns the key
+    // it chose, null for none.
+    QVariant escolheEm(const QString &windowClass, const std::function<ChoiceDialog *()> &create);
     // Reads the rows (after the register built its fields).
     void abre();
 
@@ -110,7 +113,7 @@ private:
     void atualizaListas();
     QLabel *label(const QString &text);
 
-    TfrmPrincipal &m_principal;
+    WindowHost &m_host;
     QString m_windowClass;
     std::unique_ptr<RegisterDataset> m_dataset;
     FieldBinder *m_binder;

@@ -1,10 +1,10 @@
 #include "SearchWindow.h"
 
+#include "app/Session.h"
 #include "app/SqlStatement.h"
-#include "app/TDados.h"
 #include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "app/ui/WindowHost.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -18,13 +18,12 @@
 
 namespace armavelo {
 
-SearchWindow::SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption, QWidget *parent)
-    : QDialog(parent ? parent : &principal), m_principal(principal), m_filters(new QGridLayout),
+SearchWindow::SearchWindow(WindowHost &host, const char *objectName, const QString &caption, QWidget *parent)
+    : ChoiceDialog(parent ? parent : host.hostWidget()), m_host(host), m_filters(new QGridLayout),
       m_hint(new QLabel(this)), m_grid(new QTableView(this)), m_model(new RecordTableModel(this))
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(caption);
-    m_principal.RetornoPesq.clear();
 
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -97,7 +96,7 @@ void SearchWindow::pesquisa()
 {
     if (!filtrosValidos())
         return;
-    if (!guarded([this] { m_model->load(m_principal.dados().Conexao, composicao()); }))
+    if (!guarded([this] { m_model->load(m_host.session().Conexao, composicao()); }))
         m_model->clear();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -114,14 +113,7 @@ void SearchWindow::escolhe()
 
 void SearchWindow::devolve(int row)
 {
-    m_principal.RetornoPesq = QString::number(m_model->value(row, m_keyField).toLongLong());
-}
-
-void SearchWindow::done(int result)
-{
-    if (result != QDialog::Accepted)
-        m_principal.RetornoPesq.clear();
-    QDialog::done(result);
+    devolveEscolha({m_model->value(row, m_keyField).toLongLong()});
 }
 
 } // namespace armavelo

@@ -2,7 +2,7 @@
 
 #include "RecordTableModel.h"
 
-#include <QDialog>
+#include "app/ui/ChoiceDialog.h"
 
 class QGridLayout;
 class QLabel;
@@ -12,18 +12,17 @@ class QTableView;
 namespace armavelo {
 
 class SqlStatement;
-class TfrmPrincipal;
+class WindowHost;
 
 // The pattern of the search windows: filters compose a statement (typed text bound as
 // parameters), the read-only grid lists its rows, and a double click or Enter on a row hands its
-// key back through the main window's RetornoPesq and closes. Every opening starts with RetornoPesq
-// empty and closing without a choice empties it, so a key an earlier search left is never taken
-// for a choice.
-class SearchWindow : public QDialog
+// key back to the host's choose call (WindowHost::escolhe) and closes. Closing without a choice
+// hands back nothing, so the caller keeps what it had.
+class SearchWindow : public ChoiceDialog
 {
     Q_OBJECT
 public:
-    SearchWindow(TfrmPrincipal &principal, const char *objectName, const QString &caption, QWidget *parent = nullptr);
+    SearchWindow(WindowHost &host, const char *objectName, const QString &caption, QWidget *parent = nullptr);
 
     QTableView *grade() const { return m_grid; }
     RecordTableModel *resultado() const { return m_model; }
@@ -33,16 +32,15 @@ public Q_SLOTS:
     void pesquisa();
     // Hands the current row's key back and closes (nothing without a row).
     void escolhe();
-    void done(int result) override;
 
 protected:
     virtual SqlStatement composicao() const = 0;
     // False (after telling the user) when a filter holds something that cannot be searched for.
     virtual bool filtrosValidos() const { return true; }
-    // Writes what row `row` of the result hands back: its key into RetornoPesq.
+    // Hands back what row `row` of the result chose: its key.
     virtual void devolve(int row);
 
-    TfrmPrincipal &principal() const { return m_principal; }
+    WindowHost &host() const { return m_host; }
     void setChave(const QString &keyField) { m_keyField = keyField; }
     void setColunas(const QList<RecordTableModel::Column> &columns);
     void setDica(const QString &hint);
@@ -52,7 +50,7 @@ protected:
     QLabel *place(int row, int pair, const QString &label, QWidget *control);
 
 private:
-    TfrmPrincipal &m_principal;
+    WindowHost &m_host;
     QString m_keyField;
     QGridLayout *m_filters;
     QLabel *m_hint;

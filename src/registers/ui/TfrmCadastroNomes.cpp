@@ -1,15 +1,17 @@
 #include "TfrmCadastroNomes.h"
 
+#include "app/Session.h"
 #include "app/ui/CommandTables.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "app/ui/WindowHost.h"
+#include "shell/ui/TfrmPesquisa.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace armavelo {
 
-TfrmCadastroNomes::TfrmCadastroNomes(TfrmPrincipal &principal, const NameRegisterKind &kind, QWidget *parent)
-    : RegisterWindow(principal, kind.windowClass, kind.definition, CommandTables::nomes(), parent), m_kind(kind)
+TfrmCadastroNomes::TfrmCadastroNomes(WindowHost &host, const NameRegisterKind &kind, QWidget *parent)
+    : RegisterWindow(host, kind.windowClass, kind.definition, CommandTables::nomes(), parent), m_kind(kind)
 {
     setObjectName(kind.objectName);
     setWindowTitle(kind.caption);
@@ -24,7 +26,7 @@ TfrmCadastroNomes::TfrmCadastroNomes(TfrmPrincipal &principal, const NameRegiste
 
 QVariant TfrmCadastroNomes::procurar()
 {
-    const qint64 key = LookupQuery::key(principal().Pesquisa(m_kind.lookup));
+    const qint64 key = LookupQuery::key(TfrmPesquisa::pergunta(dados().Conexao, m_kind.lookup, this));
     return key == 0 ? QVariant() : QVariant(key);
 }
 

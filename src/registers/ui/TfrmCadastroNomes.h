@@ -10,7 +10,7 @@ class TfrmCadastroNomes : public RegisterWindow
 {
     Q_OBJECT
 public:
-    TfrmCadastroNomes(TfrmPrincipal &principal, const NameRegisterKind &kind, QWidget *parent = nullptr);
+    TfrmCadastroNomes(WindowHost &host, const NameRegisterKind &kind, QWidget *parent = nullptr);
 
     const NameRegisterKind &kind() const { return m_kind; }
 

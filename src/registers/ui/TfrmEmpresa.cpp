@@ -4,12 +4,13 @@
 #include "TaxpayerField.h"
 #include "TfrmPesqEmp.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,9 +33,9 @@ const QString kLogotipo = QStringLiteral("Logotipo");
 
 } // namespace
 
-TfrmEmpresa::TfrmEmpresa(TfrmPrincipal &principal, QWidget *parent)
-    : RegisterWindow(principal, QStringLiteral("TfrmEmpresa"), RegisterDefinition::empresas(),
-                     CommandTables::empresas(), parent)
+TfrmEmpresa::TfrmEmpresa(WindowHost &host, QWidget *parent)
+    : RegisterWindow(host, QStringLiteral("TfrmEmpresa"), RegisterDefinition::empresas(), CommandTables::empresas(),
+                     parent)
 {
     setObjectName(QStringLiteral("frmEmpresa"));
     setWindowTitle(QStringLiteral("Cadastro da Empresa"));
@@ -50,7 +51,7 @@ TfrmEmpresa::TfrmEmpresa(TfrmPrincipal &principal, QWidget *parent)
     QLineEdit *complemento = addText(3, 0, "txtComplemento", QStringLiteral("Complemento"));
     QLineEdit *bairro = addText(3, 1, "txtBairro", QStringLiteral("Bairro"));
     QLineEdit *municipio = addText(3, 2, "txtMunicipio", QStringLiteral("Municipio"));
-    QComboBox *uf = addLookup(4, 0, "lcbUF", QStringLiteral("UF_ID"), dados().qrPesqEstados, QStringLiteral("UF_ID"),
+    QComboBox *uf = addLookup(4, 0, "lcbUF", QStringLiteral("UF_ID"), listas().qrPesqEstados, QStringLiteral("UF_ID"),
                               QStringLiteral("Sigla"));
     QLineEdit *cep = addMasked(4, 1, "txtCEP", QStringLiteral("CEP"), QStringLiteral("00.000-000;_"));
     QLineEdit *email = addText(4, 2, "txtEmail", QStringLiteral("email"));
@@ -153,7 +154,7 @@ void TfrmEmpresa::mostraLogotipo(const QByteArray &bytes)
 
 QVariant TfrmEmpresa::procurar()
 {
-    return escolheEm(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(principal()); });
+    return escolheEm(QStringLiteral("TfrmPesqEmp"), [this] { return new TfrmPesqEmp(host()); });
 }
 
 } // namespace armavelo

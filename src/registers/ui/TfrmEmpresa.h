@@ -12,7 +12,7 @@ class TfrmEmpresa : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmEmpresa(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmEmpresa(WindowHost &host, QWidget *parent = nullptr);
 
     // Checks a CNPJ of 14 digits; false after telling the user it is wrong.
     bool verificaCNPJ();

@@ -9,8 +9,8 @@ class TfrmGrupos : public TfrmCadastroNomes
 {
     Q_OBJECT
 public:
-    explicit TfrmGrupos(TfrmPrincipal &principal, QWidget *parent = nullptr)
-        : TfrmCadastroNomes(principal, NameRegisterKind::grupos(), parent)
+    explicit TfrmGrupos(WindowHost &host, QWidget *parent = nullptr)
+        : TfrmCadastroNomes(host, NameRegisterKind::grupos(), parent)
     {
     }
 };

@@ -6,8 +6,8 @@
 
 namespace armavelo {
 
-TfrmPesqEmp::TfrmPesqEmp(TfrmPrincipal &principal, QWidget *parent)
-    : SearchWindow(principal, "frmPesqEmp", QStringLiteral("Pesquisa de Empresas"), parent)
+TfrmPesqEmp::TfrmPesqEmp(WindowHost &host, QWidget *parent)
+    : SearchWindow(host, "frmPesqEmp", QStringLiteral("Pesquisa de Empresas"), parent)
 {
     m_razaoSocial = addFiltro(0, 0, "txtRazaoSocial", QStringLiteral("Razão Social"), true);
     m_fantasia = addFiltro(0, 1, "txtFantasia", QStringLiteral("Fantasia"), true);

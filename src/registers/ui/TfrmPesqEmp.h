@@ -9,7 +9,7 @@ class TfrmPesqEmp : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPesqEmp(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPesqEmp(WindowHost &host, QWidget *parent = nullptr);
 
     QLineEdit *txtRazaoSocial() const { return m_razaoSocial; }
     QLineEdit *txtFantasia() const { return m_fantasia; }

@@ -1,12 +1,13 @@
 #include "TfrmPesqPessoas.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/GuardedCall.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
 #include "registers/PersonSearch.h"
 #include "registers/TaxpayerNumber.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,8 +30,8 @@ QDate dateOf(const QLineEdit *edit)
 
 } // namespace
 
-TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
-    : SearchWindow(principal, "frmPesqPessoas", QStringLiteral("Pesquisa de Clientes e Fornecedores"), parent),
+TfrmPesqPessoas::TfrmPesqPessoas(WindowHost &host, QWidget *parent)
+    : SearchWindow(host, "frmPesqPessoas", QStringLiteral("Pesquisa de Clientes e Fornecedores"), parent),
       m_ordem(PersonSearch().ordem())
 {
     addFiltro(0, 0, "txtCodigo", QStringLiteral("Código"), false)
@@ -46,13 +47,13 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     cidade->setInsertPolicy(QComboBox::NoInsert);
     cidade->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cidade->setMinimumContentsLength(20);
-    TDados &dados = principal.dados();
-    guarded([&] { dados.abre(dados.qrPesqCidades); });
-    cidade->setModel(dados.qrPesqCidades);
+    SharedLists &listas = host.lists();
+    guarded([&] { listas.abre(listas.qrPesqCidades); });
+    cidade->setModel(listas.qrPesqCidades);
     cidade->setModelColumn(1);
     cidade->setCurrentIndex(-1);
-    for (int row = 0; row < dados.qrPesqCidades->rowCount(); ++row) {
-        const QSqlRecord r = dados.qrPesqCidades->record(row);
+    for (int row = 0; row < listas.qrPesqCidades->rowCount(); ++row) {
+        const QSqlRecord r = listas.qrPesqCidades->record(row);
         m_cidades.insert(r.value(0).toLongLong(), r.value(1).toString());
     }
     place(2, 0, QStringLiteral("Cidade"), cidade);
@@ -101,6 +102,17 @@ TfrmPesqPessoas::TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent)
     connect(grade()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmPesqPessoas::ordenaPelaColuna);
 }
 
+void TfrmPesqPessoas::marcaTipo(bool cliente, bool fornecedor)
+{
+    findChild<QCheckBox *>(QStringLiteral("chkCliente"))->setChecked(cliente);
+    findChild<QCheckBox *>(QStringLiteral("chkFornecedor"))->setChecked(fornecedor);
+}
+
+void TfrmPesqPessoas::travaTipo()
+{
+    findChild<QCheckBox *>(QStringLiteral("chkCliente"))->parentWidget()->setEnabled(false);
+}
+
 QString TfrmPesqPessoas::cidade(const QVariant &municipio) const
 {
     return municipio.isNull() ? QString() : m_cidades.value(municipio.toLongLong());
@@ -147,7 +159,7 @@ SqlStatement TfrmPesqPessoas::composicao() const
     if (!cidade->currentText().isEmpty()) {
         // A typed name that is no city of the list finds nobody.
         const int row = cidade->findText(cidade->currentText(), Qt::MatchFixedString);
-        search.municipio = row < 0 ? -1 : principal().dados().qrPesqCidades->record(row).value(0).toLongLong();
+        search.municipio = row < 0 ? -1 : host().lists().qrPesqCidades->record(row).value(0).toLongLong();
     }
     const QString cep = text("txtCEP");
     if (cep.contains(QRegularExpression(QStringLiteral("\\d"))))
@@ -157,7 +169,7 @@ SqlStatement TfrmPesqPessoas::composicao() const
     search.email = text("txtEmail");
     search.fone = text("txtFone");
     search.ordenaPor(m_ordem);
-    return search.statement(principal().dados().Conexao.dialect());
+    return search.statement(host().session().Conexao.dialect());
 }
 
 } // namespace armavelo

@@ -16,8 +16,12 @@ class TfrmPesqPessoas : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPesqPessoas(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPesqPessoas(WindowHost &host, QWidget *parent = nullptr);
 
+    // The kind of party the caller looks for ("Cliente", "Fornecedor" boxes), set before the search
+    // runs; travaTipo leaves the operator unable to widen it.
+    void marcaTipo(bool cliente, bool fornecedor);
+    void travaTipo();
     // Orders by the grid's column `column` and searches again.
     void ordenaPelaColuna(int column);
     QString ordem() const { return m_ordem; }

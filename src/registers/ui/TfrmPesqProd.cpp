@@ -19,8 +19,8 @@ std::optional<double> price(const QLineEdit *edit)
 
 } // namespace
 
-TfrmPesqProd::TfrmPesqProd(TfrmPrincipal &principal, QWidget *parent)
-    : SearchWindow(principal, "frmPesqProd", QStringLiteral("Pesquisa de Produtos"), parent)
+TfrmPesqProd::TfrmPesqProd(WindowHost &host, QWidget *parent)
+    : SearchWindow(host, "frmPesqProd", QStringLiteral("Pesquisa de Produtos"), parent)
 {
     m_referencia = addFiltro(0, 0, "txtReferencia", QStringLiteral("Referência"), true);
     m_descricao = addFiltro(0, 1, "txtDescricao", QStringLiteral("Descrição"), true);

@@ -10,7 +10,7 @@ class TfrmPesqProd : public SearchWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPesqProd(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPesqProd(WindowHost &host, QWidget *parent = nullptr);
 
     QLineEdit *txtReferencia() const { return m_referencia; }
     QLineEdit *txtDescricao() const { return m_descricao; }

@@ -6,14 +6,16 @@
 #include "TfrmPesqPessoas.h"
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
 #include "registers/PhoneNumber.h"
 #include "registers/RegisterDataset.h"
 #include "registers/TaxpayerNumber.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "shell/ui/TfrmPesquisa.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -34,8 +36,8 @@ constexpr qint64 kSemMunicipio = 5583;
 
 } // namespace
 
-TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
-    : RegisterWindow(principal, QStringLiteral("TfrmPessoas"), RegisterDefinition::pessoas(), CommandTables::pessoas(),
+TfrmPessoas::TfrmPessoas(WindowHost &host, QWidget *parent)
+    : RegisterWindow(host, QStringLiteral("TfrmPessoas"), RegisterDefinition::pessoas(), CommandTables::pessoas(),
                      parent)
 {
     setObjectName(QStringLiteral("frmPessoas"));
@@ -51,7 +53,7 @@ TfrmPessoas::TfrmPessoas(TfrmPrincipal &principal, QWidget *parent)
         addCheck(1, 3, "chkFornecedor", QStringLiteral("Fornecedor"), QStringLiteral("&Fornecedor"));
     QLineEdit *endereco = addText(2, 0, "txtEndereco", QStringLiteral("Endereco"), 2);
     QLineEdit *bairro = addText(2, 2, "txtBairro", QStringLiteral("Bairro"));
-    m_cidade = addLookup(3, 0, "lcbCidade", kMunicipio, dados().qrPesqCidades, QStringLiteral("Municipio_ID"),
+    m_cidade = addLookup(3, 0, "lcbCidade", kMunicipio, listas().qrPesqCidades, QStringLiteral("Municipio_ID"),
                          QStringLiteral("Nome"), 2);
     QLineEdit *cep = addMasked(3, 2, "txtCEP", QStringLiteral("CEP"), QStringLiteral("00000-000; "));
     QLineEdit *fone1 = addPhone(4, 0, "txtFone1", QStringLiteral("Fone1"));
@@ -165,7 +167,7 @@ void TfrmPessoas::pesquisaCidade()
     if (!dataset().isEditing())
         return;
     m_cidade->hidePopup();
-    const qint64 codigo = LookupQuery::key(principal().Pesquisa(LookupQuery::cidades()));
+    const qint64 codigo = LookupQuery::key(TfrmPesquisa::pergunta(dados().Conexao, LookupQuery::cidades(), this));
     if (codigo != 0)
         dataset().setValue(kMunicipio, codigo);
 }
@@ -181,7 +183,7 @@ QVariant TfrmPessoas::procurar()
 {
     // The search runs once, with every filter empty, before the window shows.
     return escolheEm(QStringLiteral("TfrmPesqPessoas"), [this] {
-        auto *search = new TfrmPesqPessoas(principal());
+        auto *search = new TfrmPesqPessoas(host());
         search->pesquisa();
         return search;
     });

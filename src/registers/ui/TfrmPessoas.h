@@ -13,7 +13,7 @@ class TfrmPessoas : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmPessoas(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmPessoas(WindowHost &host, QWidget *parent = nullptr);
 
     // Checks the taxpayer number (and, for a new row, whether it repeats); false when the user
     // refused to go on with a repeated number.

@@ -5,12 +5,13 @@
 #include "RecordTableModel.h"
 #include "TfrmPesqProd.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
 #include "registers/ProductRules.h"
 #include "registers/RegisterDataset.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,9 +50,9 @@ void TfrmProdutos::setEstoquePorEmpresa(const QString &sql)
     estoquePorEmpresaSql() = sql;
 }
 
-TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
-    : RegisterWindow(principal, QStringLiteral("TfrmProdutos"), RegisterDefinition::produtos(),
-                     CommandTables::produtos(), parent)
+TfrmProdutos::TfrmProdutos(WindowHost &host, QWidget *parent)
+    : RegisterWindow(host, QStringLiteral("TfrmProdutos"), RegisterDefinition::produtos(), CommandTables::produtos(),
+                     parent)
 {
     setObjectName(QStringLiteral("frmProdutos"));
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));
@@ -60,7 +61,7 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     m_referencia = addText(0, 0, "txtReferencia", QStringLiteral("Referencia"));
     QLineEdit *descricao = addText(0, 1, "txtDescricao", QStringLiteral("Descricao"), 3);
     QLineEdit *unidade = addText(1, 0, "txtUnidade", QStringLiteral("Unidade"));
-    QComboBox *grupo = addLookup(1, 1, "lcbGrupo", QStringLiteral("Grupo_ID"), dados().qrPesqGrupos,
+    QComboBox *grupo = addLookup(1, 1, "lcbGrupo", QStringLiteral("Grupo_ID"), listas().qrPesqGrupos,
                                  QStringLiteral("Grupo_ID"), QStringLiteral("Nome"));
     QLineEdit *minima = addNumber(1, 2, "txtQuantidadeMinima", QStringLiteral("QuantidadeMinima"), grouped);
     QLineEdit *porPacote = addNumber(1, 3, "txtQtdPacote", kQtdPacote, grouped);
@@ -75,7 +76,7 @@ TfrmProdutos::TfrmProdutos(TfrmPrincipal &principal, QWidget *parent)
     preco->setAlignment(Qt::AlignRight);
     preco->setEnabled(false);
     place(2, 2, QStringLiteral("Custo Médio"), preco);
-    const int decimals = FieldFormat::decimalsOf(dados().MascaraDecimais());
+    const int decimals = FieldFormat::decimalsOf(listas().MascaraDecimais());
     binder().custom(preco, kPreco,
                     [preco, decimals](const QVariant &v) { preco->setText(FieldFormat::fixed(v, decimals)); });
     // The margin accepts decimals while typing; the stored margin is whole.
@@ -210,7 +211,7 @@ void TfrmProdutos::verificaPacote()
 
 QVariant TfrmProdutos::procurar()
 {
-    return escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(principal()); });
+    return escolheEm(QStringLiteral("TfrmPesqProd"), [this] { return new TfrmPesqProd(host()); });
 }
 
 } // namespace armavelo

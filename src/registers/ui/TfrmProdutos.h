@@ -16,7 +16,7 @@ class TfrmProdutos : public RegisterWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmProdutos(TfrmPrincipal &principal, QWidget *parent = nullptr);
+    explicit TfrmProdutos(WindowHost &host, QWidget *parent = nullptr);
 
     // The statement of the stock per company (parameter :Prod), counted from the movements, which
     // the registers do not read themselves: installed from above (CompanyStock). Without one the

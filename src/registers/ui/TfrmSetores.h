@@ -9,8 +9,8 @@ class TfrmSetores : public TfrmCadastroNomes
 {
     Q_OBJECT
 public:
-    explicit TfrmSetores(TfrmPrincipal &principal, QWidget *parent = nullptr)
-        : TfrmCadastroNomes(principal, NameRegisterKind::setores(), parent)
+    explicit TfrmSetores(WindowHost &host, QWidget *parent = nullptr)
+        : TfrmCadastroNomes(host, NameRegisterKind::setores(), parent)
     {
     }
 };

@@ -2,13 +2,13 @@
 
 #include "PrintoutCompany.h"
 #include "ReportViewer.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/GuardedCall.h"
 #include "reports/OrderSheetReport.h"
 
 namespace armavelo::reports {
 
-void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &valores, bool preview)
+void MovementPrintouts::protocolo(Session &dados, const ProtocolReport::Dados &valores, bool preview)
 {
     guarded([&] {
         const ReportDocument document = ProtocolReport::run(valores, ProtocolReport::copiasConfiguradas(dados.Conexao));
@@ -19,7 +19,7 @@ void MovementPrintouts::protocolo(TDados &dados, const ProtocolReport::Dados &va
     });
 }
 
-void MovementPrintouts::pedido(TDados &dados, int movimento, const QVariant &empresa)
+void MovementPrintouts::pedido(Session &dados, int movimento, const QVariant &empresa)
 {
     guarded([&] {
         ReportViewer::preview(OrderSheetReport::run(dados.Conexao, PrintoutCompany::header(dados, empresa), movimento));

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -15,9 +15,9 @@ class MovementPrintouts
 {
 public:
     // The protocol of the line shown, to the printer or to the preview.
-    static void protocolo(TDados &dados, const ProtocolReport::Dados &valores, bool preview);
+    static void protocolo(Session &dados, const ProtocolReport::Dados &valores, bool preview);
     // The order sheet of the movement shown, always to the preview.
-    static void pedido(TDados &dados, int movimento, const QVariant &empresa);
+    static void pedido(Session &dados, int movimento, const QVariant &empresa);
 };
 
 } // namespace armavelo::reports

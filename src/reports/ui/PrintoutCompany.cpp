@@ -1,10 +1,10 @@
 #include "PrintoutCompany.h"
 
-#include "app/TDados.h"
+#include "app/Session.h"
 
 namespace armavelo::reports {
 
-CompanyHeader PrintoutCompany::header(TDados &dados, const QVariant &chosen)
+CompanyHeader PrintoutCompany::header(Session &dados, const QVariant &chosen)
 {
     if (chosen.isValid() && !chosen.isNull() && dados.QuantidadeEmpresas() > 1)
         dados.filtroEmpresa = chosen.toInt();

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -16,7 +16,7 @@ namespace armavelo::reports {
 class PrintoutCompany
 {
 public:
-    static CompanyHeader header(TDados &dados, const QVariant &chosen = {});
+    static CompanyHeader header(Session &dados, const QVariant &chosen = {});
 };
 
 } // namespace armavelo::reports

@@ -4,7 +4,7 @@
 #include "ReportViewer.h"
 #include "TfrmOrdemImpPessoas.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/GuardedCall.h"
 #include "reports/NameListReport.h"
 #include "reports/ProductListReport.h"
@@ -23,7 +23,7 @@ void send(const ReportDocument &document, bool preview)
 
 } // namespace
 
-void RegisterPrintouts::produtos(TDados &dados, bool preview)
+void RegisterPrintouts::produtos(Session &dados, bool preview)
 {
     const int chosen = DialogService::instance().choice(
         QStringLiteral("Armavelo"), QStringLiteral("Selecione a por qual campo deseja ordenar o relatório."),
@@ -32,14 +32,14 @@ void RegisterPrintouts::produtos(TDados &dados, bool preview)
     guarded([&] { send(ProductListReport::run(dados.Conexao, PrintoutCompany::header(dados), order), preview); });
 }
 
-void RegisterPrintouts::pessoas(TDados &dados, bool preview, QWidget *parent)
+void RegisterPrintouts::pessoas(Session &dados, bool preview, QWidget *parent)
 {
     TfrmOrdemImpPessoas ordem(parent);
     ordem.exec();
     pessoas(dados, preview, ordem.ordem(), ordem.selecao());
 }
 
-void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::Order order,
+void RegisterPrintouts::pessoas(Session &dados, bool preview, PersonListReport::Order order,
                                 PersonListReport::Selection selection)
 {
     guarded([&] {
@@ -53,12 +53,12 @@ void RegisterPrintouts::pessoas(TDados &dados, bool preview, PersonListReport::O
     });
 }
 
-void RegisterPrintouts::grupos(TDados &dados)
+void RegisterPrintouts::grupos(Session &dados)
 {
     guarded([&] { ReportViewer::preview(NameListReport::run(dados.Conexao, NameListReport::Kind::Grupos)); });
 }
 
-void RegisterPrintouts::setores(TDados &dados)
+void RegisterPrintouts::setores(Session &dados)
 {
     guarded([&] { ReportViewer::preview(NameListReport::run(dados.Conexao, NameListReport::Kind::Setores)); });
 }

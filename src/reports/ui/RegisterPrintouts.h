@@ -5,7 +5,7 @@
 class QWidget;
 
 namespace armavelo {
-class TDados;
+class Session;
 }
 
 namespace armavelo::reports {
@@ -15,14 +15,14 @@ class RegisterPrintouts
 {
 public:
     // Asks for the order ("Referência" or "Descrição"), then prints or previews the product list.
-    static void produtos(TDados &dados, bool preview);
+    static void produtos(Session &dados, bool preview);
     // Asks for order and selection in "Ordem de Impressão", then prints or previews.
-    static void pessoas(TDados &dados, bool preview, QWidget *parent = nullptr);
-    static void pessoas(TDados &dados, bool preview, PersonListReport::Order order,
+    static void pessoas(Session &dados, bool preview, QWidget *parent = nullptr);
+    static void pessoas(Session &dados, bool preview, PersonListReport::Order order,
                         PersonListReport::Selection selection);
     // Groups and sectors only ever go to the preview.
-    static void grupos(TDados &dados);
-    static void setores(TDados &dados);
+    static void grupos(Session &dados);
+    static void setores(Session &dados);
 };
 
 } // namespace armavelo::reports

@@ -1,19 +1,18 @@
 #include "ReportMenu.h"
 
 #include "TfrmRelatorio.h"
+#include "app/ui/WindowHost.h"
 #include "reports/ReportCatalog.h"
-#include "shell/ui/TfrmPrincipal.h"
 
 namespace armavelo::reports {
 
-void ReportMenu::install(TfrmPrincipal &principal)
+void ReportMenu::install(WindowHost &host)
 {
     for (const ReportEntry &entry : ReportCatalog::all()) {
         if (entry.menuName.isEmpty())
             continue;
-        principal.setCommand(entry.menuName, [&principal, &entry] {
-            principal.MostraForm(entry.windowName,
-                                 [&principal, &entry] { return new TfrmRelatorio(principal.dados(), entry); });
+        host.setCommand(entry.menuName, [&host, &entry] {
+            host.MostraForm(entry.windowName, [&host, &entry] { return new TfrmRelatorio(host, entry); });
         });
     }
 }

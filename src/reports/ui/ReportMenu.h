@@ -1,7 +1,7 @@
 #pragma once
 
 namespace armavelo {
-class TfrmPrincipal;
+class WindowHost;
 }
 
 namespace armavelo::reports {
@@ -11,7 +11,7 @@ namespace armavelo::reports {
 class ReportMenu
 {
 public:
-    static void install(TfrmPrincipal &principal);
+    static void install(WindowHost &host);
 };
 
 } // namespace armavelo::reports

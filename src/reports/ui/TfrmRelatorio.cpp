@@ -3,9 +3,11 @@
 #include "PrintoutCompany.h"
 #include "ReportViewer.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "app/ui/WindowToolbar.h"
 #include "reports/Report.h"
 #include "reports/ReportDefinition.h"
@@ -39,8 +41,8 @@ TfrmRelatorio::Searches &TfrmRelatorio::searches()
     return s;
 }
 
-TfrmRelatorio::TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent)
-    : QWidget(parent), m_dados(dados), m_entry(entry), m_report(entry.create())
+TfrmRelatorio::TfrmRelatorio(WindowHost &host, const ReportEntry &entry, QWidget *parent)
+    : QWidget(parent), m_dados(host.session()), m_listas(host.lists()), m_entry(entry), m_report(entry.create())
 {
     setObjectName(entry.windowName);
     setWindowTitle(entry.caption);
@@ -86,10 +88,10 @@ void TfrmRelatorio::buildChoices(QLayout *layout)
                 if (!on || !m_lcbPessoa)
                     return;
                 const QString value = radio->property("reportValue").toString();
-                QSqlQueryModel *list = value == QLatin1String("fornecedores") ? m_dados.qrPesqFornecedores
-                                       : value == QLatin1String("clientes")   ? m_dados.qrPesqClientes
-                                                                              : m_dados.qrPesqPessoas;
-                m_dados.abre(list);
+                QSqlQueryModel *list = value == QLatin1String("fornecedores") ? m_listas.qrPesqFornecedores
+                                       : value == QLatin1String("clientes")   ? m_listas.qrPesqClientes
+                                                                              : m_listas.qrPesqPessoas;
+                m_listas.abre(list);
                 m_lcbPessoa->setList(list);
             });
         }
@@ -157,9 +159,9 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         boxLayout->addWidget(new QLabel(QStringLiteral("Empresa ( F2 - Pesquisa )"), box));
         m_companyShown = m_dados.QuantidadeEmpresas() >= 2;
         if (m_companyShown)
-            m_dados.abre(m_dados.qrPesqEmpresa);
+            m_listas.abre(m_listas.qrPesqEmpresa);
         m_lcbEmpresa =
-            new LookupCombo(m_dados.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), box);
+            new LookupCombo(m_listas.qrPesqEmpresa, QStringLiteral("Empresa_ID"), QStringLiteral("RazaoSocial"), box);
         m_lcbEmpresa->setObjectName(QStringLiteral("lcbEmpresa"));
         boxLayout->addWidget(m_lcbEmpresa);
         KeyHandler::on(m_lcbEmpresa, Qt::Key_F2, [this, keepRetorno] {
@@ -174,8 +176,8 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
     if (m_entry.group) {
         auto *box = new QGroupBox(QStringLiteral("Filtrar por Grupo"), this);
         auto *boxLayout = new QVBoxLayout(box);
-        m_dados.abre(m_dados.qrPesqGrupos);
-        m_lcbGrupo = new LookupCombo(m_dados.qrPesqGrupos, QStringLiteral("Grupo_ID"), QStringLiteral("Nome"), box);
+        m_listas.abre(m_listas.qrPesqGrupos);
+        m_lcbGrupo = new LookupCombo(m_listas.qrPesqGrupos, QStringLiteral("Grupo_ID"), QStringLiteral("Nome"), box);
         m_lcbGrupo->setObjectName(QStringLiteral("lcbGrupo"));
         KeyHandler::on(m_lcbGrupo, Qt::Key_Delete, [this] { m_lcbGrupo->clearChoice(); });
         boxLayout->addWidget(m_lcbGrupo);
@@ -223,11 +225,11 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
     if (m_entry.product) {
         auto *box = new QGroupBox(QStringLiteral("Produto"), this);
         auto *grid = new QGridLayout(box);
-        m_dados.abre(m_dados.qrPesqProdutos);
+        m_listas.abre(m_listas.qrPesqProdutos);
         m_txtCodBarra = new QLineEdit(box);
         m_txtCodBarra->setObjectName(QStringLiteral("txtCodBarra"));
         m_lcbProduto =
-            new LookupCombo(m_dados.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), box);
+            new LookupCombo(m_listas.qrPesqProdutos, QStringLiteral("Produto_ID"), QStringLiteral("Descricao"), box);
         m_lcbProduto->setObjectName(QStringLiteral("lcbProduto"));
         grid->addWidget(new QLabel(QStringLiteral("Referência"), box), 0, 0);
         grid->addWidget(new QLabel(QStringLiteral("Descrição ( F2 - Pesquisa )"), box), 0, 1);
@@ -254,10 +256,10 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
     if (m_entry.person) {
         auto *box = new QGroupBox(QStringLiteral("Cliente/Fornecedor"), this);
         auto *grid = new QGridLayout(box);
-        m_dados.abre(m_dados.qrPesqPessoas);
+        m_listas.abre(m_listas.qrPesqPessoas);
         m_txtCod = new QLineEdit(box);
         m_txtCod->setObjectName(QStringLiteral("txtCod"));
-        m_lcbPessoa = new LookupCombo(m_dados.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), box);
+        m_lcbPessoa = new LookupCombo(m_listas.qrPesqPessoas, QStringLiteral("Pessoa_ID"), QStringLiteral("Nome"), box);
         m_lcbPessoa->setObjectName(QStringLiteral("DBLookupComboBox5"));
         grid->addWidget(new QLabel(QStringLiteral("Código"), box), 0, 0);
         grid->addWidget(new QLabel(QStringLiteral("Nome ( F2 - Pesquisa )"), box), 0, 1);
@@ -290,7 +292,7 @@ void TfrmRelatorio::chooseProductByReference(const QString &reference)
         m_lcbProduto->clearChoice();
         return;
     }
-    QSqlQueryModel *list = m_dados.qrPesqProdutos;
+    QSqlQueryModel *list = m_listas.qrPesqProdutos;
     for (int row = 0; row < list->rowCount(); ++row) {
         if (list->record(row).value(QStringLiteral("Referencia")).toString() == reference) {
             m_lcbProduto->setCurrentIndex(row);

@@ -21,7 +21,9 @@ class QRadioButton;
 
 namespace armavelo {
 class LookupCombo;
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 } // namespace armavelo
 
 namespace armavelo::reports {
@@ -45,7 +47,7 @@ public:
     static Searches &searches();
 
     // The window of a report of the table: its controls, objectName and report.
-    TfrmRelatorio(TDados &dados, const ReportEntry &entry, QWidget *parent = nullptr);
+    TfrmRelatorio(WindowHost &host, const ReportEntry &entry, QWidget *parent = nullptr);
     ~TfrmRelatorio() override;
 
     // 'I' printer, 'T' screen, 'A' spreadsheet file.
@@ -77,7 +79,8 @@ private:
     void buildParameters(QLayout *layout);
     void chooseProductByReference(const QString &reference);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     bool m_companyShown = false;
     bool m_askPrinter = true;
     LookupCombo *m_lcbEmpresa = nullptr;

@@ -4,10 +4,12 @@
 #include "TfrmCadAcessos.h"
 #include "app/CredentialRule.h"
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/FormRegistry.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "security/UserAccounts.h"
 #include "security/UserRights.h"
 
@@ -32,8 +34,8 @@ const QString kAcessosWindow = QStringLiteral("TfrmCadAcessos");
 
 } // namespace
 
-TformCadUsuarios::TformCadUsuarios(TDados &dados, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent)
-    : QWidget(parent), m_dados(dados), m_menuBar(menuBar), m_forms(forms)
+TformCadUsuarios::TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent)
+    : QWidget(parent), m_dados(host.session()), m_listas(host.lists()), m_menuBar(menuBar), m_forms(forms)
 {
     setObjectName(QStringLiteral("formCadUsuarios"));
     setWindowTitle(QStringLiteral("Usuários e Senhas"));
@@ -196,7 +198,7 @@ void TformCadUsuarios::btGravarClick()
     }
     // Other windows name users from the data module's list.
     try {
-        m_dados.atualizaListas();
+        m_listas.atualizaListas();
     } catch (const DatabaseError &) {
     }
     LimpaInsere();
@@ -238,7 +240,7 @@ void TformCadUsuarios::btExcluirClick()
             dialogs.information(kExclusao, result.mensagem);
             return;
         }
-        m_dados.atualizaListas();
+        m_listas.atualizaListas();
     } catch (const DatabaseError &e) {
         dialogs.error(QStringLiteral("Erro"), e.message());
         return;

@@ -10,7 +10,9 @@ class QTreeWidget;
 namespace armavelo {
 
 class FormRegistry;
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 
 // "Usuários e Senhas": the users list, a new user's name and password, deletion, and "Acessos",
 // which gives the selected user the rights rows he lacks and opens the rights window for him.
@@ -21,7 +23,7 @@ class TformCadUsuarios : public QWidget
 public:
     // `menuBar` is the main window's menu, whose entries are the rights; `forms` opens the rights
     // window once.
-    TformCadUsuarios(TDados &dados, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent = nullptr);
+    TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent = nullptr);
 
     // The user whose rights are being edited (Usuario_ID).
     int Usuario() const { return m_usuario; }
@@ -43,7 +45,8 @@ private:
     QStringList ItemsDoMenu() const;
     void editando(bool on);
 
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     const QMenuBar *m_menuBar;
     FormRegistry &m_forms;
     int m_usuario = 0;

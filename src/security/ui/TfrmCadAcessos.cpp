@@ -1,7 +1,7 @@
 #include "TfrmCadAcessos.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "security/UserRights.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ QIcon pictureOf(const QWidget *w, UserRights::Figura figura)
 
 } // namespace
 
-TfrmCadAcessos::TfrmCadAcessos(TDados &dados, const QMenuBar *menuBar, QWidget *parent)
+TfrmCadAcessos::TfrmCadAcessos(Session &dados, const QMenuBar *menuBar, QWidget *parent)
     : QWidget(parent), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmCadAcessos"));

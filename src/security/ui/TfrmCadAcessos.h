@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // "Acessos": the main menu as a tree, each entry with its two rights flags for one user. Switching
 // "&Visível" or "&Ativo" stores the entry's row at once; the user sees the change at his next
@@ -27,7 +27,7 @@ public:
     static constexpr int MenuNameRole = Qt::UserRole;
     static constexpr int FiguraRole = Qt::UserRole + 1;
 
-    TfrmCadAcessos(TDados &dados, const QMenuBar *menuBar, QWidget *parent = nullptr);
+    TfrmCadAcessos(Session &dados, const QMenuBar *menuBar, QWidget *parent = nullptr);
 
     // Shows the rights of user `id`: reads his rows, gives every node its picture and selects the
     // nodes from the last to the first, so the first ends up selected with its flags shown.
@@ -51,7 +51,7 @@ private:
     void mostraFigura(QTreeWidgetItem *node, bool visivel, bool ativo);
     void grava();
 
-    TDados &m_dados;
+    Session &m_dados;
     MenuRights m_rights;
     int m_usuario = 0;
     bool m_placed = false;

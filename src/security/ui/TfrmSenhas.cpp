@@ -15,7 +15,7 @@
 
 namespace armavelo {
 
-TfrmSenhas::TfrmSenhas(TDados &dados, QWidget *parent)
+TfrmSenhas::TfrmSenhas(Session &dados, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmSenhas"));
@@ -55,7 +55,7 @@ TfrmSenhas::TfrmSenhas(TDados &dados, QWidget *parent)
     m_txtUsuario->setFocus();
 }
 
-bool TfrmSenhas::executa(TDados &dados, QWidget *parent)
+bool TfrmSenhas::executa(Session &dados, QWidget *parent)
 {
     TfrmSenhas window(dados, parent);
     return window.exec() == QDialog::Accepted;

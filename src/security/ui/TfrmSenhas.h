@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // The login window. It closes only after a successful login (accepted) or when the program must
 // end (rejected: "&Cancelar", Esc, the service password refused, or the third wrong password).
@@ -15,13 +15,13 @@ class TfrmSenhas : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmSenhas(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmSenhas(Session &dados, QWidget *parent = nullptr);
 
     QLineEdit *txtUsuario() const { return m_txtUsuario; }
     QLineEdit *txtSenha() const { return m_txtSenha; }
 
     // Shows the window modally; true when someone logged in.
-    static bool executa(TDados &dados, QWidget *parent = nullptr);
+    static bool executa(Session &dados, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void SpeedButton1Click();
@@ -34,7 +34,7 @@ protected:
 private:
     void endProgram();
 
-    TDados &m_dados;
+    Session &m_dados;
     QLineEdit *m_txtUsuario;
     QLineEdit *m_txtSenha;
     bool m_fecha = false;

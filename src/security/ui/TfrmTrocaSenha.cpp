@@ -16,7 +16,7 @@
 
 namespace armavelo {
 
-TfrmTrocaSenha::TfrmTrocaSenha(TDados &dados, QWidget *parent)
+TfrmTrocaSenha::TfrmTrocaSenha(Session &dados, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmTrocaSenha"));
@@ -59,7 +59,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(TDados &dados, QWidget *parent)
     m_txtAtual->setFocus();
 }
 
-void TfrmTrocaSenha::executa(TDados &dados, QWidget *parent)
+void TfrmTrocaSenha::executa(Session &dados, QWidget *parent)
 {
     if (!LoginService(dados).usuarioLogadoExiste()) {
         DialogService::instance().error(QStringLiteral("Erro"), QStringLiteral("Usuário não encontrado!"));

@@ -6,18 +6,18 @@ class QLineEdit;
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // "Trocar Senha": the logged-in user changes his own password.
 class TfrmTrocaSenha : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmTrocaSenha(TDados &dados, QWidget *parent = nullptr);
+    explicit TfrmTrocaSenha(Session &dados, QWidget *parent = nullptr);
 
     // Opens the window modally, or says "Usuário não encontrado!" when nobody registered is
     // logged in (after the service login).
-    static void executa(TDados &dados, QWidget *parent = nullptr);
+    static void executa(Session &dados, QWidget *parent = nullptr);
 
     QLineEdit *txtAtual() const { return m_txtAtual; }
     QLineEdit *txtNova() const { return m_txtNova; }
@@ -27,7 +27,7 @@ public Q_SLOTS:
     void btGravaClick();
 
 private:
-    TDados &m_dados;
+    Session &m_dados;
     QLineEdit *m_txtAtual;
     QLineEdit *m_txtNova;
     QLineEdit *m_txtConfirma;

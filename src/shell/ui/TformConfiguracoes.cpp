@@ -1,9 +1,11 @@
 #include "TformConfiguracoes.h"
 
 #include "app/DialogService.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "app/ui/CommandMnemonics.h"
 #include "app/ui/KeyHandler.h"
+#include "app/ui/SharedLists.h"
+#include "app/ui/WindowHost.h"
 #include "shell/SettingsStore.h"
 
 #include <QAction>
@@ -17,7 +19,8 @@
 
 namespace armavelo {
 
-TformConfiguracoes::TformConfiguracoes(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+TformConfiguracoes::TformConfiguracoes(WindowHost &host, QWidget *parent)
+    : QDialog(parent), m_dados(host.session()), m_listas(host.lists())
 {
     setObjectName(QStringLiteral("formConfiguracoes"));
     setWindowTitle(QStringLiteral("Configurações"));
@@ -77,7 +80,7 @@ void TformConfiguracoes::btGravarClick()
             return;
         }
         // The windows opened from now on read the new value through the data module.
-        m_dados.abreCabecalho();
+        m_listas.abreCabecalho();
     } catch (const DatabaseError &e) {
         dialogs.error(QStringLiteral("Erro"), e.message());
         return;

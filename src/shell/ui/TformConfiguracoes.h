@@ -6,7 +6,9 @@ class QSpinBox;
 
 namespace armavelo {
 
-class TDados;
+class Session;
+class WindowHost;
+class SharedLists;
 
 // "Configurações": the decimal places of prices and the copies of the exit protocol, kept with
 // the data (SettingsStore). The windows opened afterwards read the new decimal places.
@@ -14,13 +16,14 @@ class TformConfiguracoes : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TformConfiguracoes(TDados &dados, QWidget *parent = nullptr);
+    explicit TformConfiguracoes(WindowHost &host, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void btGravarClick();
 
 private:
-    TDados &m_dados;
+    Session &m_dados;
+    SharedLists &m_listas;
     QSpinBox *m_casasDecimais;
     QSpinBox *m_copias;
 };

@@ -98,4 +98,12 @@ void TfrmPesquisa::showEvent(QShowEvent *event)
     m_edit->setFocus();
 }
 
+QString TfrmPesquisa::pergunta(const Database &db, const LookupRequest &request, QWidget *parent)
+{
+    TfrmPesquisa dialog(db, request, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return LookupQuery::cancelled();
+    return dialog.resultado();
+}
+
 } // namespace armavelo

@@ -21,6 +21,9 @@ class TfrmPesquisa : public QDialog
     Q_OBJECT
 public:
     TfrmPesquisa(const Database &db, const LookupRequest &request, QWidget *parent = nullptr);
+    // Runs the dialog: the chosen row's CampoRetorno value, "0" when cancelled, empty when
+    // confirmed on an empty list (LookupQuery::key reads both as no choice).
+    static QString pergunta(const Database &db, const LookupRequest &request, QWidget *parent);
 
     // The CampoRetorno value of the current row; empty when the list is empty.
     QString resultado() const;

@@ -7,7 +7,9 @@
 #include "TfrmSobre.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
-#include "app/TDados.h"
+#include "app/Session.h"
+#include "app/ui/ChoiceDialog.h"
+#include "app/ui/SharedLists.h"
 #include "security/MainMenuDefinition.h"
 #include "security/ui/TformCadUsuarios.h"
 #include "security/ui/TfrmTrocaSenha.h"
@@ -55,9 +57,9 @@ QString plainStyle(const QStringList &styles)
 
 } // namespace
 
-TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent)
-    : QMainWindow(parent), m_dados(dados), m_login(std::move(login)), m_area(new BackgroundMdiArea(this)),
-      m_forms(m_area)
+TfrmPrincipal::TfrmPrincipal(Session &session, SharedLists &lists, LoginFunction login, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_lists(lists), m_login(std::move(login)),
+      m_area(new BackgroundMdiArea(this)), m_forms(m_area)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     setCentralWidget(m_area);
@@ -77,15 +79,15 @@ TfrmPrincipal::TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent
     setCommand(QStringLiteral("Checarnovaverso1"), [this] { Checarnovaverso1Click(); });
     setCommand(QStringLiteral("Usurios1"), [this] {
         MostraForm(QStringLiteral("TformCadUsuarios"),
-                   [this] { return new TformCadUsuarios(m_dados, menuBar(), m_forms); });
+                   [this] { return new TformCadUsuarios(*this, menuBar(), m_forms); });
     });
     setCommand(QStringLiteral("Configuraes1"), [this] {
         MostraForm(
-            QStringLiteral("TformConfiguracoes"), [this] { return new TformConfiguracoes(m_dados, this); }, true);
+            QStringLiteral("TformConfiguracoes"), [this] { return new TformConfiguracoes(*this, this); }, true);
     });
     setCommand(QStringLiteral("ParmetrosdoSistema1"), [this] {
         MostraForm(
-            QStringLiteral("TfrmParametros"), [this] { return new TfrmParametros(m_dados.config(), this); }, true);
+            QStringLiteral("TfrmParametros"), [this] { return new TfrmParametros(m_session.config(), this); }, true);
     });
 }
 
@@ -198,7 +200,7 @@ void TfrmPrincipal::AparenciaClick(QAction *entry)
 {
     entry->setChecked(true);
     const int position = StyleChoice::posicao(QStyleFactory::keys(), entry->text());
-    m_dados.config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), QString::number(position));
+    m_session.config().setValue(QStringLiteral("Personalizacao"), QStringLiteral("Skin"), QString::number(position));
     AplicaAparencia();
 }
 
@@ -206,7 +208,7 @@ void TfrmPrincipal::AplicaAparencia()
 {
     const QStringList styles = QStyleFactory::keys();
     QString name =
-        StyleChoice::estilo(styles, m_dados.config().value(QStringLiteral("Personalizacao"), QStringLiteral("Skin")));
+        StyleChoice::estilo(styles, m_session.config().value(QStringLiteral("Personalizacao"), QStringLiteral("Skin")));
     // Nothing chosen, or a position beyond the list (a style since removed): the plain style.
     if (name.isEmpty())
         name = plainStyle(styles);
@@ -230,12 +232,15 @@ QWidget *TfrmPrincipal::MostraForm(const QString &className, const std::function
     return m_forms.MostraForm(className, create, modal);
 }
 
+std::optional<SearchChoice> TfrmPrincipal::escolhe(const QString &className,
+                                                   const std::function<ChoiceDialog *()> &create)
+{
+    return ChoiceDialog::escolhe(m_forms, className, create);
+}
+
 QString TfrmPrincipal::Pesquisa(const LookupRequest &request)
 {
-    TfrmPesquisa dialog(m_dados.Conexao, request, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return LookupQuery::cancelled();
-    return dialog.resultado();
+    return TfrmPesquisa::pergunta(m_session.Conexao, request, this);
 }
 
 QAction *TfrmPrincipal::action(const QString &menuName) const
@@ -260,7 +265,7 @@ QString TfrmPrincipal::statusText() const
 
 bool TfrmPrincipal::companyGuard()
 {
-    if (m_dados.QuantidadeEmpresas() > 0)
+    if (m_session.QuantidadeEmpresas() > 0)
         return true;
     DialogService::instance().warning(QStringLiteral("Cadastro de Empresas"),
                                       QStringLiteral("É necessário cadastrar pelo menos uma empresa!"));
@@ -297,8 +302,8 @@ void TfrmPrincipal::FormCreate()
             m_area->setPicture(pixmap);
     }
     try {
-        m_rights.load(m_dados.Conexao, m_dados.UsuarioID);
-        m_dados.abre(m_dados.qrUsuarios);
+        m_rights.load(m_session.Conexao, m_session.UsuarioID);
+        m_lists.abre(m_lists.qrUsuarios);
     } catch (const DatabaseError &e) {
         DialogService::instance().error(QStringLiteral("Erro"), e.message());
     }
@@ -316,9 +321,9 @@ void TfrmPrincipal::FormCreate()
 
     // The pane names the logged-in user; after the service login the current row stays where it
     // was (the first user at start-up).
-    QSqlQueryModel *users = m_dados.qrUsuarios;
+    QSqlQueryModel *users = m_lists.qrUsuarios;
     for (int row = 0; row < users->rowCount(); ++row) {
-        if (users->record(row).value(QStringLiteral("Usuario_ID")).toInt() == m_dados.UsuarioID) {
+        if (users->record(row).value(QStringLiteral("Usuario_ID")).toInt() == m_session.UsuarioID) {
             m_usuarioRow = row;
             break;
         }
@@ -326,6 +331,7 @@ void TfrmPrincipal::FormCreate()
     const QString name = m_usuarioRow < users->rowCount()
                              ? users->record(m_usuarioRow).value(QStringLiteral("Usuario")).toString()
                              : QString();
+    m_nomeUsuario = name;
     m_status->setText(QStringLiteral("Usuário: ") + name);
     if (!isVisible()) {
         // Without a window manager "maximised" means nothing: take the whole screen anyway.
@@ -383,7 +389,7 @@ void TfrmPrincipal::Efetuarlogof1Click()
     if (!FechaJanelas())
         return;
     hide();
-    if (!m_login(m_dados)) {
+    if (!m_login(m_session)) {
         m_ended = true;
         QApplication::quit();
         return;
@@ -397,10 +403,17 @@ void TfrmPrincipal::ReparareCompacta1Click()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = RepairService::repair(m_dados, &error);
+    // The shared lists let go of the connection first (a statement still reading would stop the
+    // compaction) and the header queries are read again afterwards.
+    m_lists.fechaListas();
+    const bool ok = RepairService::repair(m_session, &error);
+    try {
+        m_lists.abreCabecalho();
+    } catch (const DatabaseError &) {
+    }
     QApplication::restoreOverrideCursor();
     if (ok) {
-        DialogService::instance().information(QStringLiteral("Reparo"), RepairService::successText(m_dados.Conexao));
+        DialogService::instance().information(QStringLiteral("Reparo"), RepairService::successText(m_session.Conexao));
     } else {
         DialogService::instance().error(QStringLiteral("Reparo"),
                                         QStringLiteral("Falha na reparação dos Dados!\n%1").arg(error));
@@ -422,7 +435,7 @@ void TfrmPrincipal::AjudadoArmavelo1Click()
 
 void TfrmPrincipal::SuporteOnLineviaChat1Click()
 {
-    DialogService::instance().openUrl(QUrl(m_dados.config().supportChatUrl()));
+    DialogService::instance().openUrl(QUrl(m_session.config().supportChatUrl()));
 }
 
 void TfrmPrincipal::Sobre2Click()
@@ -433,12 +446,12 @@ void TfrmPrincipal::Sobre2Click()
 
 void TfrmPrincipal::rocarsenha1Click()
 {
-    TfrmTrocaSenha::executa(m_dados, this);
+    TfrmTrocaSenha::executa(m_session, this);
 }
 
 void TfrmPrincipal::Checarnovaverso1Click()
 {
-    UpdateCommand update(m_dados, this);
+    UpdateCommand update(m_session, this);
     // Before the program replaces itself, the child windows close (asking about unsaved changes).
     update.setBeforeInstall([this] { return FechaJanelas(); });
     if (!update.ChecaNovaVersao(true)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/FormRegistry.h"
+#include "app/ui/WindowHost.h"
 #include "security/MenuRights.h"
 #include "shell/LookupQuery.h"
 
@@ -16,18 +17,17 @@ class QToolButton;
 namespace armavelo {
 
 class BackgroundMdiArea;
-class TDados;
 
 // The main window: menu, toolbar, status pane with the user, child windows over a background
-// picture. It applies the logged-in user's rights and carries repair, logoff and the result
-// fields of the search windows.
-class TfrmPrincipal : public QMainWindow
+// picture. It applies the logged-in user's rights, carries repair and logoff, and is the host of
+// every window it opens.
+class TfrmPrincipal : public QMainWindow, public WindowHost
 {
     Q_OBJECT
 public:
-    using LoginFunction = std::function<bool(TDados &)>;
+    using LoginFunction = std::function<bool(Session &)>;
 
-    TfrmPrincipal(TDados &dados, LoginFunction login, QWidget *parent = nullptr);
+    TfrmPrincipal(Session &session, SharedLists &lists, LoginFunction login, QWidget *parent = nullptr);
 
     // Prepares the window for the logged-in user (also after each logoff).
     void FormCreate();
@@ -42,10 +42,17 @@ public:
     void AparenciaClick(QAction *entry);
     void AplicaAparencia();
 
-    // Lets a subsystem attach the window behind a menu entry.
-    void setCommand(const QString &menuName, std::function<void()> command);
+    // WindowHost
+    Session &session() override { return m_session; }
+    SharedLists &lists() override { return m_lists; }
+    QWidget *hostWidget() override { return this; }
+    void setCommand(const QString &menuName, std::function<void()> command) override;
     // Opens a window once (see FormRegistry).
-    QWidget *MostraForm(const QString &className, const std::function<QWidget *()> &create, bool modal = false);
+    QWidget *MostraForm(const QString &className, const std::function<QWidget *()> &create,
+                        bool modal = false) override;
+    std::optional<SearchChoice> escolhe(const QString &className,
+                                        const std::function<ChoiceDialog *()> &create) override;
+    QString nomeUsuario() const override { return m_nomeUsuario; }
 
     // The lookup dialog: the chosen row's CampoRetorno value, "0" when cancelled, empty when
     // confirmed on an empty list (LookupQuery::key reads both as no choice).
@@ -57,13 +64,8 @@ public:
     QString statusText() const;
     FormRegistry &forms() { return m_forms; }
     BackgroundMdiArea *mdiArea() const { return m_area; }
-    TDados &dados() { return m_dados; }
     // Set when a logoff ended without a login: the program is ending.
     bool programEnded() const { return m_ended; }
-
-    QString RetornoPesq;
-    QString RetornoPesq2;
-    QString TelaPesquisa;
 
 public Q_SLOTS:
     void Efetuarlogof1Click();
@@ -85,7 +87,9 @@ private:
     void runCommand(const QString &menuName);
     bool companyGuard();
 
-    TDados &m_dados;
+    Session &m_session;
+    SharedLists &m_lists;
+    QString m_nomeUsuario;
     LoginFunction m_login;
     BackgroundMdiArea *m_area;
     FormRegistry m_forms;

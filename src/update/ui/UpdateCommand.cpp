@@ -4,7 +4,7 @@
 #include "TfrmVerificaInternet.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
-#include "app/TDados.h"
+#include "app/Session.h"
 #include "update/ChecaVersao.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@
 
 namespace armavelo {
 
-UpdateCommand::UpdateCommand(TDados &dados, QWidget *parent)
+UpdateCommand::UpdateCommand(Session &dados, QWidget *parent)
     : m_dados(dados), m_parent(parent), m_settings(UpdateSettings::fromConfig(dados.config())),
       m_localVersion(ProgramInfo::fileVersion()), m_programDir(ProgramInfo::programDir())
 {

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace armavelo {
 
-class TDados;
+class Session;
 
 // The update check as the desktop program runs it, at start-up when due and from "Checar nova
 // versão": the connectivity window, the version check, then the messages, the question and the
@@ -16,7 +16,7 @@ class TDados;
 class UpdateCommand
 {
 public:
-    explicit UpdateCommand(TDados &dados, QWidget *parent = nullptr);
+    explicit UpdateCommand(Session &dados, QWidget *parent = nullptr);
 
     UpdateSettings &settings() { return m_settings; }
     // Defaults: the program's own version and folder.
@@ -33,7 +33,7 @@ public:
     bool ChecaNovaVersao(bool Avisa);
 
 private:
-    TDados &m_dados;
+    Session &m_dados;
     QWidget *m_parent;
     UpdateSettings m_settings;
     QString m_localVersion;

@@ -3,8 +3,8 @@
 #include "app/ConfigFile.h"
 #include "app/DialogService.h"
 #include "app/ProgramInfo.h"
-#include "app/ui/TformConfigBD.h"
-#include "app/ui/TformNovoBanco.h"
+#include "exchange/ui/TformConfigBD.h"
+#include "exchange/ui/TformNovoBanco.h"
 
 #include <QApplication>
 #include <QFile>

@@ -15,10 +15,11 @@
 
 namespace armavelo::test {
 
-WindowFixture::WindowFixture() : m_principal(std::make_unique<TfrmPrincipal>(dados(), [](TDados &) { return true; }))
+WindowFixture::WindowFixture()
+    : m_principal(std::make_unique<TfrmPrincipal>(dados(), listas(), [](Session &) { return true; }))
 {
-    RegisterMenu::install(*m_principal);
-    WindowWiring::install(*m_principal);
+    RegisterMenu::install(*this);
+    WindowWiring::install(*this);
     m_principal->FormCreate();
     m_principal->activateWindow();
     if (!QTest::qWaitForWindowActive(m_principal.get()))
@@ -29,6 +30,21 @@ WindowFixture::~WindowFixture()
 {
     m_principal.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::optional<SearchChoice> WindowFixture::escolhe(const QString &className,
+                                                   const std::function<ChoiceDialog *()> &create)
+{
+    m_searchesAsked << className;
+    QList<std::optional<SearchChoice>> &queued = m_choices[className];
+    if (!queued.isEmpty())
+        return queued.takeFirst();
+    return m_principal->escolhe(className, create);
+}
+
+void WindowFixture::queueChoice(const QString &className, std::optional<SearchChoice> choice)
+{
+    m_choices[className].append(choice);
 }
 
 bool WindowFixture::closeFrame(QWidget *window)

@@ -1,6 +1,6 @@
 #include "TformNovoBanco.h"
 
-#include "PasswordMask.h"
+#include "app/ui/PasswordMask.h"
 
 #include "app/CredentialRule.h"
 #include "app/DatabaseCreator.h"

@@ -2,11 +2,14 @@
 
 #include "RegisterTestSupport.h"
 
+#include "app/ui/WindowHost.h"
 #include "shell/ui/TfrmPrincipal.h"
 
 #include <QAction>
+#include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -14,14 +17,36 @@ namespace armavelo::test {
 
 // A main window with the registers attached to its menu and the printouts and searches wired as
 // the program wires them, shown and active (so that leaving a field is a real focus change), and
-// the gestures of a user: typing, Enter, clicking a command.
-class WindowFixture : public RegisterFixture
+// the gestures of a user: typing, Enter, clicking a command. It hosts the windows it opens as the
+// main window does, except that a search scripted with queueChoice answers at once, without its
+// window.
+class WindowFixture : public RegisterFixture, public WindowHost
 {
 public:
     WindowFixture();
     ~WindowFixture();
 
     TfrmPrincipal &principal() { return *m_principal; }
+
+    Session &session() override { return dados(); }
+    SharedLists &lists() override { return listas(); }
+    QWidget *hostWidget() override { return m_principal.get(); }
+    QWidget *MostraForm(const QString &className, const std::function<QWidget *()> &create, bool modal = false) override
+    {
+        return m_principal->MostraForm(className, create, modal);
+    }
+    void setCommand(const QString &menuName, std::function<void()> command) override
+    {
+        m_principal->setCommand(menuName, std::move(command));
+    }
+    std::optional<SearchChoice> escolhe(const QString &className,
+                                        const std::function<ChoiceDialog *()> &create) override;
+    QString nomeUsuario() const override { return m_principal->nomeUsuario(); }
+
+    // The next search of `className` hands back `choice` (nothing: closed without a choice).
+    void queueChoice(const QString &className, std::optional<SearchChoice> choice);
+    // The searches asked for so far, by window class.
+    QStringList searchesAsked() const { return m_searchesAsked; }
 
     // Chooses the menu entry and returns the register window it opened.
     template <typename Window> Window *open(const char *menu, const char *windowClass)
@@ -51,6 +76,8 @@ public:
 
 private:
     std::unique_ptr<TfrmPrincipal> m_principal;
+    QHash<QString, QList<std::optional<SearchChoice>>> m_choices;
+    QStringList m_searchesAsked;
 };
 
 } // namespace armavelo::test

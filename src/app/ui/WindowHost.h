@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SearchChoice.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace armavelo {
+
+class ChoiceDialog;
+class Session;
+class SharedLists;
+
+// What a window may ask of the program around it: the session and the shared lists, opening
+// another window, attaching a command, choosing a record through a search window, and the
+// logged-in user. The main window implements it, and so does the test fixture.
+class WindowHost
+{
+public:
+    virtual ~WindowHost() = default;
+
+    virtual Session &session() = 0;
+    virtual SharedLists &lists() = 0;
+    // The widget windows and dialogs are placed over.
+    virtual QWidget *hostWidget() = 0;
+
+    // Opens a window once (a second call brings the open one to the front); modal ones run their
+    // own loop and are gone when they close.
+    virtual QWidget *MostraForm(const QString &className, const std::function<QWidget *()> &create,
+                                bool modal = false) = 0;
+    // Lets a subsystem attach the window behind a menu entry.
+    virtual void setCommand(const QString &menuName, std::function<void()> command) = 0;
+    // Runs the search window `className` (made by `create`) modally: its choice, or nothing when it
+    // closed without one.
+    virtual std::optional<SearchChoice> escolhe(const QString &className,
+                                                const std::function<ChoiceDialog *()> &create) = 0;
+    // The logged-in user's name, as the status pane shows it.
+    virtual QString nomeUsuario() const = 0;
+};
+
+} // namespace armavelo
