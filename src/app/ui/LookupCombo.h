@@ -8,7 +8,7 @@ class QSqlQueryModel;
 
 namespace armavelo {
 
-// A drop-down over one of the data module's shared lists: shows one column, keeps another as the
+// A drop-down over one of the shared lists (SharedLists): shows one column, keeps another as the
 // key, and may be left without a choice. It follows the list when the list is re-read.
 class LookupCombo : public QComboBox
 {

@@ -29,7 +29,7 @@ public:
     // Run before a restore replaces the database (the main window closes its children); false
     // stops the restore.
     void setBeforeRestore(std::function<bool()> step) { m_beforeRestore = std::move(step); }
-    // Run after a restore, once the data module's lists are read again (the main window applies
+    // Run after a restore, once the shared lists are read again (the main window applies
     // the user's rights anew).
     void setAfterRestore(std::function<void()> step) { m_afterRestore = std::move(step); }
 

@@ -27,7 +27,7 @@ class WindowHost;
 
 // The window every register is: a record window (its command table, the shared enabling rule,
 // the closing guard, Enter and Up-arrow movement) over a field panel bound to a row-buffer
-// dataset, with navigation and the re-reading of the data module's shared lists after a save or
+// dataset, with navigation and the re-reading of the host's shared lists after a save or
 // a deletion. A register adds its own fields (with the add... helpers) and its own checks through
 // the virtual hooks.
 class RegisterWindow : public RecordWindow
@@ -92,7 +92,7 @@ protected:
     QLineEdit *addMasked(int row, int pair, const char *name, const QString &column, const QString &mask);
     QLineEdit *addPhone(int row, int pair, const char *name, const QString &column);
     QCheckBox *addCheck(int row, int pair, const char *name, const QString &column, const QString &caption);
-    // A drop-down over one of the data module's shared lists (opened when needed).
+    // A drop-down over one of the shared lists (opened when needed).
     LookupCombo *addLookup(int row, int pair, const char *name, const QString &column, QSqlQueryModel *list,
                            const QString &keyField, const QString &displayField, int span = 1);
     QGridLayout *grid() const { return m_grid; }

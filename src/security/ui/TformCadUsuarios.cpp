@@ -196,7 +196,7 @@ void TformCadUsuarios::btGravarClick()
         dialogs.warning(QStringLiteral("Atenção"), result.mensagem);
         return;
     }
-    // Other windows name users from the data module's list.
+    // Other windows name users from the shared list of users.
     try {
         m_listas.atualizaListas();
     } catch (const DatabaseError &) {

@@ -79,7 +79,7 @@ void TformConfiguracoes::btGravarClick()
             dialogs.warning(QStringLiteral("Atenção"), problem);
             return;
         }
-        // The windows opened from now on read the new value through the data module.
+        // The windows opened from now on read the new value through the shared lists.
         m_listas.abreCabecalho();
     } catch (const DatabaseError &e) {
         dialogs.error(QStringLiteral("Erro"), e.message());
