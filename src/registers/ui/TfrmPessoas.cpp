@@ -1,12 +1,12 @@
 #include "TfrmPessoas.h"
 
-#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "TaxpayerField.h"
 #include "TfrmPesqPessoas.h"
 #include "app/DialogService.h"
 #include "app/Rotinas.h"
 #include "app/Session.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"

@@ -1,11 +1,11 @@
 #include "TfrmProdutos.h"
 
-#include "app/ui/CommandTables.h"
 #include "FieldBinder.h"
 #include "RecordTableModel.h"
 #include "TfrmPesqProd.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/CommandTables.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
