@@ -1,32 +1,26 @@
 #include "CommandToolbar.h"
 
-#include "app/ui/CommandMnemonics.h"
+#include "WindowToolbar.h"
 
 #include <QAction>
 #include <QToolBar>
-#include <QToolButton>
-#include <QWidget>
 
 namespace armavelo {
 
 QToolBar *CommandToolbar::build(QWidget *owner, const QList<CommandButton> &buttons,
                                 const std::function<void(WindowCommand)> &run, QHash<WindowCommand, QAction *> &actions)
 {
-    auto *toolbar = new QToolBar(owner);
-    toolbar->setObjectName(QStringLiteral("ToolBar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setIconSize(QSize(16, 16));
+    QList<WindowToolbar::Command> commands;
+    for (const CommandButton &c : buttons)
+        commands.append({c.name, c.caption, icon(c.command), [run, command = c.command] { run(command); }});
     QList<QAction *> added;
-    for (const CommandButton &c : buttons) {
-        auto *action = new QAction(owner->style()->standardIcon(icon(c.command)), c.caption, toolbar);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setToolTip(c.hint.isEmpty() ? QString(c.caption).remove(QLatin1Char('&')).trimmed() : c.hint);
-        CommandMnemonics::addButton(toolbar, action)->setObjectName(QString::fromLatin1(c.name));
-        actions.insert(c.command, action);
-        QObject::connect(action, &QAction::triggered, owner, [run, command = c.command] { run(command); });
-        added << action;
+    QToolBar *toolbar = WindowToolbar::create(owner, commands, &added);
+    toolbar->setIconSize(QSize(16, 16));
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const CommandButton &c = buttons.at(i);
+        added.at(i)->setToolTip(c.hint.isEmpty() ? QString(c.caption).remove(QLatin1Char('&')).trimmed() : c.hint);
+        actions.insert(c.command, added.at(i));
     }
-    CommandMnemonics::install(owner, added);
     return toolbar;
 }
 

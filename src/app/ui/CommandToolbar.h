@@ -24,9 +24,9 @@ struct CommandButton
     QString hint = {};
 };
 
-// The command toolbar the register and movement windows share: one button per entry of the
-// window's table, with the command's standard icon; the action and its button carry the entry's
-// name, so tests click them as a user does. Triggering a button runs `run` with its command.
+// The command toolbar the register and movement windows share: a WindowToolbar with one button
+// per entry of the window's table, the command's standard icon and a tooltip; triggering a button
+// runs `run` with its command.
 class CommandToolbar
 {
 public:
