@@ -2,7 +2,7 @@
 
 namespace armavelo {
 
-const QString SchemaDefinition::currentVersion = QStringLiteral("5.1.0.0");
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.2.0.0");
 
 namespace {
 
@@ -139,6 +139,32 @@ QList<TableDef> buildTables()
          {"Chave"},
          {},
          {}});
+    // A product's codes from the electronic invoices: its GTIN (bar code) and NCM.
+    t.append({"ProdutosCodigos",
+              {col("Produto_ID", T::Long, 0, true), exact("GTIN", 14), exact("NCM", 8)},
+              "PK_ProdutosCodigos",
+              {"Produto_ID"},
+              {{"FK_ProdutosCodigos_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, true}},
+              {{"IX_ProdutosCodigos_GTIN", {"GTIN"}}}});
+    // What a supplier's own product code (cProd of its notes) is here, and how many of our units
+    // one of its units holds.
+    t.append({"FornecedoresProdutos",
+              {col("Pessoa_ID", T::Long, 0, true), ColumnDef{QStringLiteral("Codigo"), T::Text, 60, true, true, {}},
+               col("Produto_ID", T::Long, 0, true), col("Fator", T::Double)},
+              "PK_FornecedoresProdutos",
+              {"Pessoa_ID", "Codigo"},
+              {{"FK_FornecedoresProdutos_Pessoas", {"Pessoa_ID"}, "Pessoas", {"Pessoa_ID"}, true, true},
+               {"FK_FornecedoresProdutos_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, true}},
+              {{"IX_FornecedoresProdutos_Produto", {"Produto_ID"}}}});
+    // The access key of every electronic invoice imported, with the entry it became; deleting the
+    // entry frees the note for a new import.
+    t.append(
+        {"NotasImportadas",
+         {ColumnDef{QStringLiteral("Chave"), T::Text, 44, true, true, {}}, col("Movimentacao_ID", T::Long, 0, true)},
+         "PK_NotasImportadas",
+         {"Chave"},
+         {{"FK_NotasImportadas_Movimentacoes", {"Movimentacao_ID"}, "Movimentacoes", {"Movimentacao_ID"}, true, true}},
+         {{"IX_NotasImportadas_Movimentacao", {"Movimentacao_ID"}}}});
     // Single-table movements of older layouts; kept empty in a new file.
     t.append({"Movimentacao",
               {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),

@@ -89,6 +89,10 @@ QList<UpgradeStep> buildSteps()
           alter(changeColumn("Empresa", ColumnDef{QStringLiteral("Empresa_ID"), T::Byte, 0, true, false, {}})),
           createTable("Movimentacoes"), createTable("ItensMovimentacoes"), action(A::ConvertMovements)}},
         {5100, QStringLiteral("5.1.0.0"), false, {createTable("ChavesLancamento")}},
+        {5200,
+         QStringLiteral("5.2.0.0"),
+         false,
+         {createTable("ProdutosCodigos"), createTable("FornecedoresProdutos"), createTable("NotasImportadas")}},
     };
 }
 
