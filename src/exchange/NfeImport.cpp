@@ -1,0 +1,343 @@
+#include "NfeImport.h"
+
+#include "NfeReader.h"
+#include "app/Database.h"
+#include "app/Rotinas.h"
+#include "app/SchemaDefinition.h"
+#include "app/SqlDialect.h"
+#include "app/Transaction.h"
+#include "movements/MovementRules.h"
+#include "movements/MovementService.h"
+#include "registers/PhoneNumber.h"
+#include "registers/TaxpayerNumber.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
+
+namespace armavelo {
+
+namespace {
+
+// Quantities in our units are kept as whole numbers of 1e-8: four decimals of the note's quantity
+// times four of the factor, so merged lines add up exactly.
+constexpr qint64 quantityScale = 100000000;
+
+int columnWidth(const char *table, const char *column)
+{
+    for (const ColumnDef &c : SchemaDefinition::table(QString::fromLatin1(table))->columns)
+        if (c.name == QLatin1String(column))
+            return c.width;
+    return 0;
+}
+
+// `text` cut to its column, with a notice when it was longer.
+QString fitted(const QString &text, const char *table, const char *column, const QString &what, QStringList &avisos)
+{
+    const int width = columnWidth(table, column);
+    if (width <= 0 || text.size() <= width)
+        return text;
+    avisos << QStringLiteral("%1 \"%2\" foi cortado em %3 caracteres.").arg(what, text).arg(width);
+    return text.left(width);
+}
+
+qint64 quantityInOurUnits(const NfeItem &item, double fator)
+{
+    qint64 q4 = item.quantity.mantissa;
+    for (int i = item.quantity.scale; i < 4; ++i)
+        q4 *= 10;
+    const qint64 f4 = std::llround(fator * 10000);
+    const __int128 q = __int128(q4) * f4;
+    if (f4 <= 0 || q > std::numeric_limits<qint64>::max())
+        throw std::range_error("quantity");
+    return qint64(q);
+}
+
+// cost ÷ quantity, to the money's four decimals, halves away from zero.
+Money unitCost(Money cost, qint64 quantity8)
+{
+    const __int128 numerator = __int128(cost.units()) * quantityScale;
+    __int128 units = numerator / quantity8;
+    const __int128 rest = numerator % quantity8;
+    if (rest * 2 >= quantity8)
+        ++units;
+    else if (rest * 2 <= -quantity8)
+        --units;
+    return Money::fromUnits(qint64(units));
+}
+
+struct Line
+{
+    int produtoId = 0;
+    qint64 quantity8 = 0;
+    Money cost;
+};
+
+} // namespace
+
+NfeImport::NfeImport(Database &db) : m_db(db) {}
+
+QString NfeImport::documento(const NfeNote &note)
+{
+    return QStringLiteral("NF %1/%2").arg(note.number, note.series);
+}
+
+std::optional<int> NfeImport::importada(const QString &chave) const
+{
+    const QVariant id = m_db.scalar(QStringLiteral("SELECT Movimentacao_ID FROM NotasImportadas WHERE Chave = :Chave"),
+                                    {{QStringLiteral("Chave"), chave}});
+    if (id.isNull())
+        return std::nullopt;
+    return id.toInt();
+}
+
+NfeImport::Result NfeImport::importa(const NfeNote &note, const Options &options)
+{
+    return m_db.retrying([&] {
+        Transaction transaction(m_db);
+        Result result = importaNaTransacao(note, options);
+        if (result.ok())
+            transaction.commit();
+        return result;
+    });
+}
+
+NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Options &options)
+{
+    Result result;
+    const auto refuse = [&](const QString &text) {
+        result.recusa = text;
+        result.avisos.clear();
+        return result;
+    };
+    const QString nota = QStringLiteral("A nota %1 (%2)").arg(documento(note), note.key);
+    MovementService service(m_db);
+    // The movements' lock first, so two imports of one note see each other's key.
+    service.travaProdutos({});
+    if (const std::optional<int> earlier = importada(note.key)) {
+        result.jaImportada = true;
+        return refuse(QStringLiteral("A nota %1 já foi importada na movimentação %2.").arg(note.key).arg(*earlier));
+    }
+    if (!options.semAutorizacao && !note.authorised())
+        return refuse(note.hasProtocol ? QStringLiteral("%1 não está autorizada (situação %2; autorizada é %3).")
+                                             .arg(nota)
+                                             .arg(note.status)
+                                             .arg(NfeNote::authorisedStatus)
+                                       : QStringLiteral("%1 não traz o protocolo de autorização (protNFe).").arg(nota));
+
+    // Our companies by their number as stored: the note is addressed to one, and none issued it.
+    const QString issuer = TaxpayerNumber::stored(note.issuer.taxpayerNumber());
+    const QString addressee = TaxpayerNumber::stored(note.addresseeNumber);
+    QList<int> receivers;
+    QSqlQuery companies = m_db.exec(QStringLiteral("SELECT Empresa_ID, CNPJ FROM Empresa ORDER BY Empresa_ID"));
+    while (companies.next()) {
+        const QString number = TaxpayerNumber::stored(companies.value(1).toString());
+        if (number.isEmpty())
+            continue;
+        if (number == issuer)
+            return refuse(QStringLiteral("%1 foi emitida pela empresa %2 (%3): é uma venda nossa, não uma compra.")
+                              .arg(nota)
+                              .arg(companies.value(0).toInt())
+                              .arg(TaxpayerNumber::formatted(number)));
+        if (number == addressee)
+            receivers << companies.value(0).toInt();
+    }
+    if (receivers.isEmpty())
+        return refuse(QStringLiteral("%1 é destinada a %2, que não é nenhuma das empresas cadastradas.")
+                          .arg(nota, TaxpayerNumber::formatted(addressee)));
+    int empresa = receivers.first();
+    if (options.empresa) {
+        if (!receivers.contains(*options.empresa))
+            return refuse(QStringLiteral("%1 é destinada a %2, que não é o número da empresa %3.")
+                              .arg(nota, TaxpayerNumber::formatted(addressee))
+                              .arg(*options.empresa));
+        empresa = *options.empresa;
+    } else if (receivers.size() > 1) {
+        return refuse(QStringLiteral("%1 é destinada a %2, número de mais de uma empresa: informe a empresa.")
+                          .arg(nota, TaxpayerNumber::formatted(addressee)));
+    }
+
+    MovementHeader header;
+    header.empresaId = empresa;
+    header.tipo = QStringLiteral("E");
+    header.data = options.data.value_or(note.movementDate());
+    const QTime now = QTime::currentTime();
+    header.hora = QTime(now.hour(), now.minute(), now.second());
+    header.documento = documento(note);
+    header.usuario = MovementRules::MontaUsuario(options.usuario);
+    if (const std::optional<EntryCheck> check = MovementRules::confereData(header.data, std::nullopt);
+        check && check->kind == EntryCheck::Kind::Refuse)
+        return refuse(QStringLiteral("%1: %2").arg(nota, check->text));
+
+    // The supplier: the person of the issuer's number, else a new supplier from the note.
+    int fornecedor = 0;
+    const QString numberColumn = m_db.dialect().identifier(QStringLiteral("CNPJ/CPF"));
+    QSqlQuery people = m_db.exec(
+        QStringLiteral("SELECT Pessoa_ID, %1 FROM Pessoas WHERE %1 IS NOT NULL ORDER BY Pessoa_ID").arg(numberColumn));
+    while (people.next() && fornecedor == 0)
+        if (TaxpayerNumber::stored(people.value(1).toString()) == issuer)
+            fornecedor = people.value(0).toInt();
+    const bool novoFornecedor = fornecedor == 0;
+    if (novoFornecedor) {
+        m_db.lockForNumbering(QStringLiteral("Pessoas"));
+        fornecedor = Rotinas::ProximoCodigo(m_db, QStringLiteral("Pessoas"), QStringLiteral("Pessoa_ID"));
+        const NfeParty &e = note.issuer;
+        const QString nome = fitted(e.name, "Pessoas", "Nome", QStringLiteral("O nome do fornecedor"), result.avisos);
+        QString endereco = e.street;
+        if (!e.number.isEmpty())
+            endereco += QStringLiteral(", ") + e.number;
+        const QVariant municipio =
+            m_db.scalar(QStringLiteral("SELECT M.Municipio_ID FROM Municipios M JOIN UFs U ON U.UF_ID = M.UF_ID "
+                                       "WHERE %1 AND U.Sigla = :UF")
+                            .arg(m_db.dialect().textEquals(QStringLiteral("M.Nome"), QStringLiteral(":Nome"))),
+                        {{QStringLiteral("Nome"), e.city}, {QStringLiteral("UF"), e.state}});
+        QString cep = e.postalCode;
+        if (cep.size() == 8)
+            cep.insert(5, QLatin1Char('-'));
+        const QString fone = PhoneNumber::stored(e.phone);
+        m_db.exec(QStringLiteral("INSERT INTO Pessoas (Pessoa_ID, Nome, Cliente, Fornecedor, %1, %2, Municipio_ID, "
+                                 "Endereco, Bairro, CEP, Fone1, DataCadastro) VALUES (:Id, :Nome, :Cliente, "
+                                 ":Fornecedor, :Numero, :IE, :Municipio, :Endereco, :Bairro, :CEP, :Fone, :Data)")
+                      .arg(numberColumn, m_db.dialect().identifier(QStringLiteral("IE/RG"))),
+                  {{QStringLiteral("Id"), fornecedor},
+                   {QStringLiteral("Nome"), nome},
+                   {QStringLiteral("Cliente"), false},
+                   {QStringLiteral("Fornecedor"), true},
+                   {QStringLiteral("Numero"), issuer},
+                   {QStringLiteral("IE"), fitted(e.stateRegistration, "Pessoas", "IE/RG",
+                                                 QStringLiteral("A inscrição estadual"), result.avisos)},
+                   {QStringLiteral("Municipio"), municipio},
+                   {QStringLiteral("Endereco"),
+                    fitted(endereco, "Pessoas", "Endereco", QStringLiteral("O endereço"), result.avisos)},
+                   {QStringLiteral("Bairro"),
+                    fitted(e.district, "Pessoas", "Bairro", QStringLiteral("O bairro"), result.avisos)},
+                   {QStringLiteral("CEP"), cep.left(columnWidth("Pessoas", "CEP"))},
+                   {QStringLiteral("Fone"), PhoneNumber::valid(fone) ? fone : QString()},
+                   {QStringLiteral("Data"), QDate::currentDate()}});
+        result.avisos.prepend(QStringLiteral("Fornecedor %1 (%2) cadastrado com o código %3.")
+                                  .arg(nome, TaxpayerNumber::formatted(issuer))
+                                  .arg(fornecedor));
+    }
+    header.pessoaId = fornecedor;
+
+    // Each line's product: the supplier's code as remembered, the user's choice, the GTIN, or a new product.
+    struct Found
+    {
+        int produtoId = 0;
+        double fator = 1;
+        bool remember = false;
+    };
+    QHash<QString, Found> byCode;
+    QMap<int, Line> lines;
+    QList<int> order;
+    for (const NfeItem &item : note.items) {
+        Found found = byCode.value(item.code);
+        if (found.produtoId == 0) {
+            QSqlQuery link = m_db.exec(QStringLiteral("SELECT Produto_ID, Fator FROM FornecedoresProdutos "
+                                                      "WHERE Pessoa_ID = :Pessoa AND Codigo = :Codigo"),
+                                       {{QStringLiteral("Pessoa"), fornecedor}, {QStringLiteral("Codigo"), item.code}});
+            if (link.next())
+                found = {link.value(0).toInt(), link.value(1).isNull() ? 1.0 : link.value(1).toDouble(), false};
+        }
+        if (found.produtoId == 0 && options.escolhas.contains(item.code)) {
+            const Choice choice = options.escolhas.value(item.code);
+            found = {choice.produtoId, choice.fator, true};
+        }
+        if (found.produtoId == 0 && NfeReader::isValidGtin(item.gtin)) {
+            QSqlQuery codes = m_db.exec(
+                QStringLiteral("SELECT Produto_ID FROM ProdutosCodigos WHERE GTIN = :GTIN ORDER BY Produto_ID"),
+                {{QStringLiteral("GTIN"), item.gtin}});
+            if (codes.next())
+                found = {codes.value(0).toInt(), 1, true};
+        }
+        if (found.produtoId == 0 && options.criarProdutos) {
+            const QString descricao = fitted(item.description, "Produtos", "Descricao",
+                                             QStringLiteral("A descrição do item %1").arg(item.number), result.avisos);
+            const QVariant id = m_db.insertReturningKey(
+                QStringLiteral("INSERT INTO Produtos (Referencia, Descricao, Quantidade, QuantidadeMinima, QtdPacote, "
+                               "QtdInicial, Preco, Unidade, PercLucro, PrecoVenda) VALUES (:Referencia, :Descricao, 0, "
+                               "0, 1, 0, 0, :Unidade, 0, 0)"),
+                {{QStringLiteral("Referencia"), item.code.left(columnWidth("Produtos", "Referencia"))},
+                 {QStringLiteral("Descricao"), descricao},
+                 {QStringLiteral("Unidade"), item.unit.left(columnWidth("Produtos", "Unidade"))}},
+                QStringLiteral("Produto_ID"));
+            found = {id.toInt(), 1, true};
+            m_db.exec(
+                QStringLiteral("INSERT INTO ProdutosCodigos (Produto_ID, GTIN, NCM) VALUES (:Produto, :GTIN, :NCM)"),
+                {{QStringLiteral("Produto"), found.produtoId},
+                 {QStringLiteral("GTIN"), NfeReader::isValidGtin(item.gtin) ? QVariant(item.gtin) : QVariant()},
+                 {QStringLiteral("NCM"),
+                  item.ncm.isEmpty() ? QVariant() : QVariant(item.ncm.left(columnWidth("ProdutosCodigos", "NCM")))}});
+            result.avisos << QStringLiteral("Produto %1 (%2) cadastrado com o código %3.")
+                                 .arg(descricao, item.code)
+                                 .arg(found.produtoId);
+        }
+        if (found.produtoId == 0) {
+            result.naoEncontrados << QStringLiteral("item %1: %2 - %3%4")
+                                         .arg(item.number)
+                                         .arg(item.code, item.description,
+                                              NfeReader::isValidGtin(item.gtin)
+                                                  ? QStringLiteral(" (GTIN %1)").arg(item.gtin)
+                                                  : QString());
+            continue;
+        }
+        byCode.insert(item.code, found);
+        Line &line = lines[found.produtoId];
+        if (line.produtoId == 0) {
+            line.produtoId = found.produtoId;
+            order << found.produtoId;
+        }
+        try {
+            line.quantity8 += quantityInOurUnits(item, found.fator);
+            line.cost += item.cost();
+        } catch (const std::range_error &) {
+            return refuse(QStringLiteral("%1: a quantidade ou o custo do item %2 é grande demais para o programa.")
+                              .arg(nota)
+                              .arg(item.number));
+        }
+    }
+    if (!result.naoEncontrados.isEmpty()) {
+        const QStringList missing = result.naoEncontrados;
+        result = refuse(QStringLiteral("%1 tem %2 produto(s) não encontrado(s): %3.")
+                            .arg(nota)
+                            .arg(missing.size())
+                            .arg(missing.join(QStringLiteral("; "))));
+        result.naoEncontrados = missing;
+        return result;
+    }
+
+    QList<MovementLine> movementLines;
+    for (const int produto : order) {
+        const Line &line = lines.value(produto);
+        MovementLine m;
+        m.produtoId = produto;
+        m.quantidade = double(line.quantity8) / double(quantityScale);
+        m.preco = unitCost(line.cost, line.quantity8).toVariant();
+        m.setorId = options.setor;
+        if (const std::optional<EntryCheck> check = MovementRules::confereValores(m.quantidade, m.preco.toDouble()))
+            return refuse(QStringLiteral("%1: produto %2: %3").arg(nota).arg(produto).arg(check->text));
+        movementLines << m;
+    }
+    service.travaProdutos(order);
+    result.movimento = service.cria(header, movementLines);
+    m_db.exec(QStringLiteral("INSERT INTO NotasImportadas (Chave, Movimentacao_ID) VALUES (:Chave, :Mov)"),
+              {{QStringLiteral("Chave"), note.key}, {QStringLiteral("Mov"), result.movimento}});
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        if (!it->remember)
+            continue;
+        const QVariantMap link{{QStringLiteral("Pessoa"), fornecedor},
+                               {QStringLiteral("Codigo"), it.key()},
+                               {QStringLiteral("Produto"), it->produtoId},
+                               {QStringLiteral("Fator"), it->fator}};
+        m_db.exec(QStringLiteral("DELETE FROM FornecedoresProdutos WHERE Pessoa_ID = :Pessoa AND Codigo = :Codigo"),
+                  {{QStringLiteral("Pessoa"), fornecedor}, {QStringLiteral("Codigo"), it.key()}});
+        m_db.exec(QStringLiteral("INSERT INTO FornecedoresProdutos (Pessoa_ID, Codigo, Produto_ID, Fator) "
+                                 "VALUES (:Pessoa, :Codigo, :Produto, :Fator)"),
+                  link);
+    }
+    return result;
+}
+
+} // namespace armavelo
