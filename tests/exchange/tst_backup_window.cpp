@@ -75,13 +75,15 @@ private slots:
         QVERIFY(f().dados().Conexao.isOpen());
     }
 
-    // A database of the previous layout (without the batch keys' table) is copied and restored
-    // on either engine; the restored one then gets the table as every program opening it does.
+    // A database of an earlier layout (without the batch keys' and the invoices' tables) is copied
+    // and restored on either engine; the restored one then gets the tables as every program
+    // opening it does.
     void earlierLayoutCopiedAndRestored()
     {
         QTemporaryDir dir;
         Database &db = f().dados().Conexao;
-        db.exec(QStringLiteral("DROP TABLE ChavesLancamento"));
+        for (const char *table : {"NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
+            db.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
         db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
         f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
         TfrmBackup window(f(), &f().principal());
@@ -94,8 +96,9 @@ private slots:
         Database &restored = f().dados().Conexao;
         const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
         QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
-        QCOMPARE(UpgradeLadder::storedVersion(restored), 5100);
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5200);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
+        QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM NotasImportadas")).toInt(), 0);
         QCOMPARE(produtos(), 1);
     }
 
