@@ -2,7 +2,7 @@
 
 #include "CredentialRule.h"
 #include "Database.h"
-#include "ProgramInfo.h"
+#include "InstallLayout.h"
 #include "SchemaDefinition.h"
 #include "ScratchFolder.h"
 #include "Transaction.h"
@@ -93,7 +93,7 @@ bool DatabaseCreator::existsIn(const QString &folder)
 
 QString DatabaseCreator::defaultFolder()
 {
-    return QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados"));
+    return InstallLayout::current().defaultDatabaseFolder();
 }
 
 bool DatabaseCreator::adoptLegacyName(const QString &folder, QString *notice, QString *error)
