@@ -27,7 +27,6 @@ fail() {
 
 check_deb() {
     local deb=$1
-    local root
     root=$(mktemp -d)
     trap 'rm -rf "$root"' EXIT
     dpkg-deb -x "$deb" "$root/pacote"
@@ -80,7 +79,7 @@ check_deb() {
 
     # lintian: no errors; the warnings kept are listed, with their reason, in docs/ARCHITECTURE.md.
     local report
-    report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+    report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
     [ -z "$report" ] || echo "$report"
     if grep -q '^E: ' <<<"$report"; then
         fail "lintian encontrou erros"
