@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
                                 QStringLiteral("NF 4812"),
                                 QStringLiteral(" admin às 09:30")};
     MovementService(f.db()).cria(
-        header, {{int(parafuso), 500, 0.21, 1}, {int(porca), 500, 0.08, 1}, {int(arruela), 1000, 0.04, 1}});
+        header, {{int(parafuso), 500, 0.21, 1}, {int(porca), 500, 0.08, 1}, {int(arruela), 800, 0.04, 1}});
     f.listas().atualizaListas();
 
     f.principal().resize(1100, 720);
