@@ -95,7 +95,9 @@ check_deb() {
     [ "$version" = "armavelo-cli $(dpkg-deb -f "$deb" Version)" ] || fail "armavelo-cli --version: $version"
     HOME=$home "$root/pacote/usr/bin/armavelo" --version | grep -q "^Armavelo " || fail "armavelo --version"
     local message
+    # Not the machine's own /etc/xdg file: it may name a database.
     message=$(env -u ARMAVELO_CONF -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" \
+        ARMAVELO_SYSTEM_CONF="$root/sem-configuracao.conf" \
         "$root/pacote/usr/bin/armavelo-cli" estoque 2>&1 || true)
     grep -q "$home/.local/share/Armavelo/Dados" <<<"$message" ||
         fail "armavelo-cli do pacote não propõe a pasta do usuário: $message"
