@@ -2,6 +2,8 @@
 
 #include "ProtectedFiles.h"
 
+#include <utility>
+
 namespace armavelo {
 
 DialogService &DialogService::instance()
@@ -19,6 +21,8 @@ int DialogService::message(MessageIcon icon, const QString &caption, const QStri
                            int defaultButton)
 {
     ShownDialog shown{QStringLiteral("message"), caption, text, icon, buttons, true, {}};
+    if (auto action = std::exchange(m_onNextMessage, {}))
+        action();
     if (m_scripted || !m_backend) {
         int answer = defaultButton != NoButton ? defaultButton : (buttons & Ok ? Ok : (buttons & Yes ? Yes : buttons));
         if (!m_answers.isEmpty()) {
@@ -145,6 +149,11 @@ void DialogService::queueAnswer(int button)
     m_answers.append(button);
 }
 
+void DialogService::onNextMessage(std::function<void()> action)
+{
+    m_onNextMessage = std::move(action);
+}
+
 void DialogService::queueText(const QString &text)
 {
     m_texts.append(text);
@@ -169,6 +178,7 @@ int DialogService::unanswered() const
 void DialogService::reset()
 {
     m_answers.clear();
+    m_onNextMessage = {};
     m_texts.clear();
     m_shown.clear();
 }

@@ -81,6 +81,9 @@ public:
     bool isScripted() const { return m_scripted; }
     void queueAnswer(int button);        // also the index for choice()
     void queueText(const QString &text); // answer for file/folder dialogs ("" = cancelled)
+    // Runs `action` once, as the next message box is shown: what another workstation does while
+    // the operator reads a question.
+    void onNextMessage(std::function<void()> action);
     const QList<ShownDialog> &shown() const { return m_shown; }
     ShownDialog last() const { return m_shown.isEmpty() ? ShownDialog{} : m_shown.last(); }
     QStringList shownTexts() const;
@@ -97,6 +100,7 @@ private:
     QList<int> m_answers;
     QStringList m_texts;
     QList<ShownDialog> m_shown;
+    std::function<void()> m_onNextMessage;
 };
 
 } // namespace armavelo

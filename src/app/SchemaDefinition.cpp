@@ -2,7 +2,7 @@
 
 namespace armavelo {
 
-const QString SchemaDefinition::currentVersion = QStringLiteral("5.0.0.0");
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.1.0.0");
 
 namespace {
 
@@ -129,6 +129,16 @@ QList<TableDef> buildTables()
                {"FK_ItensMovimentacoes_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, false}},
               {{"IX_ItensMovimentacoes_Produto", {"Produto_ID"}}}});
     t.append({"Controle", {col("Entrada", T::Long), col("Saida", T::Long)}, {}, {}, {}, {}});
+    // The keys a batch of movements gave its lines, each with the movement it was saved as: a
+    // batch run again skips what was saved. Kept when the movement is deleted later, so a batch
+    // cannot bring back what someone removed.
+    t.append(
+        {"ChavesLancamento",
+         {ColumnDef{QStringLiteral("Chave"), T::Text, 60, true, true, {}}, col("Movimentacao_ID", T::Long, 0, true)},
+         "PK_ChavesLancamento",
+         {"Chave"},
+         {},
+         {}});
     // Single-table movements of older layouts; kept empty in a new file.
     t.append({"Movimentacao",
               {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),

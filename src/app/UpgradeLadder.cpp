@@ -88,6 +88,7 @@ QList<UpgradeStep> buildSteps()
          {alter(dropConstraint("Movimentacao", "MovimentacaoEmpresa")),
           alter(changeColumn("Empresa", ColumnDef{QStringLiteral("Empresa_ID"), T::Byte, 0, true, false, {}})),
           createTable("Movimentacoes"), createTable("ItensMovimentacoes"), action(A::ConvertMovements)}},
+        {5100, QStringLiteral("5.1.0.0"), false, {createTable("ChavesLancamento")}},
     };
 }
 
@@ -111,6 +112,10 @@ void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversi
         const TableDef *table = SchemaDefinition::table(action.text);
         if (!table)
             throw DatabaseError(QStringLiteral("Tabela desconhecida: %1").arg(action.text));
+        // A copy written by this program into a layout that already has the table (a server
+        // restored from an older backup) keeps it.
+        if (connection.tables().contains(table->name, Qt::CaseInsensitive))
+            break;
         for (const QString &sql : db.dialect().createTableStatements(*table))
             db.exec(sql);
         break;
@@ -144,6 +149,14 @@ int UpgradeLadder::versionNumber(const QString &versao)
 int UpgradeLadder::storedVersion(Database &db)
 {
     return versionNumber(db.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString());
+}
+
+UpgradeLadder::Result UpgradeLadder::runMissingSteps(Database &db)
+{
+    const int version = storedVersion(db);
+    if (version < firstOwnLayout)
+        return {};
+    return run(db, version);
 }
 
 void UpgradeLadder::runStep(Database &db, const UpgradeStep &step, LegacyMovementConversion::Options *conversion)

@@ -38,7 +38,7 @@ struct UpgradeStep
     QList<UpgradeAction> actions;
 };
 
-// Brings a database of an older release (Versao below 5.0.0.0) to the current layout. The steps
+// Brings a database of an older release to the current layout. The steps
 // are the table steps(); one runner takes them in order, each in one transaction that ends by
 // writing its version, so a failure keeps the steps committed before it and the next run resumes
 // at the failed one.
@@ -54,6 +54,9 @@ public:
     };
     using StepStarting = std::function<void(const UpgradeStep &)>;
 
+    // The first layout of this program (movements with their lines); later steps only add tables.
+    static constexpr int firstOwnLayout = 5000;
+
     static const QList<UpgradeStep> &steps();
     // "4.4.2.0" → 4420: the digits of the text as one number, 0 when there are none.
     static int versionNumber(const QString &versao);
@@ -65,6 +68,11 @@ public:
     static Result run(Database &db, int version, const StepStarting &starting = {},
                       const QList<UpgradeStep> &ladder = steps(),
                       LegacyMovementConversion::Options *conversion = nullptr);
+    // The steps a database of this program's own layouts (5.0.0.0 and later) lacks, which every
+    // program opening it runs (the command-line tool, a server restore) since they only add
+    // tables. An older database is left as it is: its upgrade converts the ledger and asks first,
+    // at start-up or on import.
+    static Result runMissingSteps(Database &db);
     // One step in its own transaction; throws DatabaseError, rolled back.
     static void runStep(Database &db, const UpgradeStep &step, LegacyMovementConversion::Options *conversion = nullptr);
 };

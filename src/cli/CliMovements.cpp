@@ -19,7 +19,7 @@ namespace {
 
 const QString lancarUsage = QStringLiteral(
     "movimento lancar --tipo E|D|S|O --data dd/mm/aaaa [--hora hh:mm:ss] [--empresa N] [--pessoa N] "
-    "[--documento TEXTO] --item REFERENCIA:QUANTIDADE:PRECO[:SETOR] [--item ...] [--permitir-negativo] "
+    "[--documento TEXTO] --item REFERENCIA:QUANTIDADE:PRECO[:SETOR] [--item ...] [--permitir-negativo] [--chave TEXTO] "
     "[--banco PASTA | --servidor URI] | movimento lancar --arquivo ARQ [--banco PASTA | --servidor URI]");
 const QString excluirUsage = QStringLiteral("movimento excluir N [--banco PASTA | --servidor URI]");
 const QString movimentoUsage = lancarUsage + QStringLiteral(" | ") + excluirUsage;
@@ -64,8 +64,8 @@ bool openDatabase(Database &db, QStringList &args, int &code)
         code = refuse(problem);
         return false;
     }
-    if (!db.open(location, &error)) {
-        code = refuse(QStringLiteral("Erro ao abrir o banco de dados: ") + error);
+    if (const QString problem = openLocation(db, location); !problem.isEmpty()) {
+        code = refuse(problem);
         return false;
     }
     return true;
@@ -96,6 +96,10 @@ MovementEntry::Campos takeFields(QStringList &args)
             campos.itens << item;
     }
     campos.permitirNegativo = Console::takeFlag(args, QStringLiteral("--permitir-negativo"));
+    bool keyed = false;
+    const QString chave = Console::takeOption(args, QStringLiteral("--chave"), QString(), &keyed);
+    if (keyed)
+        campos.chave = chave;
     campos.usuario = systemUser();
     return campos;
 }
@@ -198,7 +202,8 @@ int lancar(QStringList args)
                                                      {QStringLiteral("--pessoa"), !campos.pessoa.isEmpty()},
                                                      {QStringLiteral("--documento"), !campos.documento.isEmpty()},
                                                      {QStringLiteral("--item"), !campos.itens.isEmpty()},
-                                                     {QStringLiteral("--permitir-negativo"), campos.permitirNegativo}};
+                                                     {QStringLiteral("--permitir-negativo"), campos.permitirNegativo},
+                                                     {QStringLiteral("--chave"), campos.chave.has_value()}};
         for (const auto &[option, given] : fields) {
             if (given)
                 beside << option;

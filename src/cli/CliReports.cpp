@@ -235,8 +235,8 @@ int relatorio(const QStringList &arguments)
         return fail(locationError, 2);
 
     Database db;
-    QString error;
-    if (!db.open(location, &error))
+    QString error = openLocation(db, location);
+    if (!error.isEmpty())
         return fail(error);
     ReportRun run;
     try {

@@ -5,6 +5,7 @@
 #include "app/ConfigFile.h"
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
+#include "app/UpgradeLadder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,9 +104,24 @@ QString openDatabase(Database &db, QStringList &args, const QString &usage)
         return problem;
     if (const QString problem = databaseFileProblem(location); !problem.isEmpty())
         return problem;
+    return openLocation(db, location);
+}
+
+QString openLocation(Database &db, const DatabaseLocation &location)
+{
     QString error;
     if (!db.open(location, &error))
         return QStringLiteral("Erro ao abrir o banco de dados: ") + error;
+    UpgradeLadder::Result upgrade;
+    try {
+        upgrade = UpgradeLadder::runMissingSteps(db);
+    } catch (const DatabaseError &) {
+        // No version to read: what the command reads says what is wrong, in its own words.
+        return QString();
+    }
+    if (!upgrade.ok)
+        return QStringLiteral("Erro ao atualizar o banco de dados para a versão %1: %2")
+            .arg(upgrade.failedVersion, upgrade.error);
     return QString();
 }
 

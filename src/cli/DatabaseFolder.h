@@ -29,6 +29,11 @@ DatabaseLocation takeDatabaseLocation(QStringList &args, QString *error);
 // own) in `db`. Returns the message to show when it cannot: `usage` when arguments are left over.
 QString openDatabase(Database &db, QStringList &args, const QString &usage);
 
+// Opens `location` in `db` as every command does: a database of an earlier layout of this
+// program gets the tables added since (the program's start-up does the same). Returns the
+// message to show when it cannot.
+QString openLocation(Database &db, const DatabaseLocation &location);
+
 // What is wrong with the database file of `location` before the engine says it in its own words
 // (a folder where the file should be, an empty file); empty when nothing is seen.
 QString databaseFileProblem(const DatabaseLocation &location);

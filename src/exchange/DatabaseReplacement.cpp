@@ -8,6 +8,7 @@
 #include "app/ProtectedFiles.h"
 #include "app/ReplacementFile.h"
 #include "app/SchemaUpgrade.h"
+#include "app/UpgradeLadder.h"
 
 #include "OldDatabaseImport.h"
 
@@ -119,7 +120,7 @@ bool DatabaseReplacement::isUsable(const QString &candidate, QString *detail)
                               .arg(versao);
             return false;
         }
-        problem = missingPart(db, SchemaUpgrade::versionNumber(versao) == SchemaUpgrade::currentVersionNumber);
+        problem = missingPart(db, SchemaUpgrade::versionNumber(versao) >= UpgradeLadder::firstOwnLayout);
     } catch (const DatabaseError &e) {
         problem = e.message();
     }

@@ -195,7 +195,7 @@ bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
             return fail(QStringLiteral("A atualização do banco antigo para a versão %1 falhou:\r%2")
                             .arg(ladder.failedVersion, ladder.error));
         // A file converted before this import may hold rows written into the old table afterwards.
-        if (!ladder.stepsRun.contains(UpgradeLadder::steps().constLast().version) &&
+        if (version >= UpgradeLadder::firstOwnLayout &&
             staging.connection().tables().contains(QStringLiteral("Movimentacao"), Qt::CaseInsensitive)) {
             Transaction later(staging);
             LegacyMovementConversion::convertLaterRows(staging, conversion);

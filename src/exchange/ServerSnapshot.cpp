@@ -3,6 +3,7 @@
 #include "app/Database.h"
 #include "app/SchemaDefinition.h"
 #include "app/Transaction.h"
+#include "app/UpgradeLadder.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -22,7 +23,11 @@ bool failWith(QString *error, const QString &text)
 
 void ServerSnapshot::copyRows(Database &from, Database &to)
 {
+    const QStringList present = from.connection().tables();
     for (const TableDef &table : SchemaDefinition::tables()) {
+        // A copy of an earlier layout lacks the tables added since: they start empty.
+        if (!present.contains(table.name, Qt::CaseInsensitive))
+            continue;
         QStringList read;
         QStringList written;
         QStringList placeholders;
@@ -82,6 +87,9 @@ bool ServerSnapshot::restoreFrom(const QString &from, QString *error)
     if (!server.open(m_server, &problem))
         return failWith(error, QStringLiteral("Não foi possível conectar a %1.\r%2").arg(m_server.describe(), problem));
     try {
+        // A server of an earlier layout gets the tables the backup may carry.
+        if (const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(server); !upgrade.ok)
+            throw DatabaseError(upgrade.error);
         Transaction writing(server);
         const QList<TableDef> &tables = SchemaDefinition::tables();
         for (auto it = tables.crbegin(); it != tables.crend(); ++it)

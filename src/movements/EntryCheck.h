@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace armavelo {
@@ -16,7 +17,8 @@ struct EntryCheck
     QString text;
     Campo campo = Campo::Nenhum;
 
-    // For a shortage: the stock the exit draws on, the quantity stored and as typed.
+    // For a shortage: the product, the stock the exit draws on, the quantity stored and as typed.
+    int produtoId = 0;
     double emEstoque = 0;
     double quantidade = 0;
     QString quantidadeDigitada;
@@ -28,6 +30,24 @@ struct EntryCheck
         check.campo = campo;
         return check;
     }
+
+    // Whether the operator's answers cover this finding: the same confirmation, or for a shortage
+    // of the same product one answered when the stock was no larger and the exit no smaller (what
+    // was accepted for less stock stands). A refusal is never covered.
+    bool respondidaPor(const QList<EntryCheck> &respostas) const;
+    // The findings the answers do not cover, in their order.
+    static QList<EntryCheck> pendentes(const QList<EntryCheck> &achados, const QList<EntryCheck> &respostas);
+};
+
+// A save whose stored checks ran again under the writers' locks: the movement's number, or the
+// findings that differ from what the operator answered (nothing was written; the window asks
+// them and saves again with the new answers).
+struct EntrySave
+{
+    int movimento = 0;
+    QList<EntryCheck> perguntas;
+
+    bool gravado() const { return perguntas.isEmpty(); }
 };
 
 } // namespace armavelo

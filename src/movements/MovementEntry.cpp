@@ -4,6 +4,7 @@
 #include "MovementRules.h"
 #include "MovementType.h"
 #include "OrderEntry.h"
+#include "app/ColumnCheck.h"
 #include "app/Database.h"
 #include "app/Rotinas.h"
 #include "app/Transaction.h"
@@ -16,6 +17,7 @@ namespace armavelo {
 const QString MovementEntry::formatoItem = QStringLiteral("REFERENCIA:QUANTIDADE:PRECO[:SETOR]");
 const QString MovementEntry::requisicaoRepetida =
     QStringLiteral("Este cliente já possui uma requisição com o número informado!");
+const QString MovementEntry::chaveRepetida = QStringLiteral("A chave %1 já foi lançada: movimentação %2.");
 
 namespace {
 
@@ -46,6 +48,13 @@ std::optional<double> MovementEntry::numero(const QString &text)
 
 MovementEntry::Verificacao MovementEntry::confere(const Campos &campos) const
 {
+    if (campos.chave) {
+        if (QString recusa = confereChave(*campos.chave); !recusa.isEmpty()) {
+            Verificacao refused;
+            refused.recusa = std::move(recusa);
+            return refused;
+        }
+    }
     QStringList digitadas;
     Verificacao result = confereCampos(campos, digitadas);
     if (!result.ok())
@@ -150,11 +159,17 @@ MovementEntry::Resultado MovementEntry::lanca(const Campos &campos)
     // the database: the checks then see what that one saved.
     return m_db.retrying([&]() -> Resultado {
         Transaction transaction(m_db);
+        MovementService service(m_db);
+        if (campos.chave) {
+            // The movements' lock first: two runs of one batch see each other's keys.
+            service.travaProdutos({});
+            if (QString recusa = confereChave(*campos.chave); !recusa.isEmpty())
+                return {0, recusa};
+        }
         QStringList typed;
         const Verificacao checked = confereCampos(campos, typed);
         if (!checked.ok())
             return {0, checked.recusa};
-        MovementService service(m_db);
         QList<int> produtos;
         for (const MovementLine &line : checked.itens)
             produtos << line.produtoId;
@@ -163,9 +178,26 @@ MovementEntry::Resultado MovementEntry::lanca(const Campos &campos)
         if (const QString recusa = confereSaida(checked, campos, typed); !recusa.isEmpty())
             return {0, recusa};
         const int movimento = service.cria(checked.cabecalho, checked.itens);
+        if (campos.chave)
+            m_db.exec(QStringLiteral("INSERT INTO ChavesLancamento (Chave, Movimentacao_ID) VALUES (:Chave, :Mov)"),
+                      {{QStringLiteral("Chave"), *campos.chave}, {QStringLiteral("Mov"), movimento}});
         transaction.commit();
         return {movimento, QString()};
     });
+}
+
+QString MovementEntry::confereChave(const QString &chave) const
+{
+    if (chave.trimmed().isEmpty())
+        return QStringLiteral("Chave vazia: informe o texto da chave ou omita --chave.");
+    if (const QString problem = ColumnCheck::problem(QStringLiteral("ChavesLancamento"), QStringLiteral("Chave"),
+                                                     QStringLiteral("Chave"), chave);
+        !problem.isEmpty())
+        return problem;
+    const QVariant earlier =
+        m_db.scalar(QStringLiteral("SELECT Movimentacao_ID FROM ChavesLancamento WHERE Chave = :Chave"),
+                    {{QStringLiteral("Chave"), chave}});
+    return earlier.isNull() ? QString() : chaveRepetida.arg(chave).arg(earlier.toInt());
 }
 
 QString MovementEntry::confereEmpresa(const QString &texto, QVariant &empresa) const

@@ -30,6 +30,9 @@ public:
         QString documento; // invoice or requisition
         QStringList itens; // "REFERENCIA:QUANTIDADE:PRECO[:SETOR]", the sector by its Setor_ID
         bool permitirNegativo = false;
+        // A batch line's own key (ChavesLancamento): a key saved before refuses the movement, so
+        // a batch run again skips the lines it already saved. None: no key; an empty one is refused.
+        std::optional<QString> chave;
         QString usuario; // login written into the stamp
         QDateTime agora = QDateTime::currentDateTime();
     };
@@ -53,6 +56,8 @@ public:
 
     static const QString formatoItem; // "REFERENCIA:QUANTIDADE:PRECO[:SETOR]"
     static const QString requisicaoRepetida;
+    // "A chave %1 já foi lançada: movimentação %2."
+    static const QString chaveRepetida;
 
     explicit MovementEntry(Database &db);
 
@@ -60,8 +65,9 @@ public:
     Verificacao confere(const Campos &campos) const;
     // Checks and writes in one transaction, so the balances checked are the ones the movement is
     // written against: the stock and requisition checks run after the writers' locks of its
-    // products are taken, so two workstations cannot both spend the same stock. Database failures
-    // throw DatabaseError and leave nothing behind.
+    // products are taken, so two workstations cannot both spend the same stock. A key is looked
+    // up first (under the same locks): a line saved before is refused as such, whatever its other
+    // checks would say now. Database failures throw DatabaseError and leave nothing behind.
     Resultado lanca(const Campos &campos);
 
     // A number with a decimal comma or point and no thousands separators ("2", "-1,5", "0.25").
@@ -75,6 +81,8 @@ private:
     QString confereEmpresa(const QString &texto, QVariant &empresa) const;
     QString conferePessoa(const QString &texto, QVariant &pessoa) const;
     QString confereItem(const QString &texto, MovementLine &line, QString &quantidadeDigitada) const;
+    // The refusal of a key saved before; empty when it is new or none was given.
+    QString confereChave(const QString &chave) const;
 
     Database &m_db;
 };

@@ -5,6 +5,7 @@
 #include "OrderItems.h"
 #include "app/Database.h"
 #include "app/DisplayFormat.h"
+#include "app/Transaction.h"
 
 namespace armavelo {
 
@@ -40,6 +41,12 @@ QList<EntryCheck> OrderEntry::verificaCabecalho(const MovementHeader &cabecalho,
     if (const auto refused =
             MovementRules::confereData(cabecalho.data, gravado ? std::optional(gravado->data) : std::nullopt))
         return {*refused};
+    return faltasAoVirarSaida(cabecalho, gravado);
+}
+
+QList<EntryCheck> OrderEntry::faltasAoVirarSaida(const MovementHeader &cabecalho,
+                                                 const std::optional<MovementHeader> &gravado) const
+{
     QList<EntryCheck> found;
     // A saved movement made an exit draws its lines from the stock: each is checked as storing it
     // would be.
@@ -74,21 +81,62 @@ std::optional<EntryCheck> OrderEntry::confereSaldo(int movimento, int produto, d
                                                    const QString &quantidadeDigitada) const
 {
     const double emEstoque = OrderItems(m_db).saldoSemALinha(movimento, produto);
-    return MovementRules::confereSaldo(emEstoque, quantidade, quantidadeDigitada);
+    std::optional<EntryCheck> shortage = MovementRules::confereSaldo(emEstoque, quantidade, quantidadeDigitada);
+    if (shortage)
+        shortage->produtoId = produto;
+    return shortage;
 }
 
-int OrderEntry::gravaCabecalho(const MovementHeader &cabecalho)
+EntrySave OrderEntry::gravaCabecalho(const MovementHeader &cabecalho, const QList<EntryCheck> &respondidas)
 {
     MovementService service(m_db);
     if (cabecalho.id == 0)
-        return service.cria(cabecalho);
-    service.alteraCabecalho(cabecalho);
-    return cabecalho.id;
+        return {service.cria(cabecalho), {}};
+    // A collision with another workstation runs the checks and the save again.
+    return m_db.retrying([&]() -> EntrySave {
+        Transaction transaction(m_db);
+        // The stored header, not the one the window read: it decides whether this save makes
+        // the movement an exit.
+        const std::optional<MovementHeader> gravado = service.cabecalho(cabecalho.id);
+        if (gravado && !MovementType::isExit(gravado->tipo) && MovementType::isExit(cabecalho.tipo)) {
+            QList<int> produtos;
+            for (const MovementLine &line : service.itens(cabecalho.id))
+                produtos << line.produtoId;
+            service.travaProdutos(produtos);
+            if (QList<EntryCheck> open = EntryCheck::pendentes(faltasAoVirarSaida(cabecalho, gravado), respondidas);
+                !open.isEmpty())
+                return {0, open};
+        }
+        service.alteraCabecalho(cabecalho);
+        transaction.commit();
+        return {cabecalho.id, {}};
+    });
 }
 
-void OrderEntry::gravaItem(int movimento, const Item &item)
+EntrySave OrderEntry::gravaItem(int movimento, const Item &item, const QList<EntryCheck> &respondidas)
 {
-    MovementService(m_db).gravaItem(movimento, item.linha(), item.substitui);
+    MovementService service(m_db);
+    // A collision with another workstation runs the checks and the save again.
+    return m_db.retrying([&]() -> EntrySave {
+        Transaction transaction(m_db);
+        const std::optional<MovementHeader> gravado = service.cabecalho(movimento);
+        if (gravado && MovementType::isExit(gravado->tipo)) {
+            QList<int> produtos{item.produtoId.toInt()};
+            if (item.substitui)
+                produtos << *item.substitui;
+            service.travaProdutos(produtos);
+            QList<EntryCheck> found;
+            if (auto shortage =
+                    confereSaldo(movimento, item.produtoId.toInt(), item.quantidade, item.quantidadeDigitada))
+                found << *shortage;
+            if (QList<EntryCheck> open = EntryCheck::pendentes(found, respondidas); !open.isEmpty())
+                return {0, open};
+        }
+        // A header deleted meanwhile is refused by the service.
+        service.gravaItem(movimento, item.linha(), item.substitui);
+        transaction.commit();
+        return {movimento, {}};
+    });
 }
 
 } // namespace armavelo

@@ -52,14 +52,24 @@ public:
     std::optional<EntryCheck> confereSaldo(int movimento, int produto, double quantidade,
                                            const QString &quantidadeDigitada) const;
 
-    // Writes the header (a new one when its id is 0) and returns its number.
-    int gravaCabecalho(const MovementHeader &cabecalho);
-    void gravaItem(int movimento, const Item &item);
+    // Writes the header (a new one when its id is 0). When a saved movement is made an exit,
+    // the shortages of its lines are checked again inside the writing transaction, after the
+    // writers' locks of its products: another workstation may have spent the stock since the
+    // operator answered `respondidas` (the findings of verificaCabecalho said Yes to). What they
+    // do not cover comes back unwritten, to be asked.
+    EntrySave gravaCabecalho(const MovementHeader &cabecalho, const QList<EntryCheck> &respondidas = {});
+    // Stores the line; for an exit the shortage is checked again as gravaCabecalho does, against
+    // the type the movement has when it is written.
+    EntrySave gravaItem(int movimento, const Item &item, const QList<EntryCheck> &respondidas = {});
 
     // How a stored quantity is shown in a shortage question.
     static QString quantidadeMostrada(double quantidade);
 
 private:
+    // The shortage of each line of `cabecalho`'s stored movement when the save makes it an exit.
+    QList<EntryCheck> faltasAoVirarSaida(const MovementHeader &cabecalho,
+                                         const std::optional<MovementHeader> &gravado) const;
+
     Database &m_db;
 };
 

@@ -3,7 +3,10 @@
 #include "MovementLookup.h"
 #include "MovementRules.h"
 #include "MovementType.h"
+#include "OrderItems.h"
+#include "app/Database.h"
 #include "app/Money.h"
+#include "app/Transaction.h"
 
 namespace armavelo {
 
@@ -25,13 +28,8 @@ QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const Database &
         return {refusal("Selecione o Tipo da Movimentação!")};
     if (const auto refused = MovementRules::confereData(data, std::optional(dataGravada)))
         return {*refused};
-    const bool saida = MovementType::isExit(tipo);
-    if (saida && !documento.isEmpty() && MovementLookup(db).ExisteRequisicao(documento, pessoaId)) {
-        Check confirm = Check::refusal(QStringLiteral("Este cliente já possui uma requisição com o número informado! "
-                                                      "Deseja continuar?"));
-        confirm.kind = Check::Kind::Confirm;
-        found << confirm;
-    }
+    if (auto confirm = confereRequisicao(db))
+        found << *confirm;
     if (const QString problem = MovementService::confereCabecalho(cabecalho(0, QString())); !problem.isEmpty())
         return found << Check::refusal(problem);
     if (escolheEmpresa && empresaId.isNull())
@@ -45,11 +43,60 @@ QList<SingleMovementEntry::Check> SingleMovementEntry::verifica(const Database &
     // The price is stored as money: what rounds to nothing is no price.
     if (MovementType::reaverages(tipo) && Money::roundDouble(preco, Money::decimals, Money::Rounding::HalfEven) == 0)
         return found << refusal("O preço de custo é campo obritatório!", Campo::Preco);
-    if (saida) {
-        if (const auto shortage = MovementRules::confereSaldo(estoque, quantidadeGravada(), quantidadeDigitada))
-            found << *shortage;
-    }
+    if (auto shortage = confereFalta(estoque))
+        found << *shortage;
     return found;
+}
+
+std::optional<SingleMovementEntry::Check> SingleMovementEntry::confereRequisicao(const Database &db) const
+{
+    if (!MovementType::isExit(tipo) || documento.isEmpty() || !MovementLookup(db).ExisteRequisicao(documento, pessoaId))
+        return std::nullopt;
+    Check confirm = Check::refusal(QStringLiteral("Este cliente já possui uma requisição com o número informado! "
+                                                  "Deseja continuar?"));
+    confirm.kind = Check::Kind::Confirm;
+    return confirm;
+}
+
+std::optional<SingleMovementEntry::Check> SingleMovementEntry::confereFalta(double emEstoque) const
+{
+    if (!MovementType::isExit(tipo))
+        return std::nullopt;
+    std::optional<Check> shortage = MovementRules::confereSaldo(emEstoque, quantidadeGravada(), quantidadeDigitada);
+    if (shortage)
+        shortage->produtoId = produtoId.toInt();
+    return shortage;
+}
+
+EntrySave SingleMovementEntry::grava(Database &db, const MovementHeader &header, std::optional<int> produtoAnterior,
+                                     const QList<Check> &respondidas) const
+{
+    MovementService service(db);
+    // A collision with another workstation runs the checks and the save again.
+    return db.retrying([&]() -> EntrySave {
+        Transaction transaction(db);
+        if (MovementType::isExit(tipo)) {
+            QList<int> produtos{produtoId.toInt()};
+            if (produtoAnterior)
+                produtos << *produtoAnterior;
+            // The requisitions and the stock are read once no other save can change them.
+            service.travaProdutos(produtos);
+            QList<Check> found;
+            if (auto confirm = confereRequisicao(db))
+                found << *confirm;
+            if (auto shortage = confereFalta(OrderItems(db).saldoSemALinha(header.id, produtoId.toInt())))
+                found << *shortage;
+            if (QList<Check> open = EntryCheck::pendentes(found, respondidas); !open.isEmpty())
+                return {0, open};
+        }
+        int movimento = header.id;
+        if (header.id == 0)
+            movimento = service.cria(header, {item()});
+        else
+            service.alteraMovimento(header, produtoAnterior.value_or(produtoId.toInt()), item());
+        transaction.commit();
+        return {movimento, {}};
+    });
 }
 
 double SingleMovementEntry::quantidadeGravada() const

@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <optional>
+
 namespace armavelo {
 
 class Database;
@@ -41,6 +43,13 @@ public:
     // The findings in the order the save meets them, up to the first refusal; empty when the
     // movement may be saved. Only the duplicate-requisition test reads the database.
     QList<Check> verifica(const Database &db) const;
+    // Writes `cabecalho` (new when its id is 0, otherwise an edit of the line whose product was
+    // `produtoAnterior`) with item(). An exit's stored checks (the client's requisition, the
+    // stock) run again inside the writing transaction, after the writers' locks of its products,
+    // against the stock as it is then: what `respondidas` (the findings the operator said Yes to)
+    // does not cover comes back unwritten, to be asked. Database failures throw DatabaseError.
+    EntrySave grava(Database &db, const MovementHeader &cabecalho, std::optional<int> produtoAnterior,
+                    const QList<Check> &respondidas) const;
 
     // The quantity stored: rounded to two decimals, as the field shows it.
     double quantidadeGravada() const;
@@ -49,6 +58,10 @@ public:
     MovementHeader cabecalho(int id, const QString &usuario) const;
     // The line saved: without a sector it stores sector 0.
     MovementLine item() const;
+
+private:
+    std::optional<Check> confereRequisicao(const Database &db) const;
+    std::optional<Check> confereFalta(double emEstoque) const;
 };
 
 } // namespace armavelo

@@ -216,6 +216,43 @@ private Q_SLOTS:
         QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toInt(), before.toInt() + saved);
     }
 
+    // A batch killed after a commit and before its number was written is run again: the lines
+    // whose keys were saved are refused as saved, the others saved once; a database of the
+    // earlier layout gets the keys' table on the way.
+    void batchRunAgainSkipsSavedLines()
+    {
+        m_db.exec(QStringLiteral("DROP TABLE ChavesLancamento"));
+        m_db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
+        const QString batch = m_temp->root() + QStringLiteral("/lote.txt");
+        QFile file(batch);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("--tipo S --data 05/03/2026 --item P1:8:1 --chave lote9-1\n"
+                   "--tipo E --data 05/03/2026 --item P2:1:1 --chave lote9-2\n");
+        file.close();
+        Run r = lancar({QStringLiteral("--arquivo"), batch});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("3\n4\n"));
+        QCOMPARE(m_db.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("5.1.0.0"));
+        const QString saved = snapshot();
+
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("--tipo E --data 06/03/2026 --item P3:2:1 --chave lote9-3\n");
+        file.close();
+        r = lancar({QStringLiteral("--arquivo"), batch});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QStringLiteral("5\n"));
+        QCOMPARE(r.err, QStringLiteral("Linha 1: A chave lote9-1 já foi lançada: movimentação 3.\n"
+                                       "Linha 2: A chave lote9-2 já foi lançada: movimentação 4.\n"));
+        QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toInt(), 5);
+        QCOMPARE(stored("Quantidade", 1), 0.0);
+        QVERIFY(saved != snapshot());
+
+        // One movement given with a key is remembered the same way.
+        r = lancar({"--tipo", "E", "--data", "06/03/2026", "--item", "P3:1:1", "--chave", "lote9-3"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("A chave lote9-3 já foi lançada: movimentação 5.\n"));
+    }
+
     // A database file that cannot be one, or a file where the folder goes, is named for what it is.
     void unusableDatabaseFile_data()
     {

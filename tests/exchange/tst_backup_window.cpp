@@ -5,7 +5,9 @@
 #include "ContainerBytes.h"
 #include "WindowFixture.h"
 
+#include "app/Database.h"
 #include "app/DialogService.h"
+#include "app/UpgradeLadder.h"
 #include "exchange/DatabaseBackup.h"
 #include "exchange/ui/TfrmBackup.h"
 
@@ -26,6 +28,28 @@ class TestBackupWindow : public QObject
     WindowFixture &f() { return m_fixture.get(); }
     DialogService &dialogs() { return DialogService::instance(); }
     int produtos() { return f().count(QStringLiteral("Produtos")); }
+    // A copy into `folder`, declining the e-mail; true when the window says it was made.
+    bool copia(TfrmBackup &window, const QString &folder)
+    {
+        dialogs().queueText(folder);
+        dialogs().queueAnswer(Ok);
+        dialogs().queueAnswer(No);
+        window.btCopiaClick();
+        return dialogs().shown().size() > 1 &&
+               dialogs().shown().at(1).text == QStringLiteral("Cópia efetuada com Sucesso!");
+    }
+    // The restore of the copy in `folder`, confirmed; true when the window says it was made.
+    bool restaura(TfrmBackup &window, const QString &folder)
+    {
+        dialogs().reset();
+        dialogs().queueText(folder);
+        dialogs().queueAnswer(Yes);
+        window.btRestauraClick();
+        if (dialogs().last().text == QStringLiteral("Restauração efetuada com Sucesso!"))
+            return true;
+        qWarning("%s", qPrintable(dialogs().shownTexts().join(QLatin1Char('\n'))));
+        return false;
+    }
 
 private slots:
     void init() { QVERIFY(m_fixture.start()); }
@@ -41,23 +65,38 @@ private slots:
         QTemporaryDir dir;
         f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
         TfrmBackup window(f(), &f().principal());
-        dialogs().queueText(dir.path());
-        dialogs().queueAnswer(Ok);
-        dialogs().queueAnswer(No);
-        window.btCopiaClick();
-        QCOMPARE(dialogs().shown().at(1).text, QStringLiteral("Cópia efetuada com Sucesso!"));
+        QVERIFY(copia(window, dir.path()));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Armavelo.bkp"))).isFile());
 
         f().addProduto(QStringLiteral("B"), QStringLiteral("Depois"));
         QCOMPARE(produtos(), 2);
-        dialogs().reset();
-        dialogs().queueText(dir.path());
-        dialogs().queueAnswer(Yes);
-        window.btRestauraClick();
-        QVERIFY2(dialogs().last().text == QStringLiteral("Restauração efetuada com Sucesso!"),
-                 qPrintable(dialogs().shownTexts().join(QLatin1Char('\n'))));
+        QVERIFY(restaura(window, dir.path()));
         QCOMPARE(produtos(), 1);
         QVERIFY(f().dados().Conexao.isOpen());
+    }
+
+    // A database of the previous layout (without the batch keys' table) is copied and restored
+    // on either engine; the restored one then gets the table as every program opening it does.
+    void earlierLayoutCopiedAndRestored()
+    {
+        QTemporaryDir dir;
+        Database &db = f().dados().Conexao;
+        db.exec(QStringLiteral("DROP TABLE ChavesLancamento"));
+        db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
+        f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
+        TfrmBackup window(f(), &f().principal());
+        QVERIFY(copia(window, dir.path()));
+
+        // The live database moved on to the current layout meanwhile.
+        QVERIFY(UpgradeLadder::runMissingSteps(db).ok);
+        db.exec(QStringLiteral("INSERT INTO ChavesLancamento (Chave, Movimentacao_ID) VALUES ('k', 1)"));
+        QVERIFY(restaura(window, dir.path()));
+        Database &restored = f().dados().Conexao;
+        const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
+        QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5100);
+        QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
+        QCOMPARE(produtos(), 1);
     }
 
     // Enter on "Deseja enviar o Backup por e-mail?" sends nothing.

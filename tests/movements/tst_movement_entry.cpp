@@ -71,6 +71,8 @@ class TstMovementEntry : public QObject
                 c.documento = value;
             else if (key == QLatin1String("itens"))
                 c.itens = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            else if (key == QLatin1String("chave"))
+                c.chave = value;
             else if (key == QLatin1String("permitir"))
                 c.permitirNegativo = true;
             else if (key == QLatin1String("empresas") && value == QLatin1String("2"))
@@ -191,6 +193,10 @@ private Q_SLOTS:
         QTest::newRow("requisition the client has") << QStringList{"documento=R1"} << MovementEntry::requisicaoRepetida;
         QTest::newRow("requisition in another case")
             << QStringList{"documento=r1"} << MovementEntry::requisicaoRepetida;
+        QTest::newRow("empty key") << QStringList{"chave= "}
+                                   << "Chave vazia: informe o texto da chave ou omita --chave.";
+        QTest::newRow("key longer than its column")
+            << QStringList{"chave=" + QString(61, QLatin1Char('k'))} << "O campo Chave aceita no máximo 60 caracteres.";
         QTest::newRow("negative allowed, requisition still refused")
             << QStringList{"documento=R1", "permitir", "itens=P1:20:1"} << MovementEntry::requisicaoRepetida;
     }
@@ -238,6 +244,38 @@ private Q_SLOTS:
         QCOMPARE(result.movimento, 3);
         QCOMPARE(stored("Quantidade", 1), balance);
         QCOMPARE(db().transactionDepth(), 0);
+    }
+
+    // A batch run again: a line whose key was saved is refused as saved (before the stock it
+    // spent could refuse it), also after its movement was deleted; keys compare exactly.
+    void keySkipsWhatWasSaved()
+    {
+        MovementEntry entry(db());
+        const MovementEntry::Campos whole = with({"chave=lote-7/1", "itens=P1:8:1", "documento="});
+        MovementEntry::Resultado result = entry.lanca(whole);
+        QVERIFY2(result.ok(), qPrintable(result.recusa));
+        QCOMPARE(result.movimento, 3);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Movimentacao_ID FROM ChavesLancamento WHERE Chave = 'lote-7/1'"))
+                     .toInt(),
+                 3);
+        const QString saved = snapshot();
+        const QString refusal = MovementEntry::chaveRepetida.arg(QStringLiteral("lote-7/1")).arg(3);
+        QCOMPARE(entry.confere(whole).recusa, refusal);
+        result = entry.lanca(whole);
+        QCOMPARE(result.recusa, refusal);
+        QCOMPARE(snapshot(), saved);
+        QCOMPARE(db().transactionDepth(), 0);
+
+        result = entry.lanca(with({"chave=LOTE-7/1", "tipo=E"}));
+        QVERIFY2(result.ok(), qPrintable(result.recusa));
+        QCOMPARE(count(QStringLiteral("ChavesLancamento")), 2);
+
+        MovementService(db()).exclui(3);
+        QCOMPARE(entry.lanca(whole).recusa, refusal);
+        // Without a key nothing is remembered.
+        QVERIFY(entry.lanca(with({"documento=", "tipo=E"})).ok());
+        QVERIFY(entry.lanca(with({"documento=", "tipo=E"})).ok());
+        QCOMPARE(count(QStringLiteral("ChavesLancamento")), 2);
     }
 
     void movementAsGiven()

@@ -386,6 +386,74 @@ private Q_SLOTS:
         QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), 1.0);
     }
 
+    // Another workstation changes the stock while the operator reads a question: the save checks
+    // the requisition and the stock again under its locks and asks what changed before writing.
+    void exitCheckedAgainWhenWritten_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("meanwhile"); // type and quantity saved during the first question
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<double>("balance"); // nothing saved: what the other workstation left
+        using L = QList<int>;
+        const QString requisicao =
+            QStringLiteral("Este cliente já possui uma requisição com o número informado! Deseja continuar?");
+        const QString falta =
+            QStringLiteral("Você tem %1 itens em estoque e quer dar saída em %2!\rDeseja continuar mesmo assim?");
+        QTest::newRow("stock spent during the requisition question, No")
+            << "R1"
+            << "3"
+            << "S 4" << L{Yes, No} << QStringList{requisicao, falta.arg(1).arg(3)} << 1.0;
+        QTest::newRow("stock spent during the requisition question, Yes")
+            << "R1"
+            << "3"
+            << "S 4" << L{Yes, Yes} << QStringList{requisicao, falta.arg(1).arg(3)} << -2.0;
+        QTest::newRow("stock spent further during the shortage question")
+            << ""
+            << "8"
+            << "S 2" << L{Yes, Yes} << QStringList{falta.arg(5).arg(8), falta.arg(3).arg(8)} << -5.0;
+        QTest::newRow("stock added during the shortage question: no second question")
+            << ""
+            << "8"
+            << "E 10" << L{Yes} << QStringList{falta.arg(5).arg(8)} << 7.0;
+    }
+    void exitCheckedAgainWhenWritten()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, quantidade);
+        QFETCH(QString, meanwhile);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(double, balance);
+        addEmpresas(1);
+        // 5 in stock from an entry under requisition "R1" of client 2.
+        movimento(QStringLiteral("E"), QDate(2024, 5, 2), {MovementLine{int(m_parafuso), 5, 2.0, 0}}, 2,
+                  QStringLiteral("R1"));
+        auto *w = open();
+        WindowFixture::click(w, "btNovo");
+        option(w, "rbSaida");
+        WindowFixture::type(field(w, "txtDocumento"), documento);
+        combo(w, "lcbProduto")->setKey(m_parafuso);
+        WindowFixture::type(field(w, "txtQtde"), quantidade);
+        combo(w, "lcbPartic")->setKey(2);
+        const QStringList other = meanwhile.split(QLatin1Char(' '));
+        dialogs().onNextMessage([&] {
+            movimento(other.at(0), QDate(2024, 5, 3), {MovementLine{int(m_parafuso), other.at(1).toDouble(), 2.0, 0}});
+        });
+        for (int answer : answers)
+            dialogs().queueAnswer(answer);
+        WindowFixture::click(w, "btGrava");
+        QCOMPARE(dialogs().shownTexts(), messages);
+        QCOMPARE(dialogs().pendingAnswers(), 0);
+        const bool saved = answers.last() == Yes;
+        QCOMPARE(w->editando(), !saved);
+        QCOMPARE(f().count(QStringLiteral("Movimentacoes")), saved ? 3 : 2);
+        QCOMPARE(produto("Quantidade", m_parafuso).toDouble(), balance);
+        if (!saved)
+            QCOMPARE(field(w, "txtQtde")->text(), QStringLiteral("0,00"));
+    }
+
     void dialogKinds()
     {
         addEmpresas(1);

@@ -635,6 +635,57 @@ private Q_SLOTS:
             WindowFixture::click(w, "btCancela");
     }
 
+    // Another workstation spends the stock while the operator reads the shortage question: the
+    // save checks again under its locks and asks with the stock as it is then, before writing.
+    void stockSpentWhileAskingIsAskedAgain_data()
+    {
+        QTest::addColumn<bool>("cabecalho"); // the type change of a saved quote, else a line
+        QTest::addColumn<int>("answer");     // to the second question
+        QTest::addColumn<double>("balance");
+        QTest::newRow("line, No") << false << int(No) << 7.0;
+        QTest::newRow("line, Yes") << false << int(Yes) << -5.0;
+        QTest::newRow("quote made an exit, No") << true << int(No) << 7.0;
+        QTest::newRow("quote made an exit, Yes") << true << int(Yes) << -93.0;
+    }
+    void stockSpentWhileAskingIsAskedAgain()
+    {
+        QFETCH(bool, cabecalho);
+        QFETCH(int, answer);
+        QFETCH(double, balance);
+        cadastros();
+        estoqueInicial();
+        const int movement = cabecalho ? movimento(QStringLiteral("O"), {{int(m_parafuso), 100, 2.5, {}}})
+                                       : movimento(QStringLiteral("S"), {});
+        auto *w = open();
+        QCOMPARE(w->movimento(), movement);
+        dialogs().onNextMessage([&] { movimento(QStringLiteral("S"), {{int(m_parafuso), 3, 2.5, {}}}, QTime(10, 0)); });
+        dialogs().queueAnswer(Yes);
+        dialogs().queueAnswer(answer);
+        const QString exit = cabecalho ? QStringLiteral("100,00") : QStringLiteral("12");
+        if (cabecalho) {
+            WindowFixture::click(w, "btAltera");
+            escolheTipo(w, "rbSaida");
+            lookup(w, "lcbCliente")->setKey(1);
+            WindowFixture::click(w, "btGrava");
+        } else {
+            WindowFixture::type(WindowFixture::field(w, "txtCodBarra"), QStringLiteral("10"));
+            WindowFixture::type(WindowFixture::field(w, "txtQtde"), QStringLiteral("12"));
+            WindowFixture::enter(lookup(w, "lcbSetor"));
+        }
+        const QString question = QStringLiteral("Você tem %1 itens em estoque e quer dar saída em %2!\r"
+                                                "Deseja continuar mesmo assim?");
+        QCOMPARE(dialogs().shownTexts(), QStringList({question.arg(10).arg(exit), question.arg(7).arg(exit)}));
+        QCOMPARE(saldo(m_parafuso), balance);
+        if (cabecalho) {
+            QCOMPARE(MovementService(f().db()).cabecalho(movement)->tipo,
+                     answer == Yes ? QStringLiteral("S") : QStringLiteral("O"));
+            if (w->alterando())
+                WindowFixture::click(w, "btCancela");
+        } else {
+            QCOMPARE(linhas(movement), answer == Yes ? QStringLiteral("10 12 2.5 0") : QString());
+        }
+    }
+
     // Dates: a stored date outside the accepted range (or the old empty date) shows and stays
     // through an edit; a new one outside it is refused.
     void headerDates_data()

@@ -670,6 +670,43 @@ bool TfrmMovimentacao::gravar()
     QList<SingleMovementEntry::Check> checks;
     if (!trata([&] { checks = entry.verifica(dados().Conexao); }))
         return false;
+    QList<SingleMovementEntry::Check> respondidas;
+    if (!pergunta(checks, respondidas))
+        return false;
+
+    // An edit keeps the movement's company when none is at hand.
+    if (m_anterior && entry.empresaId.isNull())
+        entry.empresaId = m_anterior->header.empresaId;
+    const MovementHeader header =
+        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, MovementRules::MontaUsuario(nomeUsuario()));
+    const std::optional<int> produtoAnterior =
+        m_anterior ? std::optional<int>(m_anterior->line.produtoId) : std::nullopt;
+    // The save checks the stock and the requisitions again under its locks; what changed since
+    // the questions above (another workstation saved meanwhile) is asked before it goes on.
+    EntrySave save;
+    for (;;) {
+        if (!trata([&] { save = entry.grava(dados().Conexao, header, produtoAnterior, respondidas); }))
+            return false;
+        if (save.gravado())
+            break;
+        if (!pergunta(save.perguntas, respondidas))
+            return false;
+    }
+    const int movimento = save.movimento;
+    m_incluir = false;
+    m_alterar = false;
+    m_anterior.reset();
+    recarrega();
+    // The line just saved stays shown, also when it is not the movement's first.
+    if (!m_movimentacao->locate(movimento, entry.item().produtoId))
+        m_movimentacao->locate(movimento);
+    mostra();
+    return true;
+}
+
+bool TfrmMovimentacao::pergunta(const QList<SingleMovementEntry::Check> &checks,
+                                QList<SingleMovementEntry::Check> &respondidas)
+{
     DialogService &dialogs = DialogService::instance();
     for (const SingleMovementEntry::Check &check : checks) {
         switch (check.kind) {
@@ -687,38 +724,15 @@ bool TfrmMovimentacao::gravar()
                 return false;
             break;
         case SingleMovementEntry::Check::Kind::Shortage:
-            if (!MovementQuestions::ConfereSaldo(entry.estoque, entry.quantidadeGravada(), entry.quantidadeDigitada)) {
+            if (!MovementQuestions::ConfereSaldo(check)) {
                 m_qtde->setText(FieldFormat::fixed(0.0, 2));
                 m_qtde->setFocus();
                 return false;
             }
             break;
         }
+        respondidas << check;
     }
-
-    // An edit keeps the movement's company when none is at hand.
-    if (m_anterior && entry.empresaId.isNull())
-        entry.empresaId = m_anterior->header.empresaId;
-    const MovementHeader header =
-        entry.cabecalho(m_anterior ? m_anterior->header.id : 0, MovementRules::MontaUsuario(nomeUsuario()));
-    int movimento = header.id;
-    MovementService service(dados().Conexao);
-    const bool saved = trata([&] {
-        if (m_incluir)
-            movimento = service.cria(header, {entry.item()});
-        else
-            service.alteraMovimento(header, m_anterior->line.produtoId, entry.item());
-    });
-    if (!saved)
-        return false;
-    m_incluir = false;
-    m_alterar = false;
-    m_anterior.reset();
-    recarrega();
-    // The line just saved stays shown, also when it is not the movement's first.
-    if (!m_movimentacao->locate(movimento, entry.item().produtoId))
-        m_movimentacao->locate(movimento);
-    mostra();
     return true;
 }
 

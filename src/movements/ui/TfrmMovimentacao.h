@@ -94,6 +94,9 @@ private:
     void pesquisaParticipante();
 
     SingleMovementEntry campos() const;
+    // Asks `checks` in order; each one the operator says Yes to is added to `respondidas`. False
+    // at a refusal or a No.
+    bool pergunta(const QList<SingleMovementEntry::Check> &checks, QList<SingleMovementEntry::Check> &respondidas);
     QVariant empresa() const;
     QString nomeUsuario() const;
     double numero(const QLineEdit *edit) const;

@@ -560,11 +560,22 @@ bool TfrmPedidos::gravar()
         header.data = before->data;
     OrderEntry entry(m_dados.Conexao);
     QList<EntryCheck> checks;
-    if (!trata([&] { checks = entry.verificaCabecalho(header, m_mostraEmpresa, before); }) || !atende(checks, false))
+    QList<EntryCheck> respondidas;
+    if (!trata([&] { checks = entry.verificaCabecalho(header, m_mostraEmpresa, before); }) ||
+        !atende(checks, false, respondidas))
         return false;
-    int id = header.id;
-    if (!trata([&] { id = entry.gravaCabecalho(header); }))
-        return false;
+    // The save checks the stock again under its locks and returns what changed since the
+    // questions above (another workstation saved meanwhile), to be asked before it goes on.
+    EntrySave save;
+    for (;;) {
+        if (!trata([&] { save = entry.gravaCabecalho(header, respondidas); }))
+            return false;
+        if (save.gravado())
+            break;
+        if (!atende(save.perguntas, false, respondidas))
+            return false;
+    }
+    const int id = save.movimento;
     const bool novo = m_incluir;
     m_incluir = false;
     m_alterar = false;
@@ -576,7 +587,7 @@ bool TfrmPedidos::gravar()
     return true;
 }
 
-bool TfrmPedidos::atende(const QList<EntryCheck> &checks, bool focaQuantidade)
+bool TfrmPedidos::atende(const QList<EntryCheck> &checks, bool focaQuantidade, QList<EntryCheck> &respondidas)
 {
     for (const EntryCheck &check : checks) {
         if (check.kind == EntryCheck::Kind::Refuse) {
@@ -590,6 +601,7 @@ bool TfrmPedidos::atende(const QList<EntryCheck> &checks, bool focaQuantidade)
                 m_txtQtde->setFocus();
             return false;
         }
+        respondidas << check;
     }
     return true;
 }
@@ -741,10 +753,18 @@ void TfrmPedidos::GravaItem()
     header.tipo = tipo();
     OrderEntry entry(m_dados.Conexao);
     QList<EntryCheck> checks;
-    if (!trata([&] { checks = entry.verificaItem(header, item); }) || !atende(checks, true))
+    QList<EntryCheck> respondidas;
+    if (!trata([&] { checks = entry.verificaItem(header, item); }) || !atende(checks, true, respondidas))
         return;
-    if (!trata([&] { entry.gravaItem(header.id, item); }))
-        return;
+    EntrySave save;
+    for (;;) {
+        if (!trata([&] { save = entry.gravaItem(header.id, item, respondidas); }))
+            return;
+        if (save.gravado())
+            break;
+        if (!atende(save.perguntas, true, respondidas))
+            return;
+    }
     limpaItem();
     CarregaItens();
     m_txtCodBarra->setFocus();

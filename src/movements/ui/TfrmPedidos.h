@@ -91,7 +91,7 @@ private:
     void limpaItem();
     // Puts OrderEntry's findings to the operator in their order: a refusal is shown with the
     // cursor on its field, a shortage asked; false when the save stops.
-    bool atende(const QList<EntryCheck> &checks, bool focaQuantidade);
+    bool atende(const QList<EntryCheck> &checks, bool focaQuantidade, QList<EntryCheck> &respondidas);
     QWidget *campo(EntryCheck::Campo campo) const;
     void setPreco(double preco);
 
