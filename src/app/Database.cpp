@@ -210,11 +210,15 @@ void Database::lockRows(const QString &table, const QString &keyColumn, QList<in
         exec(sql);
 }
 
+int Database::retryPauseMs(int attempt)
+{
+    const int base = 20 << qMin(attempt, 6);
+    return base + QRandomGenerator::global()->bounded(base);
+}
+
 void Database::waitBeforeRetry(int attempt)
 {
-    // Growing, randomised pauses so workstations that collided do not collide again in step.
-    const int base = 20 << qMin(attempt, 6);
-    QThread::msleep(base + QRandomGenerator::global()->bounded(base));
+    QThread::msleep(static_cast<unsigned long>(retryPauseMs(attempt)));
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantMap &params) const

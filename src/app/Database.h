@@ -70,6 +70,9 @@ public:
         }
     }
     static inline int maxAttempts = 8;
+    // The pause before attempt `attempt + 1`: growing, randomised, so workstations that collided do
+    // not collide again in step.
+    static int retryPauseMs(int attempt);
 
     // Transactions nest: the outermost one is a real transaction holding the write lock, inner
     // ones are savepoints. begin() returns the level it opened, which commit/rollback take back.

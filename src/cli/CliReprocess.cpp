@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QThread>
 
 namespace armavelo::cli {
 
@@ -45,22 +44,11 @@ int reprocessar(const QStringList &arguments)
         }
         return true;
     });
+    // Another workstation saving holds the database a moment at a time: the pass waits and starts
+    // again, as a save does, saying so.
+    pass.setRetryNotice([](int attempt, int) { Console::err(StockReprocessing::retryText(attempt)); });
     try {
-        // Another workstation saving holds the database a moment at a time: the pass waits and
-        // starts again, as a save does, saying so.
-        for (int attempt = 1;; ++attempt) {
-            try {
-                pass.run();
-                break;
-            } catch (const DatabaseError &e) {
-                if (!e.transient() || attempt >= Database::maxAttempts)
-                    throw;
-                Console::err(QStringLiteral("Banco de dados ocupado por outra estação; nova tentativa (%1 de %2)...")
-                                 .arg(attempt + 1)
-                                 .arg(Database::maxAttempts));
-                QThread::msleep(250 * attempt);
-            }
-        }
+        pass.run();
     } catch (const DatabaseError &e) {
         return fail(QStringLiteral("Erro no banco de dados: %1\nNada foi alterado.").arg(e.message()), 1);
     }

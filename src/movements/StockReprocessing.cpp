@@ -7,6 +7,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <limits>
 
 namespace armavelo {
 
@@ -30,38 +33,90 @@ void StockReprocessing::reset()
 StockReprocessing::State StockReprocessing::run()
 {
     inicia();
-    const State state = continua(m_position.produtos);
-    if (state == State::Finished)
-        conclui();
-    return state;
+    for (;;) {
+        State state = continua(std::numeric_limits<int>::max());
+        if (state == State::Finished)
+            state = conclui();
+        if (state != State::Waiting)
+            return state;
+        QThread::msleep(static_cast<unsigned long>(espera()));
+    }
 }
 
-void StockReprocessing::inicia()
+StockReprocessing::State StockReprocessing::inicia()
 {
     reset();
-    m_position = Progress{};
     m_done = 0;
+    m_attempt = 1;
+    // Only the outermost transaction can be run again; inside a caller's it fails as it is.
+    m_outermost = m_db.transactionDepth() == 0;
     try {
-        m_transaction = std::make_unique<Transaction>(m_db);
-        // Every product row is locked (in the writers' order) before the ledger is read, so a save
-        // either committed before the read or waits until the pass commits: none is undone by it.
-        m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock);
-        m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
-        m_position.produtos = m_reader->produtos();
-        m_update.emplace(m_db.query());
-        if (!m_update->prepare(
-                QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")))
-            throw DatabaseError(m_db.dialect().errorText(m_update->lastError()));
+        abre();
     } catch (...) {
-        reset();
-        m_state = State::Idle;
-        throw;
+        return falhou(std::current_exception());
     }
+    return m_state;
+}
+
+void StockReprocessing::abre()
+{
+    m_position = Progress{};
+    m_transaction = std::make_unique<Transaction>(m_db);
+    // Every product row is locked (in the writers' order) before the ledger is read, so a save
+    // either committed before the read or waits until the pass commits: none is undone by it.
+    m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock);
+    m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
+    m_position.produtos = m_reader->produtos();
+    m_update.emplace(m_db.query());
+    if (!m_update->prepare(
+            QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")))
+        throw DatabaseError(m_db.dialect().errorText(m_update->lastError()));
     m_state = State::Running;
+}
+
+StockReprocessing::State StockReprocessing::falhou(std::exception_ptr failure)
+{
+    reset();
+    m_state = State::Idle;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseError &e) {
+        if (!m_outermost || !e.transient() || m_attempt >= Database::maxAttempts)
+            throw;
+    }
+    // Another workstation held the database: everything is rolled back and starts again later.
+    const int pause = Database::retryPauseMs(m_attempt);
+    ++m_attempt;
+    m_retryAt.setRemainingTime(pause);
+    m_state = State::Waiting;
+    if (m_retryNotice)
+        m_retryNotice(m_attempt, pause);
+    return m_state;
+}
+
+int StockReprocessing::espera() const
+{
+    return m_state == State::Waiting ? int(qMax<qint64>(0, m_retryAt.remainingTime())) : 0;
+}
+
+QString StockReprocessing::retryText(int attempt)
+{
+    return QStringLiteral("Banco de dados ocupado por outra estação; nova tentativa (%1 de %2)...")
+        .arg(attempt)
+        .arg(Database::maxAttempts);
 }
 
 StockReprocessing::State StockReprocessing::continua(int produtos)
 {
+    if (m_state == State::Waiting) {
+        if (espera() > 0)
+            return m_state;
+        try {
+            abre();
+        } catch (...) {
+            return falhou(std::current_exception());
+        }
+    }
     if (m_state != State::Running)
         return m_state;
     try {
@@ -87,28 +142,25 @@ StockReprocessing::State StockReprocessing::continua(int produtos)
         if (m_position.produto >= m_position.produtos)
             m_state = State::Finished;
     } catch (...) {
-        reset();
-        m_state = State::Idle;
-        throw;
+        return falhou(std::current_exception());
     }
     return m_state;
 }
 
-void StockReprocessing::conclui()
+StockReprocessing::State StockReprocessing::conclui()
 {
     if (m_state != State::Finished || !m_transaction)
-        return;
+        return m_state;
     m_reader.reset();
     m_update.reset();
     try {
         m_transaction->commit();
     } catch (...) {
-        reset();
-        m_state = State::Idle;
-        throw;
+        return falhou(std::current_exception());
     }
     m_transaction.reset();
     m_done = m_position.produto;
+    return m_state;
 }
 
 void StockReprocessing::cancela()

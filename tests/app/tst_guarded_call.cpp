@@ -51,6 +51,23 @@ private Q_SLOTS:
         QCOMPARE(dialogs.first().text, shown);
         QCOMPARE(dialogs.first().icon, MessageIcon::Error);
     }
+
+    // A window that names its task captions the box with it, whatever failed.
+    void captionNamesTheTask_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::newRow("database error") << Action([] { throw DatabaseError(QStringLiteral("x")); });
+        QTest::newRow("other failure") << Action([] { throw std::runtime_error("x"); });
+    }
+    void captionNamesTheTask()
+    {
+        QFETCH(Action, action);
+        QVERIFY(!armavelo::guarded(action, QStringLiteral("Importação")));
+        const QList<ShownDialog> &dialogs = DialogService::instance().shown();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().caption, QStringLiteral("Importação"));
+        QCOMPARE(dialogs.first().text, QStringLiteral("x"));
+    }
 };
 
 QTEST_MAIN(TstGuardedCall)

@@ -4,6 +4,7 @@
 #include "app/DialogService.h"
 #include "app/IniFile.h"
 #include "app/ProgramInfo.h"
+#include "app/SchemaUpgrade.h"
 #include "app/Session.h"
 #include "app/Startup.h"
 #include "app/ui/SharedLists.h"
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(startup.run(), StartupResult::Ok);
         QCOMPARE(dados.location().folderPath(), m_temp->folder());
         QCOMPARE(ui.locationAsked, 0);
-        QCOMPARE(startup.versaoBanco(), 5000);
+        QCOMPARE(startup.versaoBanco(), SchemaUpgrade::currentVersionNumber);
         QVERIFY(dados.Conexao.isOpen());
         QCOMPARE(listas.MascaraDecimais(), QStringLiteral("0.00"));
         QCOMPARE(DialogService::instance().shown().size(), 0);

@@ -3,6 +3,7 @@
 
 #include "ContainerBytes.h"
 #include "SampleDatabase.h"
+#include "TableAway.h"
 #include "WindowFixture.h"
 
 #include "app/DialogService.h"
@@ -119,6 +120,9 @@ private slots:
     void exportMessages();
     void exportNegativeStockAsked();
     void exportWritesTheFile();
+
+    void failureShownOnceNothingWritten_data();
+    void failureShownOnceNothingWritten();
 };
 
 // One opening of the window, two folders: two containers, each with the database only; the bar
@@ -491,6 +495,55 @@ void TestExchangeWindows::exportWritesTheFile()
         QDateTime::fromString(QString::fromLatin1(file.mid(63, 14)), QStringLiteral("ddMMyyyyhhmmss"));
     QCOMPARE(file, LumidraxFile::conteudo(rows, QDate(2024, 12, 31), generated));
     QCOMPARE(file.mid(LumidraxFile::recordLength + 2 + 77, 12), QByteArray("000000125000"));
+}
+
+// A database that fails under the e-mail of a backup, the companies of the export or its
+// inventory: one error box, no e-mail sent, no file asked for.
+void TestExchangeWindows::failureShownOnceNothingWritten_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("table"); // out of the way during the step
+    QTest::newRow("e-mail of a backup") << "email"
+                                        << "Empresa";
+    QTest::newRow("companies of the export") << "companies"
+                                             << "Empresa";
+    QTest::newRow("inventory of the export") << "inventory"
+                                             << "Movimentacoes";
+}
+
+void TestExchangeWindows::failureShownOnceNothingWritten()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, table);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("args.txt"));
+    QVERIFY(useMailScript(dir, out));
+    const QString container = dir.filePath(QStringLiteral("Armavelo.bkp"));
+    QVERIFY(writeFile(container, "bkp"));
+    seedExport(QStringLiteral("Loja"));
+    f().listas().fechaListas();
+    TfrmBackup backup(f(), &f().principal());
+    std::unique_ptr<TfrmExportaLumidrax> exporting;
+    if (step == QLatin1String("inventory")) {
+        exporting = std::make_unique<TfrmExportaLumidrax>(f().principal());
+        exporting->lcbEmpresa()->setKey(1);
+        exporting->txtData()->setDate(QDate(2024, 12, 31));
+    }
+    {
+        TableAway away(f().db(), table);
+        if (step == QLatin1String("email"))
+            backup.EnviaBackup(container);
+        else if (step == QLatin1String("companies"))
+            exporting = std::make_unique<TfrmExportaLumidrax>(f().principal());
+        else
+            exporting->btnGerarClick();
+    }
+    QCOMPARE(dialogs().shown().size(), 1);
+    QCOMPARE(dialogs().last().caption, QStringLiteral("Erro"));
+    QCOMPARE(dialogs().last().icon, MessageIcon::Error);
+    QVERIFY2(dialogs().last().text.contains(table, Qt::CaseInsensitive), qPrintable(dialogs().last().text));
+    QTest::qWait(100);
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 QTEST_MAIN(TestExchangeWindows)

@@ -26,14 +26,14 @@ int LedgerHistory::addProduto(const QString &referencia, const QVariant &quantid
 }
 
 int LedgerHistory::addLine(int produto, const QString &tipo, double quantidade, const QVariant &preco,
-                           const QDate &data, const QTime &hora, int id)
+                           const QDate &data, const QTime &hora, int id, int empresa)
 {
     if (id == 0)
         id = m_nextMovement;
     m_nextMovement = qMax(m_nextMovement, id + 1);
     m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID) "
-                             "VALUES (:ID, 1, :Data, :Hora, :Tipo, 1)"),
-              {{"ID", id}, {"Data", data}, {"Hora", hora}, {"Tipo", tipo}});
+                             "VALUES (:ID, :Emp, :Data, :Hora, :Tipo, 1)"),
+              {{"ID", id}, {"Emp", empresa}, {"Data", data}, {"Hora", hora}, {"Tipo", tipo}});
     m_db.exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
                              "VALUES (:ID, :Prod, :Qtd, :Preco)"),
               {{"ID", id}, {"Prod", produto}, {"Qtd", quantidade}, {"Preco", preco}});

@@ -23,9 +23,10 @@ public:
     void seedParties();
     // A product with stale stored values (to see them overwritten); returns its Produto_ID.
     int addProduto(const QString &referencia, const QVariant &quantidade = 99.0, const QVariant &preco = 9.9);
-    // One movement with one line; returns the movement number (the next free one when `id` is 0).
+    // One movement of `empresa` with one line; returns the movement number (the next free one when
+    // `id` is 0).
     int addLine(int produto, const QString &tipo, double quantidade, const QVariant &preco, const QDate &data,
-                const QTime &hora = QTime(10, 0), int id = 0);
+                const QTime &hora = QTime(10, 0), int id = 0, int empresa = 1);
     // The history of `produto`, starting on `first`.
     void add(int produto, const QString &history, const QDate &first = QDate(2023, 12, 30));
 

@@ -1,3 +1,4 @@
+#include "HeldWriteLock.h"
 #include "LedgerHistory.h"
 #include "TestSupport.h"
 
@@ -144,6 +145,32 @@ private Q_SLOTS:
         QVERIFY(shown.text.contains(QStringLiteral("gravação recusada")));
         QCOMPARE(child<QLabel>(&w, "lblMovimentacao")->text(), QStringLiteral("Falhou: nada foi alterado."));
         QVERIFY(child<QPushButton>(&w, "btReprocessar")->isEnabled());
+    }
+
+    // Another workstation holds the database when the pass starts: the window says it tries again
+    // and, once the other lets go, completes.
+    void waitsForAnotherWorkstation()
+    {
+        const test::ShortLockWaits shortWaits;
+        // The session's connection opened again with the short waits.
+        m_f.dados().fechaConexao();
+        QString error;
+        QVERIFY2(m_f.dados().abreConexao(&error), qPrintable(error));
+        test::HeldWriteLock lock(m_f.temp().location());
+        QVERIFY(lock.isHeld());
+        TfrmReprocessa w(m_f.host());
+        w.show();
+        click(&w, "btReprocessar");
+        QVERIFY(w.emAndamento());
+        auto *situacao = child<QLabel>(&w, "lblMovimentacao");
+        QTRY_VERIFY(situacao->text().startsWith(
+            QStringLiteral("Banco de dados ocupado por outra estação; nova tentativa (2 de ")));
+        QTimer::singleShot(200, [&lock] { lock.release(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!w.emAndamento(), 30000);
+        QVERIFY(!lock.isHeld());
+        QCOMPARE(situacao->text(), QStringLiteral("Concluído: 10 produto(s) reprocessado(s)."));
+        QCOMPARE(quantities(), (QList<double>{0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5}));
+        QCOMPARE(DialogService::instance().shown().size(), 0);
     }
 
     // From the main menu the window opens modally; the pass keeps its event loop turning.

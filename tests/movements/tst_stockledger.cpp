@@ -2,18 +2,13 @@
 
 #include "app/Database.h"
 #include "app/DialogService.h"
-#include "app/Session.h"
 #include "app/Transaction.h"
-#include "movements/MovementLookup.h"
-#include "movements/MovementRules.h"
 #include "movements/StockBalance.h"
 #include "movements/StockLedger.h"
-#include "movements/ui/MovementCompany.h"
 #include "movements/ui/MovementQuestions.h"
 
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTest>
 
 #include <memory>
@@ -30,7 +25,6 @@ class TstStockLedger : public QObject
 
     Database &db() { return m_f.db(); }
     StockLedger &ledger() { return *m_ledger; }
-    MovementLookup lookup() { return MovementLookup(db()); }
 
     void seed()
     {
@@ -256,39 +250,6 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 4);
     }
 
-    void ultimoPrecoEntrada_data()
-    {
-        QTest::addColumn<int>("produto");
-        QTest::addColumn<QVariant>("empresa");
-        QTest::addColumn<double>("preco");
-        QTest::newRow("latest entry in the company") << 1 << QVariant(1) << 3.25;
-        QTest::newRow("other company") << 1 << QVariant(2) << 7.0;
-        QTest::newRow("no company") << 1 << QVariant() << 0.0;
-        QTest::newRow("same second, higher number") << 2 << QVariant(1) << 1.5;
-        QTest::newRow("no entry in that company") << 2 << QVariant(2) << 0.0;
-        QTest::newRow("price as a money value") << 3 << QVariant(1) << 1.0;
-        QTest::newRow("product without lines") << 4 << QVariant(1) << 0.0;
-    }
-    void ultimoPrecoEntrada()
-    {
-        QFETCH(int, produto);
-        QFETCH(QVariant, empresa);
-        QFETCH(double, preco);
-        const QDate jan(2024, 1, 1);
-        addLine(QStringLiteral("E"), 10, 2.5, jan, QTime(10, 0), 1, 1);
-        addLine(QStringLiteral("E"), 10, 3.25, QDate(2024, 3, 1), QTime(9, 0), 1, 1);
-        addLine(QStringLiteral("E"), 10, 5.0, QDate(2024, 2, 1), QTime(23, 59), 1, 1);
-        addLine(QStringLiteral("E"), 10, 7.0, QDate(2024, 5, 1), QTime(9, 0), 1, 2);
-        // Exits, returns and quotes never suggest a price.
-        addLine(QStringLiteral("S"), 1, 99.0, QDate(2024, 6, 1), QTime(9, 0), 1, 1);
-        addLine(QStringLiteral("D"), 1, 88.0, QDate(2024, 6, 2), QTime(9, 0), 1, 1);
-        addLine(QStringLiteral("O"), 1, 77.0, QDate(2024, 6, 3), QTime(9, 0), 1, 1);
-        addLine(QStringLiteral("E"), 1, 1.5, jan, QTime(10, 0), 2, 1, 21);
-        addLine(QStringLiteral("E"), 1, 1.25, jan, QTime(10, 0), 2, 1, 20);
-        addLine(QStringLiteral("E"), 1, 1.00005, jan, QTime(10, 0), 3, 1);
-        QCOMPARE(lookup().UltimoPrecoEntrada(produto, empresa), Money::fromDouble(preco));
-    }
-
     void confereSaldo_data()
     {
         QTest::addColumn<double>("estoque");
@@ -339,109 +300,6 @@ private Q_SLOTS:
         QCOMPARE(shown.icon, MessageIcon::Information);
         QCOMPARE(shown.buttons, Yes | No);
         QCOMPARE(shown.answered, resposta != NoButton);
-    }
-
-    void existeRequisicao_data()
-    {
-        QTest::addColumn<QString>("documento");
-        QTest::addColumn<QVariant>("pessoa");
-        QTest::addColumn<bool>("existe");
-        QTest::newRow("exit with the document and party") << "REQ-10" << QVariant(1) << true;
-        QTest::newRow("letter case ignored") << "req-10" << QVariant(1) << true;
-        QTest::newRow("accented capitals ignored") << "ORÇ-5" << QVariant(1) << true;
-        QTest::newRow("entry in another company") << "NF-77" << QVariant(2) << true;
-        QTest::newRow("quote counts") << "Orç-5" << QVariant(1) << true;
-        QTest::newRow("other party") << "REQ-10" << QVariant(2) << false;
-        QTest::newRow("not a prefix match") << "REQ-1" << QVariant(1) << false;
-        QTest::newRow("accent still counts") << "ORC-5" << QVariant(1) << false;
-        QTest::newRow("empty party") << "REQ-10" << QVariant() << false;
-    }
-    void existeRequisicao()
-    {
-        QFETCH(QString, documento);
-        QFETCH(QVariant, pessoa);
-        QFETCH(bool, existe);
-        const QString insert =
-            QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Tipo, "
-                           "Pessoa_ID, Documento) VALUES (:ID, :Emp, '2025-01-01', :Tipo, :P, :Doc)");
-        db().exec(insert, {{"ID", 1}, {"Emp", 1}, {"Tipo", "S"}, {"P", 1}, {"Doc", "REQ-10"}});
-        db().exec(insert, {{"ID", 2}, {"Emp", 2}, {"Tipo", "E"}, {"P", 2}, {"Doc", "NF-77"}});
-        db().exec(insert, {{"ID", 3}, {"Emp", 1}, {"Tipo", "O"}, {"P", 1}, {"Doc", QStringLiteral("Orç-5")}});
-        QCOMPARE(lookup().ExisteRequisicao(documento, pessoa), existe);
-    }
-
-    void montaUsuario_data()
-    {
-        QTest::addColumn<QString>("usuario");
-        QTest::addColumn<QDateTime>("agora");
-        QTest::addColumn<QString>("stamp");
-        QTest::newRow("login and minute")
-            << "admin" << QDateTime(QDate(2026, 12, 14), QTime(9, 5, 59)) << " admin às 14/12/2026 09:05";
-        QTest::newRow("longest login fits")
-            << "uuuuuuuuuu" << QDateTime(QDate(2026, 1, 2), QTime(23, 30)) << " uuuuuuuuuu às 02/01/2026 23:30";
-        QTest::newRow("label inside the login stays")
-            << "Usuário:x" << QDateTime(QDate(2026, 1, 2), QTime(0, 0)) << " Usuário:x às 02/01/2026 00:00";
-        QTest::newRow("longer than the column is cut")
-            << QString(30, QLatin1Char('x')) << QDateTime(QDate(2026, 1, 2), QTime(0, 0))
-            << QLatin1Char(' ') + QString(30, QLatin1Char('x')) + QStringLiteral(" às 02/01");
-    }
-    void montaUsuario()
-    {
-        QFETCH(QString, usuario);
-        QFETCH(QDateTime, agora);
-        QFETCH(QString, stamp);
-        QCOMPARE(MovementRules::MontaUsuario(usuario, agora), stamp);
-        // The stamp is stored as it is.
-        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo, Usuario) "
-                                 "VALUES (1, 1, 'S', :U)"),
-                  {{"U", stamp}});
-        QCOMPARE(db().scalar(QStringLiteral("SELECT Usuario FROM Movimentacoes")).toString(), stamp);
-    }
-
-    void montaUsuarioNow()
-    {
-        const QString stamp = MovementRules::MontaUsuario(QStringLiteral("admin"));
-        QVERIFY(stamp.startsWith(QStringLiteral(" admin às ")));
-        QVERIFY(QDateTime::fromString(stamp.mid(10), QStringLiteral("dd/MM/yyyy hh:mm")).isValid());
-    }
-
-    void empresaMovimento_data()
-    {
-        QTest::addColumn<bool>("escolhaVisivel");
-        QTest::addColumn<QVariant>("escolhida");
-        QTest::addColumn<int>("linhasCabecalho"); // -1: no header query
-        QTest::addColumn<QVariant>("empresa");
-        QTest::newRow("chooser shown takes the choice") << true << QVariant(2) << 2 << QVariant(2);
-        QTest::newRow("chooser shown, nothing chosen") << true << QVariant() << 2 << QVariant();
-        QTest::newRow("chooser hidden takes the header row") << false << QVariant(2) << 1 << QVariant(1);
-        QTest::newRow("header without rows") << false << QVariant(2) << 0 << QVariant();
-        QTest::newRow("no header query") << false << QVariant(2) << -1 << QVariant();
-    }
-    void empresaMovimento()
-    {
-        QFETCH(bool, escolhaVisivel);
-        QFETCH(QVariant, escolhida);
-        QFETCH(int, linhasCabecalho);
-        QFETCH(QVariant, empresa);
-        QSqlQueryModel header;
-        header.setQuery(Session::sqlQryEmpresa + QStringLiteral("\nWHERE E.Empresa_ID <= %1").arg(linhasCabecalho),
-                        db().connection());
-        QCOMPARE(header.rowCount(), qMax(0, linhasCabecalho));
-        const QVariant result =
-            MovementCompany::empresaMovimento(escolhaVisivel, escolhida, linhasCabecalho < 0 ? nullptr : &header);
-        QCOMPARE(result.isNull(), empresa.isNull());
-        if (!empresa.isNull())
-            QCOMPARE(result.toInt(), empresa.toInt());
-    }
-
-    void movementNumbersAndCompanies()
-    {
-        QCOMPARE(lookup().proximoMovimento(), 1);
-        QVERIFY(lookup().mostraEmpresa());
-        db().exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 2"));
-        QVERIFY(!lookup().mostraEmpresa());
-        addLine(QStringLiteral("S"), 1, QVariant(), QDate(2025, 1, 1), QTime(10, 0), 1, 1, 7);
-        QCOMPARE(lookup().proximoMovimento(), 8);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "HeldWriteLock.h"
 #include "LedgerHistory.h"
 #include "TestSupport.h"
 
@@ -8,8 +9,12 @@
 #include "movements/StockReprocessing.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using namespace armavelo;
@@ -292,6 +297,83 @@ private Q_SLOTS:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.at(0).produtoId, moved);
         Q_UNUSED(quiet);
+    }
+
+    // Another workstation holds the database for a moment (its own thread, released after a
+    // while): the pass, at once or in slices, says it tries again and completes.
+    void retriesWhileAnotherWorkstationHoldsTheDatabase_data()
+    {
+        QTest::addColumn<bool>("inSlices");
+        QTest::newRow("at once") << false;
+        QTest::newRow("in slices") << true;
+    }
+    void retriesWhileAnotherWorkstationHoldsTheDatabase()
+    {
+        QFETCH(bool, inSlices);
+        seedFour();
+        const test::ShortLockWaits shortWaits;
+        Database own;
+        QVERIFY(own.open(m_f.temp().location()));
+        QSemaphore held;
+        std::atomic<bool> wasHeld{false};
+        QThread *other = QThread::create([&] {
+            test::HeldWriteLock lock(m_f.temp().location());
+            wasHeld = lock.isHeld();
+            held.release();
+            QThread::msleep(700);
+        });
+        other->start();
+        held.acquire();
+        QVERIFY(wasHeld);
+        StockReprocessing pass(own);
+        QList<int> attempts;
+        pass.setRetryNotice([&](int attempt, int espera) {
+            attempts << attempt;
+            QVERIFY(espera > 0);
+        });
+        State state = State::Idle;
+        if (inSlices) {
+            state = pass.inicia();
+            while (state == State::Running || state == State::Waiting) {
+                QThread::msleep(static_cast<unsigned long>(pass.espera()));
+                state = pass.continua(1);
+                if (state == State::Finished)
+                    state = pass.conclui();
+            }
+        } else {
+            state = pass.run();
+        }
+        QVERIFY(other->wait(60000));
+        delete other;
+        QCOMPARE(state, State::Finished);
+        QVERIFY(!attempts.isEmpty());
+        QCOMPARE(attempts.first(), 2);
+        QCOMPARE(pass.reconstruidos(), 4);
+        QCOMPARE(history().quantidade(1), 6.0);
+        QVERIFY(StockCheck(db()).confere().isEmpty());
+    }
+
+    // A database held past the last attempt: the failure reaches the caller and nothing changed.
+    void givesUpAfterTheLastAttempt()
+    {
+        seedFour();
+        const auto before = storedValues();
+        const test::ShortLockWaits shortWaits;
+        const int maxAttempts = Database::maxAttempts;
+        const auto restore = qScopeGuard([maxAttempts] { Database::maxAttempts = maxAttempts; });
+        Database::maxAttempts = 2;
+        Database own;
+        QVERIFY(own.open(m_f.temp().location()));
+        test::HeldWriteLock lock(m_f.temp().location());
+        QVERIFY(lock.isHeld());
+        StockReprocessing pass(own);
+        QList<int> attempts;
+        pass.setRetryNotice([&](int attempt, int) { attempts << attempt; });
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, pass.run());
+        QCOMPARE(attempts, QList<int>{2});
+        QCOMPARE(pass.state(), State::Idle);
+        lock.release();
+        QCOMPARE(storedValues(), before);
     }
 };
 

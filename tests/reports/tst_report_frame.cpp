@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "TestSupport.h"
 
 #include "app/DialogService.h"
@@ -224,6 +225,44 @@ private Q_SLOTS:
         const LastPrintoutMark::Marcas marcas = LastPrintoutMark::marcas(dados().Conexao);
         QCOMPARE(marcas.entrada, mark);
         QCOMPARE(marcas.saida, mark);
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    // A database that fails under the report or under the printout mark: one error box, and the
+    // mark stays where it was.
+    void failureShownOnceNothingStored_data()
+    {
+        QTest::addColumn<QChar>("destino");
+        QTest::addColumn<QString>("table"); // out of the way during the run
+        QTest::newRow("running the report") << QChar(u'T') << "Grupos";
+        QTest::newRow("storing the printout mark") << QChar(u'I') << "Controle";
+    }
+    void failureShownOnceNothingStored()
+    {
+        QFETCH(QChar, destino);
+        QFETCH(QString, table);
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
+        LastPrintoutMark::grava(dados().Conexao, LastPrintoutMark::Tipo::Todos, 7);
+        g_mark = 42;
+        TfrmRelatorio window(m_f.host(), entry());
+        auto &dialogs = DialogService::instance();
+        if (destino == u'I')
+            dialogs.queueAnswer(Yes); // "Relatório impresso corretamente?"
+        {
+            test::TableAway away(dados().Conexao, table);
+            window.GeraRelatorio(destino);
+        }
+        QList<ShownDialog> errors;
+        for (const ShownDialog &shown : dialogs.shown()) {
+            if (shown.icon == MessageIcon::Error)
+                errors << shown;
+        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().caption, QStringLiteral("Erro"));
+        QVERIFY2(errors.first().text.contains(table, Qt::CaseInsensitive), qPrintable(errors.first().text));
+        const LastPrintoutMark::Marcas marcas = LastPrintoutMark::marcas(dados().Conexao);
+        QCOMPARE(marcas.entrada, 7);
+        QCOMPARE(marcas.saida, 7);
         QCOMPARE(dialogs.unanswered(), 0);
     }
 

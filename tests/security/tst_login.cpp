@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "TestSupport.h"
 
 #include "app/ConfigFile.h"
@@ -235,6 +236,45 @@ private Q_SLOTS:
         QCOMPARE(DialogService::instance().last().caption, QStringLiteral("Alteração de senha"));
         QVERIFY(!window.isVisible());
         QCOMPARE(LoginService(dados()).attempt(test::TempDatabase::user, QStringLiteral("outra")), Result::Registered);
+    }
+    // A database that fails under the login or the change of password: one error box, the window
+    // stays, nothing changes.
+    void failureShownOnce_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("login") << false;
+        QTest::newRow("change of password") << true;
+    }
+    void failureShownOnce()
+    {
+        QFETCH(bool, change);
+        QCOMPARE(LoginService(dados()).attempt(test::TempDatabase::user, test::TempDatabase::password),
+                 Result::Registered);
+        auto &dialogs = DialogService::instance();
+        TfrmSenhas login(dados());
+        TfrmTrocaSenha troca(dados());
+        {
+            test::TableAway away(dados().Conexao, QStringLiteral("Usuarios"));
+            if (change) {
+                troca.txtAtual()->setText(test::TempDatabase::password);
+                troca.txtNova()->setText(QStringLiteral("outra"));
+                troca.txtConfirma()->setText(QStringLiteral("outra"));
+                troca.btGravaClick();
+            } else {
+                login.txtUsuario()->setText(test::TempDatabase::user);
+                login.txtSenha()->setText(test::TempDatabase::password);
+                login.SpeedButton1Click();
+            }
+        }
+        QCOMPARE(dialogs.shown().size(), 1);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Erro"));
+        QCOMPARE(dialogs.last().icon, MessageIcon::Error);
+        QVERIFY2(dialogs.last().text.contains(QStringLiteral("Usuarios"), Qt::CaseInsensitive),
+                 qPrintable(dialogs.last().text));
+        QCOMPARE(login.result(), 0);
+        QCOMPARE(troca.result(), 0);
+        QCOMPARE(LoginService(dados()).attempt(test::TempDatabase::user, test::TempDatabase::password),
+                 Result::Registered);
     }
 };
 

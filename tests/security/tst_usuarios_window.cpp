@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "WindowFixture.h"
 
 #include "app/DialogService.h"
@@ -338,6 +339,76 @@ private Q_SLOTS:
         QCOMPARE(rights->node(QStringLiteral("Relatrios1"))->text(0), QStringLiteral("Relatórios"));
         QCOMPARE(rows(1, QStringLiteral(" AND Menu IN ('rocarsenha1', 'Sobre1', 'Sobre2', 'N1')")), 0);
         QCOMPARE(rows(1, QStringLiteral(" AND Menu IN ('AjudadoArmavelo1', 'Checarnovaverso1', 'Sair1')")), 3);
+    }
+
+    // A database that fails under a command: the failure is shown once, as an error, and nothing
+    // of the command is stored.
+    void failureShownOnceNothingStored_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("table"); // out of the way during the step
+        QTest::newRow("saving a user whose rights fail") << "save"
+                                                         << "Acessos";
+        QTest::newRow("deleting a user whose rights fail") << "delete"
+                                                           << "Acessos";
+        QTest::newRow("giving rights") << "rights"
+                                       << "Acessos";
+        QTest::newRow("storing a right") << "right"
+                                         << "Acessos";
+        QTest::newRow("reading the users") << "list"
+                                           << "Usuarios";
+    }
+    void failureShownOnceNothingStored()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, table);
+        const int bia = addUser(QStringLiteral("bia"));
+        UserRights(f().db()).criaAcessos(bia, rightsNames());
+        auto *w = open();
+        select(w, QStringLiteral("bia"));
+        TfrmCadAcessos *rights = nullptr;
+        if (step == QLatin1String("right")) {
+            WindowFixture::click(w, "btAcessos");
+            rights = rightsWindow();
+            QVERIFY(rights);
+            rights->tree()->setCurrentItem(rights->node(QStringLiteral("Produtos2")));
+        }
+        const int users = f().count(QStringLiteral("Usuarios"));
+        const int rightsRows = f().count(QStringLiteral("Acessos"));
+        const int shownBefore = int(dialogs().shown().size());
+        {
+            test::TableAway away(f().db(), table);
+            if (step == QLatin1String("save")) {
+                typeNewUser(w, QStringLiteral("caio"), QStringLiteral("frase boa"), QStringLiteral("frase boa"));
+            } else if (step == QLatin1String("delete")) {
+                dialogs().queueAnswer(Yes);
+                WindowFixture::click(w, "btExcluir");
+            } else if (step == QLatin1String("rights")) {
+                WindowFixture::click(w, "btAcessos");
+            } else if (step == QLatin1String("right")) {
+                WindowFixture::child<QCheckBox>(rights, "CheckBox1")->click();
+            } else {
+                WindowFixture::click(w, "btNovo");
+                WindowFixture::click(w, "btCancelar");
+            }
+        }
+        QList<ShownDialog> errors;
+        for (const ShownDialog &shown : dialogs().shown().mid(shownBefore)) {
+            if (shown.icon == MessageIcon::Error)
+                errors << shown;
+        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().caption, QStringLiteral("Erro"));
+        QVERIFY2(errors.first().text.contains(table, Qt::CaseInsensitive), qPrintable(errors.first().text));
+        QCOMPARE(f().count(QStringLiteral("Usuarios")), users);
+        QCOMPARE(f().count(QStringLiteral("Acessos")), rightsRows);
+        QCOMPARE(rows(bia, QStringLiteral(" AND Visivel = 1 AND Ativo = 1")), rightsRows - rows(1));
+        if (step == QLatin1String("rights"))
+            QVERIFY(!rightsWindow());
+        if (rights) // the box shows the stored flag again
+            QVERIFY(WindowFixture::child<QCheckBox>(rights, "CheckBox1")->isChecked());
+        if (step == QLatin1String("delete"))
+            QVERIFY(names(w).contains(QStringLiteral("bia")));
     }
 
     void switchingStoresAtOnce_data()

@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "WindowFixture.h"
 
 #include "app/DialogService.h"
@@ -158,6 +159,26 @@ private Q_SLOTS:
             QTest::keyClick(grid, Qt::Key_Return);
         });
         QCOMPARE(principal.Pesquisa(LookupQuery::grupos()), QStringLiteral("1"));
+    }
+    // A list that cannot be read: one error box and an empty grid; read again, it lists.
+    void unreadableListShownOnce()
+    {
+        addGroups({"Tintas"});
+        auto &dialogs = DialogService::instance();
+        const int shownBefore = int(dialogs.shown().size());
+        std::unique_ptr<TfrmPesquisa> dialog;
+        {
+            test::TableAway away(dados().Conexao, QStringLiteral("Grupos"));
+            dialog = std::make_unique<TfrmPesquisa>(dados().Conexao, LookupQuery::grupos());
+        }
+        QCOMPARE(dialogs.shown().size(), shownBefore + 1);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Erro"));
+        QCOMPARE(dialogs.last().icon, MessageIcon::Error);
+        QCOMPARE(dialog->qrProcura()->rowCount(), 0);
+        QCOMPARE(dialog->resultado(), QString());
+        type(dialog->Edit1(), QStringLiteral("t"));
+        QCOMPARE(names(*dialog), QStringList{QStringLiteral("Tintas")});
+        QCOMPARE(dialogs.shown().size(), shownBefore + 1);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "TestSupport.h"
 
 #include "app/ConfigFile.h"
@@ -299,6 +300,34 @@ private Q_SLOTS:
         dados().config().setValue(QStringLiteral("Suporte"), QStringLiteral("Chat"), QStringLiteral("https://chat.x"));
         w->toolButton(QStringLiteral("btnSuporte"))->click();
         QCOMPARE(DialogService::instance().last().text, QStringLiteral("https://chat.x"));
+    }
+    // A failure under the main window, reading the user's rights or inside a menu command: one
+    // error box, and the window goes on.
+    void failureShownOnce_data()
+    {
+        QTest::addColumn<bool>("command");
+        QTest::newRow("reading the rights") << false;
+        QTest::newRow("a menu command") << true;
+    }
+    void failureShownOnce()
+    {
+        QFETCH(bool, command);
+        login(test::TempDatabase::user, test::TempDatabase::password);
+        auto w = window();
+        auto &dialogs = DialogService::instance();
+        const int shownBefore = int(dialogs.shown().size());
+        if (command) {
+            w->setCommand(QStringLiteral("Grupos1"),
+                          [this] { dados().Conexao.exec(QStringLiteral("SELECT * FROM TabelaQueNaoExiste")); });
+            w->action(QStringLiteral("Grupos1"))->trigger();
+        } else {
+            test::TableAway away(dados().Conexao, QStringLiteral("Acessos"));
+            w->FormCreate();
+        }
+        QCOMPARE(dialogs.shown().size(), shownBefore + 1);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Erro"));
+        QCOMPARE(dialogs.last().icon, MessageIcon::Error);
+        QCOMPARE(w->statusText(), QStringLiteral("Usuário: admin"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "TableAway.h"
 #include "WindowFixture.h"
 
 #include "app/ConfigFile.h"
@@ -374,6 +375,42 @@ private Q_SLOTS:
         w.action(QStringLiteral("Efetuarlogof1"))->trigger();
         QCOMPARE(styleEntries(w), before);
         QCOMPARE(w.menu(QStringLiteral("mnuAparencia"))->actions().size(), m_keys.size());
+    }
+    // A settings table that cannot be read or written: one error box; a failed save keeps the
+    // window open and the stored settings.
+    void failureShownOnceNothingStored_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("reading") << false;
+        QTest::newRow("saving") << true;
+    }
+    void failureShownOnceNothingStored()
+    {
+        QFETCH(bool, saving);
+        auto &dialogs = DialogService::instance();
+        const int shownBefore = int(dialogs.shown().size());
+        std::unique_ptr<TformConfiguracoes> w;
+        if (saving)
+            w = std::make_unique<TformConfiguracoes>(f());
+        {
+            test::TableAway away(f().db(), QStringLiteral("Configuracoes"));
+            if (saving) {
+                w->show();
+                WindowFixture::child<QSpinBox>(w.get(), "spnCasasDecimais")->setValue(4);
+                WindowFixture::click(w.get(), "btGravar");
+            } else {
+                w = std::make_unique<TformConfiguracoes>(f());
+                w->show();
+            }
+        }
+        QCOMPARE(dialogs.shown().size(), shownBefore + 1);
+        QCOMPARE(dialogs.last().caption, QStringLiteral("Erro"));
+        QCOMPARE(dialogs.last().icon, MessageIcon::Error);
+        QVERIFY2(dialogs.last().text.contains(QStringLiteral("Configuracoes"), Qt::CaseInsensitive),
+                 qPrintable(dialogs.last().text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->result(), 0);
+        QCOMPARE(SettingsStore(f().db()).le(), (SettingsStore::Values{2, 1}));
     }
 };
 

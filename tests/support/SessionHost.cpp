@@ -14,6 +14,15 @@ std::optional<SearchChoice> SessionHost::escolhe(const QString &className,
     return ChoiceDialog::escolhe(m_forms, className, create);
 }
 
+bool SessionHost::FechaJanelas()
+{
+    for (QWidget *window : m_forms.openChildren()) {
+        if (!window->close())
+            return false;
+    }
+    return true;
+}
+
 QString SessionHost::nomeUsuario() const
 {
     return m_session.Usuario;

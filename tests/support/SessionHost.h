@@ -30,12 +30,17 @@ public:
     std::optional<SearchChoice> escolhe(const QString &className,
                                         const std::function<ChoiceDialog *()> &create) override;
     QString nomeUsuario() const override;
+    // Closes the windows it opened, without asking.
+    bool FechaJanelas() override;
+    void bancoSubstituido() override { ++m_substituicoes; }
 
     void queueChoice(const QString &className, std::optional<SearchChoice> choice)
     {
         m_choices[className].append(choice);
     }
     std::function<void()> command(const QString &menuName) const { return m_commands.value(menuName); }
+    // How often a window said the database was replaced.
+    int substituicoes() const { return m_substituicoes; }
 
 private:
     Session &m_session;
@@ -43,6 +48,7 @@ private:
     FormRegistry m_forms;
     QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QList<std::optional<SearchChoice>>> m_choices;
+    int m_substituicoes = 0;
 };
 
 } // namespace armavelo::test

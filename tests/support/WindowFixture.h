@@ -42,6 +42,8 @@ public:
     std::optional<SearchChoice> escolhe(const QString &className,
                                         const std::function<ChoiceDialog *()> &create) override;
     QString nomeUsuario() const override { return m_principal->nomeUsuario(); }
+    bool FechaJanelas() override { return m_principal->FechaJanelas(); }
+    void bancoSubstituido() override { m_principal->bancoSubstituido(); }
 
     // The next search of `className` hands back `choice` (nothing: closed without a choice).
     void queueChoice(const QString &className, std::optional<SearchChoice> choice);

@@ -27,8 +27,10 @@ protected:
         QStylePainter painter(this);
         QStyleOptionToolButton option;
         initStyleOption(&option);
+        // Trimmed as the button's own text is, which its size is made for: a caption padded with
+        // spaces would otherwise be cut short ("Últ…o").
         if (defaultAction())
-            option.text = defaultAction()->text();
+            option.text = defaultAction()->text().trimmed();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
     }
 };

@@ -16,8 +16,9 @@ class Session;
 class SharedLists;
 
 // What a window may ask of the program around it: the session and the shared lists, opening
-// another window, attaching a command, choosing a record through a search window, and the
-// logged-in user. The main window implements it, and so does the test fixture.
+// another window, attaching a command, choosing a record through a search window, the logged-in
+// user, and closing every window around a replacement of the database. The main window implements
+// it, and so does the test fixture.
 class WindowHost
 {
 public:
@@ -40,6 +41,13 @@ public:
                                                 const std::function<ChoiceDialog *()> &create) = 0;
     // The logged-in user's name, as the status pane shows it.
     virtual QString nomeUsuario() const = 0;
+
+    // Asks every open window to close (they hold rows of a database about to be replaced); false
+    // when one stays open, which stops the calling command.
+    virtual bool FechaJanelas() = 0;
+    // The database under the session was replaced: its users and rights are read again for the
+    // logged-in user.
+    virtual void bancoSubstituido() = 0;
 };
 
 } // namespace armavelo

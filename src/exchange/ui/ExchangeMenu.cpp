@@ -3,32 +3,22 @@
 #include "TfrmBackup.h"
 #include "TfrmExportaLumidrax.h"
 #include "TfrmImportacao.h"
-#include "shell/ui/TfrmPrincipal.h"
+#include "app/ui/WindowHost.h"
 
 namespace armavelo {
 
-void ExchangeMenu::install(TfrmPrincipal &principal)
+void ExchangeMenu::install(WindowHost &host)
 {
-    principal.setCommand(QStringLiteral("Backup1"), [&principal] {
-        principal.MostraForm(
-            QStringLiteral("TfrmBackup"),
-            [&principal] {
-                auto *window = new TfrmBackup(principal, &principal);
-                // Child windows hold rows of the database a restore replaces: they close first.
-                window->setBeforeRestore([&principal] { return principal.FechaJanelas(); });
-                // The restored database may know other users and rights.
-                window->setAfterRestore([&principal] { principal.FormCreate(); });
-                return window;
-            },
-            true);
+    host.setCommand(QStringLiteral("Backup1"), [&host] {
+        host.MostraForm(
+            QStringLiteral("TfrmBackup"), [&host] { return new TfrmBackup(host, host.hostWidget()); }, true);
     });
-    principal.setCommand(QStringLiteral("ExportaLumidrax1"), [&principal] {
-        principal.MostraForm(QStringLiteral("TfrmExportaLumidrax"),
-                             [&principal] { return new TfrmExportaLumidrax(principal); });
+    host.setCommand(QStringLiteral("ExportaLumidrax1"), [&host] {
+        host.MostraForm(QStringLiteral("TfrmExportaLumidrax"), [&host] { return new TfrmExportaLumidrax(host); });
     });
-    principal.setCommand(QStringLiteral("Importao1"), [&principal] {
-        principal.MostraForm(
-            QStringLiteral("TfrmImportacao"), [&principal] { return new TfrmImportacao(principal, &principal); }, true);
+    host.setCommand(QStringLiteral("Importao1"), [&host] {
+        host.MostraForm(
+            QStringLiteral("TfrmImportacao"), [&host] { return new TfrmImportacao(host, host.hostWidget()); }, true);
     });
 }
 

@@ -2,14 +2,14 @@
 
 namespace armavelo {
 
-class TfrmPrincipal;
+class WindowHost;
 
 // Attaches the backup window, the accounting export and the import of the previous edition to
 // their entries of the main menu.
 class ExchangeMenu
 {
 public:
-    static void install(TfrmPrincipal &principal);
+    static void install(WindowHost &host);
 };
 
 } // namespace armavelo

@@ -5,6 +5,7 @@
 #include "app/SchemaUpgrade.h"
 #include "app/Session.h"
 #include "app/StartupUi.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
 #include "app/ui/WindowToolbar.h"
@@ -51,7 +52,7 @@ public:
 } // namespace
 
 TfrmBackup::TfrmBackup(WindowHost &host, QWidget *parent)
-    : QDialog(parent), m_dados(host.session()), m_listas(host.lists())
+    : QDialog(parent), m_host(host), m_dados(host.session()), m_listas(host.lists())
 {
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Backup e Restauração"));
@@ -143,12 +144,8 @@ void TfrmBackup::EnviaBackup(const QString &container)
             return;
     }
     QMap<QString, QString> message;
-    try {
-        message = BackupMail::mensagem(m_dados.config(), m_dados.Conexao, container);
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
+    if (!guarded([&] { message = BackupMail::mensagem(m_dados.config(), m_dados.Conexao, container); }))
         return;
-    }
     Rotinas::EnviaEmail(message, m_dados.config().mailCommand());
 }
 
@@ -167,7 +164,8 @@ void TfrmBackup::btRestauraClick()
     // No is the default: one Enter must not replace the data.
     if (!dialogs.question(QStringLiteral("Atenção"), restoreQuestion(stored), false, MessageIcon::Information))
         return;
-    if (m_beforeRestore && !m_beforeRestore())
+    // Child windows hold rows of the database a restore replaces: they close first.
+    if (!m_host.FechaJanelas())
         return;
 
     DatabaseBackup backup;
@@ -189,7 +187,7 @@ void TfrmBackup::btRestauraClick()
         dialogs.error(QStringLiteral("Erro"), reopenError);
         return;
     }
-    try {
+    guarded([&] {
         for (const QString &name : std::as_const(openLists)) {
             if (QSqlQueryModel *list = m_listas.lista(name))
                 m_listas.abre(list);
@@ -198,9 +196,7 @@ void TfrmBackup::btRestauraClick()
             reabreDados();
         else
             m_listas.atualizaListas();
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
-    }
+    });
     if (!backup.notice().isEmpty())
         dialogs.information(QStringLiteral("Aviso"), backup.notice());
     if (!ok) {
@@ -219,8 +215,8 @@ void TfrmBackup::reabreDados()
     SchemaUpgrade::run(m_dados.Conexao, SchemaUpgrade::versionNumber(versao), ui);
     m_listas.abreCabecalho();
     m_listas.atualizaListas();
-    if (m_afterRestore)
-        m_afterRestore();
+    // The restored database may know other users and rights.
+    m_host.bancoSubstituido();
 }
 
 } // namespace armavelo

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QList>
 
-#include <functional>
-
 class QLabel;
 class QProgressBar;
 class QAction;
@@ -19,19 +17,13 @@ class SharedLists;
 // consistent snapshot, safe while the program has the database open), offers to e-mail the
 // container to support, and restores a container over the database through the checked path of
 // DatabaseBackup (the database it replaces kept as Dados.anterior.mdb). The container's progress
-// and its question for the next volume are this window's handlers; the core asks nothing.
+// and its question for the next volume are this window's handlers; the core asks nothing. Around a
+// restore the host closes its windows first and reads the user's rights again after.
 class TfrmBackup : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmBackup(WindowHost &host, QWidget *parent = nullptr);
-
-    // Run before a restore replaces the database (the main window closes its children); false
-    // stops the restore.
-    void setBeforeRestore(std::function<bool()> step) { m_beforeRestore = std::move(step); }
-    // Run after a restore, once the shared lists are read again (the main window applies
-    // the user's rights anew).
-    void setAfterRestore(std::function<void()> step) { m_afterRestore = std::move(step); }
 
     // Hands the container to the mail program, asking while it cannot be found.
     void EnviaBackup(const QString &container);
@@ -46,10 +38,9 @@ private:
     void reabreDados();
     void ocupado(bool busy);
 
+    WindowHost &m_host;
     Session &m_dados;
     SharedLists &m_listas;
-    std::function<bool()> m_beforeRestore;
-    std::function<void()> m_afterRestore;
     QProgressBar *m_pbCopia;
     QLabel *m_lblArquivo;
     QList<QAction *> m_commands; // Copia, Restaura, Fechar

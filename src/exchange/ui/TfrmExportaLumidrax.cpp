@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"
@@ -34,11 +35,7 @@ TfrmExportaLumidrax::TfrmExportaLumidrax(WindowHost &host, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmExportaLumidrax"));
     setWindowTitle(QStringLiteral("Exportação - Lumidrax"));
-    try {
-        m_listas.abre(m_listas.qrPesqEmpresa);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    guarded([this] { m_listas.abre(m_listas.qrPesqEmpresa); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(WindowToolbar::create(
         this, {{"btnGerar", QStringLiteral("&Gerar Arquivo"), QStyle::SP_DialogSaveButton, [this] { btnGerarClick(); }},
@@ -91,12 +88,8 @@ void TfrmExportaLumidrax::btnGerarClick()
     }
     const QDate per = m_txtData->date();
     QList<InventoryRow> rows;
-    try {
-        rows = LumidraxInventory::qrInventario(m_dados.Conexao, m_lcbEmpresa->key().toInt(), per);
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
+    if (!guarded([&] { rows = LumidraxInventory::qrInventario(m_dados.Conexao, m_lcbEmpresa->key().toInt(), per); }))
         return;
-    }
     if (rows.isEmpty()) {
         dialogs.warning(caption,
                         QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"));

@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
 #include "exchange/AccessFile.h"
@@ -123,15 +124,12 @@ void TfrmImportacao::btImportarClick()
         return progresso(tabela, registro, total);
 });
 PreviousEditionImport::Result result;
-try {
-    result = import.run(*old);
-} catch (const DatabaseError &e) {
-    m_running = false;
+const bool ran = guarded([&] { result = import.run(*old); }, QStringLiteral("Importação"));
+m_running = false;
+if (!ran) {
     atualizaBotao();
-    DialogService::instance().error(QStringLiteral("Importação"), e.message());
     return;
 }
-m_running = false;
 m_listas.atualizaListas();
 QStringList notes;
 for (const auto &r : result.rejeitados)

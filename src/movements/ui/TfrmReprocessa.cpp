@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
 #include "movements/StockReprocessing.h"
@@ -60,13 +61,17 @@ TfrmReprocessa::TfrmReprocessa(WindowHost &host, QWidget *parent)
     layout->addLayout(buttons);
     connect(m_btReprocessar, &QPushButton::clicked, this, &TfrmReprocessa::btReprocessarClick);
     connect(m_btCancelar, &QPushButton::clicked, this, &TfrmReprocessa::btCancelarClick);
+    m_proxima = new QTimer(this);
+    m_proxima->setSingleShot(true);
+    connect(m_proxima, &QTimer::timeout, this, &TfrmReprocessa::fatia);
 }
 
 TfrmReprocessa::~TfrmReprocessa() = default;
 
 bool TfrmReprocessa::emAndamento() const
 {
-    return m_pass && m_pass->state() == StockReprocessing::State::Running;
+    using State = StockReprocessing::State;
+    return m_pass && (m_pass->state() == State::Running || m_pass->state() == State::Waiting);
 }
 
 void TfrmReprocessa::btReprocessarClick()
@@ -86,17 +91,19 @@ void TfrmReprocessa::btReprocessarClick()
             QStringLiteral("%1 de %2 movimentos").arg(locale.toString(p.linhas), locale.toString(p.totalLinhas)));
         return true;
     });
+    m_pass->setRetryNotice([this](int attempt, int) {
+        m_lblMovimentacao->setText(StockReprocessing::retryText(attempt));
+        m_prgProdutos->setValue(0);
+        m_prgMovimentacao->setValue(0);
+    });
     m_prgProdutos->setValue(0);
     m_prgMovimentacao->setValue(0);
     m_lblProduto->clear();
     m_lblMovimentacao->clear();
     m_btReprocessar->setEnabled(false);
     m_btCancelar->setEnabled(true);
-    try {
-        m_pass->inicia();
-    } catch (const DatabaseError &e) {
+    if (!guarded([this] { m_pass->inicia(); })) {
         termina(QString());
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
         return;
     }
     // The first slice at once, the others after the window has had its turn.
@@ -111,19 +118,19 @@ void TfrmReprocessa::fatia()
     State state = State::Running;
     QElapsedTimer elapsed;
     elapsed.start();
-    try {
+    const bool ran = guarded([&] {
         do {
             state = m_pass->continua(m_porFatia > 0 ? m_porFatia : 1);
         } while (state == State::Running && m_porFatia == 0 && elapsed.elapsed() < sliceMilliseconds);
         if (state == State::Finished)
-            m_pass->conclui();
-    } catch (const DatabaseError &e) {
+            state = m_pass->conclui();
+    });
+    if (!ran) {
         termina(QStringLiteral("Falhou: nada foi alterado."));
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
         return;
     }
-    if (state == State::Running) {
-        QTimer::singleShot(0, this, &TfrmReprocessa::fatia);
+    if (state == State::Running || state == State::Waiting) {
+        m_proxima->start(state == State::Waiting ? m_pass->espera() : 0);
         return;
     }
     if (state == State::Finished) {
@@ -143,6 +150,7 @@ void TfrmReprocessa::fatia()
 
 void TfrmReprocessa::termina(const QString &situacao)
 {
+    m_proxima->stop();
     if (!situacao.isEmpty())
         m_lblMovimentacao->setText(situacao);
     m_btReprocessar->setEnabled(true);

@@ -7,6 +7,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace armavelo {
 
@@ -18,7 +19,8 @@ class SharedLists;
 // "Reprocessamento do Custo Médio": rebuilds every product's balance and average cost from the
 // ledger (StockReprocessing) with two progress bars, products and movement lines. The pass runs in
 // slices between turns of the event loop, so the window keeps painting and "Cancelar" is heard;
-// cancelling, closing the window or a database error rolls the whole pass back.
+// cancelling, closing the window or a database error rolls the whole pass back. A database another
+// workstation holds a moment is waited for as the pass decides, the attempt shown under the bars.
 class TfrmReprocessa : public QDialog
 {
     Q_OBJECT
@@ -52,6 +54,8 @@ private:
     QLabel *m_lblMovimentacao;
     QPushButton *m_btReprocessar;
     QPushButton *m_btCancelar;
+    // The next slice, or the next attempt after a busy database.
+    QTimer *m_proxima;
 };
 
 } // namespace armavelo

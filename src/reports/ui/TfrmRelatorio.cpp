@@ -4,6 +4,7 @@
 #include "ReportViewer.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"
@@ -371,11 +372,7 @@ void TfrmRelatorio::MarcaUltimaImpressao(LastPrintoutMark::Tipo tipo, int ultimo
     if (!dialogs.question(QStringLiteral("Atenção"), QStringLiteral("Relatório impresso corretamente?"), true,
                           MessageIcon::Information))
         return;
-    try {
-        LastPrintoutMark::grava(m_dados.Conexao, tipo, ultimo);
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
-    }
+    guarded([&] { LastPrintoutMark::grava(m_dados.Conexao, tipo, ultimo); });
 }
 
 void TfrmRelatorio::impressaoConcluida()
@@ -386,8 +383,7 @@ void TfrmRelatorio::impressaoConcluida()
 
 void TfrmRelatorio::GeraRelatorio(QChar destino)
 {
-    auto &dialogs = DialogService::instance();
-    try {
+    guarded([&] {
         // Steps 1 to 8: query, rows, layout with title, group label and company header, frame lines
         // for a file; nothing when the query is empty.
         const bool toFile = destino == u'A';
@@ -395,7 +391,7 @@ void TfrmRelatorio::GeraRelatorio(QChar destino)
         ReportRun run = ReportRunner::run(*m_report, m_dados.Conexao,
                                           PrintoutCompany::header(m_dados, m_lastParameters.empresa), m_lastParameters);
         if (!run.document) {
-            dialogs.information(QStringLiteral("Atenção"), m_report->emptyMessage());
+            DialogService::instance().information(QStringLiteral("Atenção"), m_report->emptyMessage());
             return;
         }
         m_ultimo = run.highestMovement;
@@ -409,9 +405,7 @@ void TfrmRelatorio::GeraRelatorio(QChar destino)
         } else if (ReportViewer::print(document, m_askPrinter)) {
             impressaoConcluida();
         }
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
-    }
+    });
 }
 
 } // namespace armavelo::reports

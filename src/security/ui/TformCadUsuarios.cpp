@@ -5,7 +5,7 @@
 #include "app/CredentialRule.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
-#include "app/ui/FormRegistry.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
 #include "app/ui/SharedLists.h"
@@ -34,8 +34,8 @@ const QString kAcessosWindow = QStringLiteral("TfrmCadAcessos");
 
 } // namespace
 
-TformCadUsuarios::TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent)
-    : QWidget(parent), m_dados(host.session()), m_listas(host.lists()), m_menuBar(menuBar), m_forms(forms)
+TformCadUsuarios::TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, QWidget *parent)
+    : QWidget(parent), m_host(host), m_dados(host.session()), m_listas(host.lists()), m_menuBar(menuBar)
 {
     setObjectName(QStringLiteral("formCadUsuarios"));
     setWindowTitle(QStringLiteral("Usuários e Senhas"));
@@ -136,12 +136,10 @@ void TformCadUsuarios::LimpaInsere()
 {
     editando(false);
     m_lvUsuarios->clear();
-    try {
+    guarded([this] {
         for (const UserAccounts::User &user : UserAccounts(m_dados.Conexao).lista())
             new QTreeWidgetItem(m_lvUsuarios, {user.nome, QString::number(user.id)});
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    });
 }
 
 QStringList TformCadUsuarios::ItemsDoMenu() const
@@ -165,14 +163,12 @@ void TformCadUsuarios::btGravarClick()
     auto &dialogs = DialogService::instance();
     using Outcome = UserAccounts::Outcome;
     UserAccounts::Result result;
-    try {
-        // The new user's rights rows come with him, all shown and working.
-        result = UserAccounts(m_dados.Conexao)
-                     .cria(m_txtUsuario->text(), m_txtSenha->text(), m_txtRepete->text(), ItemsDoMenu());
-    } catch (const std::exception &e) {
-        dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    // The new user's rights rows come with him, all shown and working.
+    if (!guarded([&] {
+            result = UserAccounts(m_dados.Conexao)
+                         .cria(m_txtUsuario->text(), m_txtSenha->text(), m_txtRepete->text(), ItemsDoMenu());
+        }))
         return;
-    }
     switch (result.outcome) {
     case Outcome::Mismatch:
         dialogs.error(QStringLiteral("Confirmação"), result.mensagem);
@@ -222,7 +218,8 @@ void TformCadUsuarios::btExcluirClick()
         return;
     }
     const QString nome = item->text(0);
-    try {
+    bool excluido = false;
+    const bool ran = guarded([&] {
         UserAccounts accounts(m_dados.Conexao);
         const auto user = accounts.procura(nome);
         if (!user)
@@ -240,12 +237,11 @@ void TformCadUsuarios::btExcluirClick()
             dialogs.information(kExclusao, result.mensagem);
             return;
         }
+        excluido = true;
         m_listas.atualizaListas();
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
-        return;
-    }
-    delete item;
+    });
+    if (ran && excluido)
+        delete item;
 }
 
 void TformCadUsuarios::btAcessosClick()
@@ -257,15 +253,10 @@ void TformCadUsuarios::btAcessosClick()
         return;
     }
     m_usuario = item->text(1).toInt();
-    try {
-        UserRights(m_dados.Conexao).criaAcessos(m_usuario, ItemsDoMenu());
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    if (!guarded([this] { UserRights(m_dados.Conexao).criaAcessos(m_usuario, ItemsDoMenu()); }))
         return;
-    }
-    auto *window = qobject_cast<TfrmCadAcessos *>(m_forms.MostraForm(
-        kAcessosWindow, [this] { return new TfrmCadAcessos(m_dados, m_menuBar); }, false));
-    if (window)
+    m_acessosWindow = m_host.MostraForm(kAcessosWindow, [this] { return new TfrmCadAcessos(m_dados, m_menuBar); });
+    if (auto *window = qobject_cast<TfrmCadAcessos *>(m_acessosWindow.data()))
         window->setUsuario(m_usuario, item->text(0));
 }
 
@@ -291,7 +282,7 @@ void TformCadUsuarios::showEvent(QShowEvent *event)
 void TformCadUsuarios::closeEvent(QCloseEvent *event)
 {
     // The rights window belongs to this one and goes with it.
-    if (QWidget *rights = m_forms.form(kAcessosWindow)) {
+    if (QWidget *rights = m_acessosWindow.data()) {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(rights->parentWidget()))
             frame->close();
         else

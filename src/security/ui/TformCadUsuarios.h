@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -9,7 +10,6 @@ class QTreeWidget;
 
 namespace armavelo {
 
-class FormRegistry;
 class Session;
 class WindowHost;
 class SharedLists;
@@ -21,9 +21,9 @@ class TformCadUsuarios : public QWidget
 {
     Q_OBJECT
 public:
-    // `menuBar` is the main window's menu, whose entries are the rights; `forms` opens the rights
+    // `menuBar` is the main window's menu, whose entries are the rights; the host opens the rights
     // window once.
-    TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, FormRegistry &forms, QWidget *parent = nullptr);
+    TformCadUsuarios(WindowHost &host, const QMenuBar *menuBar, QWidget *parent = nullptr);
 
     // The user whose rights are being edited (Usuario_ID).
     int Usuario() const { return m_usuario; }
@@ -45,10 +45,12 @@ private:
     QStringList ItemsDoMenu() const;
     void editando(bool on);
 
+    WindowHost &m_host;
     Session &m_dados;
     SharedLists &m_listas;
     const QMenuBar *m_menuBar;
-    FormRegistry &m_forms;
+    // The rights window this one opened; it closes with this one.
+    QPointer<QWidget> m_acessosWindow;
     int m_usuario = 0;
     bool m_placed = false;
     QLineEdit *m_txtUsuario;

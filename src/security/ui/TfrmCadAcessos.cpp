@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/GuardedCall.h"
 #include "security/UserRights.h"
 
 #include <QAction>
@@ -142,12 +143,8 @@ void TfrmCadAcessos::setUsuario(int id, const QString &nome)
 {
     m_usuario = id;
     m_nome->setText(nome);
-    try {
-        m_rights.load(m_dados.Conexao, id);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
+    if (!guarded([&] { m_rights.load(m_dados.Conexao, id); }))
         return;
-    }
     QList<QTreeWidgetItem *> nodes;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         nodes << *it;
@@ -193,14 +190,13 @@ void TfrmCadAcessos::grava()
         if (const auto right = m_rights.find(menu)) {
             const bool visivel = m_visivel->isChecked();
             const bool ativo = m_ativo->isChecked();
-            try {
-                UserRights(m_dados.Conexao).grava(m_usuario, menu, visivel, ativo);
-                m_rights.load(m_dados.Conexao, m_usuario);
-                mostraFigura(current, visivel, ativo);
-            } catch (const DatabaseError &e) {
-                DialogService::instance().error(QStringLiteral("Erro"), e.message());
+            // A row that could not be stored shows its stored flags again.
+            if (!guarded([&] {
+                    UserRights(m_dados.Conexao).grava(m_usuario, menu, visivel, ativo);
+                    m_rights.load(m_dados.Conexao, m_usuario);
+                    mostraFigura(current, visivel, ativo);
+                }))
                 TreeView1Change(current);
-            }
         } else {
             // An entry without a row has nothing to store: the boxes go back.
             m_visivel->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "app/CredentialRule.h"
 #include "app/DialogService.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
 #include "security/LoginService.h"
@@ -66,12 +67,8 @@ void TfrmSenhas::SpeedButton1Click()
     auto &dialogs = DialogService::instance();
     LoginService login(m_dados);
     LoginService::Result result;
-    try {
-        result = login.attempt(m_txtUsuario->text(), m_txtSenha->text());
-    } catch (const std::exception &e) {
-        dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    if (!guarded([&] { result = login.attempt(m_txtUsuario->text(), m_txtSenha->text()); }))
         return;
-    }
     switch (result) {
     case LoginService::Result::Registered:
     case LoginService::Result::Service:

@@ -2,6 +2,7 @@
 
 #include "app/CredentialRule.h"
 #include "app/DialogService.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/PasswordMask.h"
 #include "security/LoginService.h"
@@ -74,13 +75,11 @@ void TfrmTrocaSenha::btGravaClick()
     auto &dialogs = DialogService::instance();
     LoginService::Change result;
     QString motivo;
-    try {
-        result =
-            LoginService(m_dados).trocaSenha(m_txtAtual->text(), m_txtNova->text(), m_txtConfirma->text(), &motivo);
-    } catch (const std::exception &e) {
-        dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    if (!guarded([&] {
+            result =
+                LoginService(m_dados).trocaSenha(m_txtAtual->text(), m_txtNova->text(), m_txtConfirma->text(), &motivo);
+        }))
         return;
-    }
     switch (result) {
     case LoginService::Change::UserNotFound:
         return;

@@ -3,6 +3,7 @@
 #include "app/DialogService.h"
 #include "app/Session.h"
 #include "app/ui/CommandMnemonics.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
@@ -54,13 +55,11 @@ TformConfiguracoes::TformConfiguracoes(WindowHost &host, QWidget *parent)
     grid->addWidget(m_copias, 1, 1);
     layout->addLayout(grid);
 
-    try {
+    guarded([this] {
         const SettingsStore::Values values = SettingsStore(m_dados.Conexao).le();
         m_casasDecimais->setValue(values.casasDecimais);
         m_copias->setValue(values.copiasProtocolo);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    });
     connect(gravar, &QAction::triggered, this, &TformConfiguracoes::btGravarClick);
     connect(cancelar, &QAction::triggered, this, &QDialog::reject);
     CommandMnemonics::install(this, {gravar, cancelar});
@@ -72,17 +71,16 @@ TformConfiguracoes::TformConfiguracoes(WindowHost &host, QWidget *parent)
 
 void TformConfiguracoes::btGravarClick()
 {
-    auto &dialogs = DialogService::instance();
-    try {
-        const QString problem = SettingsStore(m_dados.Conexao).grava({m_casasDecimais->value(), m_copias->value()});
-        if (!problem.isEmpty()) {
-            dialogs.warning(QStringLiteral("Atenção"), problem);
-            return;
-        }
-        // The windows opened from now on read the new value through the shared lists.
-        m_listas.abreCabecalho();
-    } catch (const DatabaseError &e) {
-        dialogs.error(QStringLiteral("Erro"), e.message());
+    QString problem;
+    if (!guarded([&] {
+            problem = SettingsStore(m_dados.Conexao).grava({m_casasDecimais->value(), m_copias->value()});
+            // The windows opened from now on read the new value through the shared lists.
+            if (problem.isEmpty())
+                m_listas.abreCabecalho();
+        }))
+        return;
+    if (!problem.isEmpty()) {
+        DialogService::instance().warning(QStringLiteral("Atenção"), problem);
         return;
     }
     accept();

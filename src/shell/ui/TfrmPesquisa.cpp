@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/DialogService.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/KeyHandler.h"
 
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ TfrmPesquisa::TfrmPesquisa(const Database &db, const LookupRequest &request, QWi
 void TfrmPesquisa::abre(const QString &typed)
 {
     const SqlStatement statement = LookupQuery::statement(m_request, typed, m_db.dialect());
-    try {
+    const bool read = guarded([&] {
         QSqlQuery q = m_db.query();
         if (!q.prepare(statement.sql()))
             throw DatabaseError(m_db.dialect().errorText(q.lastError()));
@@ -67,10 +68,9 @@ void TfrmPesquisa::abre(const QString &typed)
         // The whole list at once: the statement is done with and the grid scrolls freely.
         while (m_model->canFetchMore())
             m_model->fetchMore();
-    } catch (const DatabaseError &e) {
+    });
+    if (!read)
         m_model->clear();
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
     m_grid->setColumnHidden(0, !m_request.visivel);
     if (m_model->rowCount() > 0) {
         const int column = m_request.visivel || m_model->columnCount() < 2 ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "app/ProgramInfo.h"
 #include "app/Session.h"
 #include "app/ui/ChoiceDialog.h"
+#include "app/ui/GuardedCall.h"
 #include "app/ui/SharedLists.h"
 #include "security/MainMenuDefinition.h"
 #include "security/ui/TformCadUsuarios.h"
@@ -79,8 +80,7 @@ TfrmPrincipal::TfrmPrincipal(Session &session, SharedLists &lists, LoginFunction
     setCommand(QStringLiteral("rocarsenha1"), [this] { rocarsenha1Click(); });
     setCommand(QStringLiteral("Checarnovaverso1"), [this] { Checarnovaverso1Click(); });
     setCommand(QStringLiteral("Usurios1"), [this] {
-        MostraForm(QStringLiteral("TformCadUsuarios"),
-                   [this] { return new TformCadUsuarios(*this, menuBar(), m_forms); });
+        MostraForm(QStringLiteral("TformCadUsuarios"), [this] { return new TformCadUsuarios(*this, menuBar()); });
     });
     setCommand(QStringLiteral("Configuraes1"), [this] {
         MostraForm(
@@ -275,7 +275,7 @@ bool TfrmPrincipal::companyGuard()
 
 void TfrmPrincipal::runCommand(const QString &menuName)
 {
-    try {
+    guarded([&] {
         if ((menuName == QLatin1String("Entrada1") || menuName == QLatin1String("mnuSaidas")) && !companyGuard())
             return;
         const auto it = m_commands.constFind(menuName);
@@ -286,9 +286,7 @@ void TfrmPrincipal::runCommand(const QString &menuName)
         const QAction *a = action(menuName);
         DialogService::instance().information(a ? plainCaption(a->text()) : QStringLiteral("Aviso"),
                                               QStringLiteral("Esta função ainda não está disponível nesta versão."));
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    });
 }
 
 void TfrmPrincipal::FormCreate()
@@ -302,12 +300,10 @@ void TfrmPrincipal::FormCreate()
         if (!pixmap.isNull())
             m_area->setPicture(pixmap);
     }
-    try {
+    guarded([this] {
         m_rights.load(m_session.Conexao, m_session.UsuarioID);
         m_lists.abre(m_lists.qrUsuarios);
-    } catch (const DatabaseError &e) {
-        DialogService::instance().error(QStringLiteral("Erro"), e.message());
-    }
+    });
     AplicaAcessos();
 
     auto mirror = [this](const char *button, const char *menuName) {

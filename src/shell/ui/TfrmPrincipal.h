@@ -33,7 +33,7 @@ public:
     void FormCreate();
     void AplicaAcessos();
     // Asks to close every child window; false when the calling command must stop.
-    bool FechaJanelas();
+    bool FechaJanelas() override;
 
     // The style submenu: one entry per style Qt offers (mnuAparencia0, 1...), sorted, the plain
     // style first; built once. A click stores the style's position in Qt's own list as
@@ -53,6 +53,7 @@ public:
     std::optional<SearchChoice> escolhe(const QString &className,
                                         const std::function<ChoiceDialog *()> &create) override;
     QString nomeUsuario() const override { return m_nomeUsuario; }
+    void bancoSubstituido() override { FormCreate(); }
 
     // The lookup dialog: the chosen row's CampoRetorno value, "0" when cancelled, empty when
     // confirmed on an empty list (LookupQuery::key reads both as no choice).
