@@ -10,6 +10,8 @@ packages=(
     libqt6sql6-psql postgresql
     xvfb xauth xdg-utils unzip sqlite3
     binutils # readelf: the check that the command-line tool links no widget library
+    # The Debian package (scripts/package.sh) and its checks: dpkg-shlibdeps, the icon's PNGs, validators.
+    dpkg-dev fakeroot librsvg2-bin desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #   versao.txt            the program's version, one line
 #   Armavelo.zip          the program folder: armavelo, armavelo-cli and the help (ajuda/)
 #   Armavelo.zip.minisig  its signature, made by the minisign tool with the maker's secret key
+#   armavelo_<versão>_amd64.deb and its .minisig: the Debian package, for computers where the
+#                         program is installed for everybody (it never replaces itself)
 # The installed programs refuse a package whose signature does not come from the key in
 # [Atualizacao] ChavePublica, or whose signed version is not the one versao.txt announces.
 #
@@ -13,7 +15,7 @@
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 3 ]; then
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 key=$1
@@ -53,14 +55,22 @@ done
 cp -R "$build/bin/ajuda" "$staging/ajuda"
 chmod -R u=rwX,go=rX "$staging/ajuda"
 
+# The Debian package from the same build (no second compilation).
+deb=$(bash "$(dirname "$0")/../packaging/deb.sh" build "$build" | tail -n 1)
+
 mkdir -p "$out"
-rm -f "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig"
+rm -f "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out"/armavelo_*.deb "$out"/armavelo_*.deb.minisig
 (cd "$staging" && zip -q -X -r "$staging/Armavelo.zip" armavelo armavelo-cli ajuda)
 mv "$staging/Armavelo.zip" "$out/Armavelo.zip"
 minisign -S -s "$key" -m "$out/Armavelo.zip" -x "$out/Armavelo.zip.minisig" \
     -t "versao:$version file:Armavelo.zip"
+cp "$deb" "$out/"
+deb_name=$(basename "$deb")
+# The key's password is asked once more, for the package's signature.
+minisign -S -s "$key" -m "$out/$deb_name" -x "$out/$deb_name.minisig" -t "versao:$version file:$deb_name"
 printf '%s\n' "$version" > "$out/versao.txt"
 
 echo "Versão $version pronta em $out:"
-ls -l "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig"
-echo "Copie os três arquivos para /pub/armavelo/ no servidor principal e no espelho."
+ls -l "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out/$deb_name" "$out/$deb_name.minisig"
+echo "Copie os três primeiros para /pub/armavelo/ no servidor principal e no espelho; o pacote Debian e a"
+echo "assinatura dele vão para quem instala pelo gerenciador de pacotes (minisign -V -p armavelo.pub -m $deb_name)."

@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 
+#include "InstallLayout.h"
 #include "Rotinas.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,9 @@ ConfigFile::ConfigFile(const QString &path) : m_ini(path) {}
 
 QString ConfigFile::defaultPath()
 {
+    const InstallLayout layout = InstallLayout::current();
+    if (layout.installed())
+        return layout.configPath();
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     const QString base =
         exe.suffix().isEmpty() ? exe.filePath() : exe.path() + QLatin1Char('/') + exe.completeBaseName();
@@ -31,7 +35,7 @@ QString ConfigFile::defaultPath()
 QString ConfigFile::programConfigPath()
 {
     const QString env = qEnvironmentVariable("ARMAVELO_CONF");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/armavelo.conf") : env;
+    return env.isEmpty() ? InstallLayout::current().configPath() : env;
 }
 
 QString ConfigFile::systemPath()

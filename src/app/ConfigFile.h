@@ -6,16 +6,17 @@
 
 namespace armavelo {
 
-// The per-workstation configuration file: the executable's path with ".conf" (so it lies beside
-// the program), plus a read-only, system-wide file that can name the database folder for every
-// user of the machine.
+// The configuration file: in a portable copy the executable's path with ".conf" (so it lies beside
+// the program), in an installed program the user's own file (InstallLayout::configPath); plus a
+// read-only, system-wide file that can name the database folder for every user of the machine.
 class ConfigFile
 {
 public:
     explicit ConfigFile(const QString &path = defaultPath());
 
     static QString defaultPath();
-    // The program's own file (armavelo.conf beside the executables), also for the command-line tool.
+    // The program's own file (armavelo.conf beside the executables, or the user's file of an
+    // installed program; ARMAVELO_CONF overrides), also for the command-line tool.
     static QString programConfigPath();
     // Read-only fallback for [Dados] Banco; overridable for tests and packagers.
     static QString systemPath();

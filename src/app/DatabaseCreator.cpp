@@ -2,7 +2,7 @@
 
 #include "CredentialRule.h"
 #include "Database.h"
-#include "ProgramInfo.h"
+#include "InstallLayout.h"
 #include "SchemaDefinition.h"
 #include "ScratchFolder.h"
 #include "Transaction.h"
@@ -93,7 +93,7 @@ bool DatabaseCreator::existsIn(const QString &folder)
 
 QString DatabaseCreator::defaultFolder()
 {
-    return QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Dados"));
+    return InstallLayout::current().defaultDatabaseFolder();
 }
 
 bool DatabaseCreator::adoptLegacyName(const QString &folder, QString *notice, QString *error)
@@ -232,6 +232,10 @@ bool DatabaseCreator::create(const QString &folder, const QString &userName, con
     if (const QString stale = staleFiles(); !stale.isEmpty())
         return fail(QStringLiteral("Apareceu em %1 o arquivo %2 enquanto o banco de dados era criado.")
                         .arg(shownFolder, QFileInfo(stale).fileName()));
+    // A folder its group may write is shared by that group's users, and so is the database made in it
+    // (SQLite gives its journal the database's mode); elsewhere the file keeps the creator's umask.
+    if (QFileInfo(folder).permission(QFileDevice::WriteGroup))
+        QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
     // QFile::rename never replaces an existing file: a database made meanwhile by someone else stays.
     if (!QFile::rename(partial, file))
         return fail(QStringLiteral("Não foi possível gravar %1.").arg(QDir::toNativeSeparators(file)));

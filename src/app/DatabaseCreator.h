@@ -19,7 +19,8 @@ public:
     // Whether `folder` holds the database: Dados.mdb, or a lone file of that name in another case
     // (see adoptLegacyName).
     static bool existsIn(const QString &folder);
-    // "Dados" beside the program: where a database is looked for when no file names one.
+    // Where a database is looked for when no file names one, and the first folder proposed:
+    // "Dados" beside a portable program, the user's data folder for an installed one (InstallLayout).
     static QString defaultFolder();
 
     // The program's database is Dados.mdb. A folder holding instead one file of that name in

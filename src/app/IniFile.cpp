@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -55,6 +56,8 @@ QList<QString> IniFile::readLines() const
 
 bool IniFile::writeLines(const QList<QString> &lines) const
 {
+    // A user's first settings file of an installed program goes into a folder not made yet.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

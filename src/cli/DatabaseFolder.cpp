@@ -29,6 +29,18 @@ bool adoptName(const QString &folder)
     return true;
 }
 
+// The same order as the program's start-up: a folder named by a file, else the proposed one.
+QString configuredFolder()
+{
+    const ConfigFile config(ConfigFile::programConfigPath());
+    QString candidate = config.banco();
+    if (candidate.isEmpty())
+        candidate = config.systemBanco();
+    if (candidate.isEmpty())
+        candidate = DatabaseCreator::defaultFolder();
+    return candidate;
+}
+
 } // namespace
 
 std::optional<QString> takeDatabaseFolder(QStringList &args)
@@ -43,13 +55,7 @@ std::optional<QString> takeDatabaseFolder(QStringList &args)
     }
     if (found)
         return folder.isEmpty() || !adoptName(folder) ? std::nullopt : std::optional<QString>(folder);
-    // The same order as the program's start-up: a folder named by a file is the one to use.
-    const ConfigFile config(ConfigFile::programConfigPath());
-    QString candidate = config.banco();
-    if (candidate.isEmpty())
-        candidate = config.systemBanco();
-    if (candidate.isEmpty())
-        candidate = DatabaseCreator::defaultFolder();
+    const QString candidate = configuredFolder();
     if (DatabaseCreator::existsIn(candidate) && adoptName(candidate))
         return candidate;
     return std::nullopt;
@@ -78,9 +84,13 @@ DatabaseLocation takeDatabaseLocation(QStringList &args, QString *error)
         return server;
     }
     const std::optional<QString> folder = takeDatabaseFolder(args);
-    if (!folder)
+    if (!folder && hasFolder)
         return fail(QStringLiteral("Banco de dados não encontrado: informe a pasta com --banco PASTA ou o servidor com "
                                    "--servidor URI."));
+    if (!folder)
+        return fail(QStringLiteral("Banco de dados não encontrado em %1: informe a pasta com --banco PASTA ou o "
+                                   "servidor com --servidor URI.")
+                        .arg(QDir::toNativeSeparators(configuredFolder())));
     return DatabaseLocation::folder(*folder);
 }
 

@@ -16,6 +16,7 @@
 #include "update/ui/UpdateCommand.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -48,10 +49,23 @@ int main(int argc, char *argv[])
         std::printf("Armavelo %s\n", ARMAVELO_VERSION);
         return 0;
     }
+    // The manual page's options are checked against this text.
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::printf("Armavelo — controle de estoque para pequenas empresas\n\n"
+                    "Uso: armavelo [OPÇÃO]\n\n"
+                    "Sem opção, abre o programa.\n\n"
+                    "Opções:\n"
+                    "  --help       mostra esta ajuda\n"
+                    "  --version    mostra a versão do programa\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Armavelo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Armavelo"));
     QApplication::setApplicationVersion(QStringLiteral(ARMAVELO_VERSION));
+    // The menu entry and the icon of an installed program (the theme has no icon of a portable one).
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.tavromelix.Armavelo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("br.com.tavromelix.Armavelo")));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     loadTranslations(app);
 

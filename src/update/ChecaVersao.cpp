@@ -5,6 +5,7 @@
 #include "ReleaseVersion.h"
 #include "TThreadInternet.h"
 #include "app/Database.h"
+#include "app/InstallLayout.h"
 #include "app/ProgramInfo.h"
 
 #include <QDate>
@@ -26,6 +27,10 @@ QString ChecaVersao::mensagemAtualizada(const QString &shortName)
 
 QString ChecaVersao::mensagemSomenteLeitura(const QString &version, const QString &programDir)
 {
+    if (InstallLayout(programDir).installed())
+        return QStringLiteral("Existe uma nova versão disponível (%1). Este programa foi instalado pelo pacote do "
+                              "sistema: instale a nova versão pelo gerenciador de pacotes do sistema (apt).")
+            .arg(version);
     return QStringLiteral("Existe uma nova versão disponível (%1), mas a pasta do programa (%2) não pode ser "
                           "alterada por este usuário. Instale a nova versão pelo gerenciador de pacotes do sistema.")
         .arg(version, programDir);
@@ -96,7 +101,8 @@ void ChecaVersao::versionFileDone()
     m_serverVersion = server->toString();
     moveDataSite();
     if (*local < *server) {
-        m_canInstall = m_writable(m_programDir);
+        // The package manager owns an installed program's files, whatever their permissions.
+        m_canInstall = InstallLayout(m_programDir).replacesItself() && m_writable(m_programDir);
         finish(Outcome::Newer);
     } else {
         finish(Outcome::Current);

@@ -54,6 +54,8 @@ public:
     static const QString tituloAtualizada;
     static const QString perguntaAtualizar;
     static const QString tituloAtualizacao;
+    // Why a newer version is only reported: the program was installed by the package (it never
+    // replaces itself), or its folder cannot be written by this user.
     static QString mensagemSomenteLeitura(const QString &version, const QString &programDir);
 
 Q_SIGNALS:

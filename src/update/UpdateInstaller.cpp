@@ -6,6 +6,7 @@
 #include "ProgramFolderSwap.h"
 #include "ReleaseVersion.h"
 #include "UpdatePackage.h"
+#include "app/InstallLayout.h"
 
 #include <QDir>
 #include <QProcess>
@@ -49,8 +50,9 @@ void UpdateInstaller::start()
     m_succeeded = m_cancelled = false;
     m_error.clear();
     m_installed.clear();
-    // A folder this user cannot write is left for the system's package manager, before any download.
-    if (!ProgramFolderSwap::canWrite(m_programDir)) {
+    // An installed program, or a folder this user cannot write, is left for the system's package
+    // manager, before any download.
+    if (!InstallLayout(m_programDir).replacesItself() || !ProgramFolderSwap::canWrite(m_programDir)) {
         fail(QStringLiteral("A pasta do programa (%1) não pode ser alterada por este usuário. Instale a nova versão "
                             "pelo gerenciador de pacotes do sistema.")
                  .arg(m_programDir));

@@ -7,6 +7,7 @@
 #include "app/TextCompare.h"
 #include "app/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace armavelo;
 
@@ -77,6 +79,35 @@ private Q_SLOTS:
         QVERIFY(!DatabaseCreator::create(dir.filePath(QStringLiteral("x")), QStringLiteral("nome_comprido"),
                                          QStringLiteral("h"), &error));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x/Dados.mdb"))));
+    }
+
+    // A database made in a folder its group may write (shared by the shop's users) is writable by
+    // that group too; elsewhere no one else may write it.
+    void creatorSharesWithTheFoldersGroup_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("groupWrites");
+        QTest::newRow("shared folder 2770") << 02770 << true;
+        QTest::newRow("group-writable 0775") << 0775 << true;
+        QTest::newRow("private folder 0700") << 0700 << false;
+        QTest::newRow("readable by all 0755") << 0755 << false;
+    }
+    void creatorSharesWithTheFoldersGroup()
+    {
+        if (test::onServer())
+            QSKIP("about the database file itself");
+        QFETCH(int, folderMode);
+        QFETCH(bool, groupWrites);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("loja"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+        QString error;
+        QVERIFY2(DatabaseCreator::create(folder, QStringLiteral("ana"), QStringLiteral("h"), &error),
+                 qPrintable(error));
+        const QFile::Permissions mode = QFile::permissions(folder + QStringLiteral("/Dados.mdb"));
+        QCOMPARE(bool(mode & QFileDevice::WriteGroup), groupWrites);
+        QVERIFY(!(mode & QFileDevice::WriteOther));
     }
 
     // The first user's name is counted in characters, as the engine counts them, and refused with

@@ -70,6 +70,14 @@ private slots:
                                {QStringLiteral("bin/ajuda/index.html"), "<p>manual</p>"},
                                {QStringLiteral("bin/armavelo.conf"), "[Dados]\nBanco=/home/x\n"},
                                {QStringLiteral("bin/Dados/Dados.mdb"), "database"}});
+        // CPack stands in by a script that writes the package where it is told (-B).
+        FolderSnapshot::write(
+            path(QStringLiteral("ferramentas")),
+            {{QStringLiteral("cpack"), "#!/bin/sh\n"
+                                       "while [ $# -gt 0 ]; do [ \"$1\" = -B ] && out=$2; shift; done\n"
+                                       "mkdir -p \"$out\"\n"
+                                       "printf pacote > \"$out/armavelo_7.1.0.0_amd64.deb\"\n"}});
+        qputenv("PATH", path(QStringLiteral("ferramentas")).toLocal8Bit() + ':' + qgetenv("PATH"));
     }
 
     void publishesASignedRelease()
@@ -98,6 +106,15 @@ private slots:
         QCOMPARE(contents(QDir(out.path()).filePath(QStringLiteral("armavelo"))),
                  QByteArray("#!/bin/sh\necho programa\n"));
         QVERIFY(QFileInfo(QDir(out.path()).filePath(QStringLiteral("armavelo-cli"))).isExecutable());
+
+        // The Debian package of the same build, signed for the same version.
+        const QByteArray deb = contents(path("publicar/armavelo_7.1.0.0_amd64.deb"));
+        QCOMPARE(deb, QByteArray("pacote"));
+        const auto debSignature =
+            MinisignSignature::parse(contents(path("publicar/armavelo_7.1.0.0_amd64.deb.minisig")));
+        QVERIFY(debSignature);
+        QCOMPARE(debSignature->verify(deb, *key), MinisignSignature::Check::Valid);
+        QCOMPARE(debSignature->trustedField(QStringLiteral("versao")), QStringLiteral("7.1.0.0"));
     }
 
     void refusesWithoutAKey()

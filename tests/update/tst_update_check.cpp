@@ -58,6 +58,15 @@ class TestUpdateCheck : public QObject
         return s;
     }
     QString programDir() const { return m_root->filePath(QStringLiteral("programa")); }
+    // The program's files laid out as the package installs them (usr/bin, usr/share/armavelo), all
+    // writable by this user.
+    QString installedProgramDir() const
+    {
+        const QString bin = m_root->filePath(QStringLiteral("usr/bin"));
+        FolderSnapshot::write(bin, TestRelease::installedFiles());
+        QDir().mkpath(m_root->filePath(QStringLiteral("usr/share/armavelo")));
+        return bin;
+    }
 
     QDate dataSite()
     {
@@ -222,6 +231,23 @@ private slots:
         QCOMPARE(dataSite(), QDate::currentDate().addDays(25));
     }
 
+    void installedProgramOnlyReports()
+    {
+        m_server->setBody(TestRelease::versionPath, "9.0.0.0");
+        ChecaVersao check(settings());
+        check.setDatabase(&m_fixture.db());
+        const QString folder = installedProgramDir();
+        check.setProgramDir(folder);
+        check.setWritableProbe([](const QString &) { return true; });
+        QCOMPARE(runCheck(check), 1);
+        QCOMPARE(check.outcome(), ChecaVersao::Outcome::Newer);
+        QVERIFY(!check.canInstall());
+        const QString message = ChecaVersao::mensagemSomenteLeitura(QStringLiteral("9.0.0.0"), folder);
+        QVERIFY2(message.contains(QStringLiteral("pacote do sistema")), qPrintable(message));
+        QVERIFY(!ChecaVersao::mensagemSomenteLeitura(QStringLiteral("9.0.0.0"), programDir())
+                     .contains(QStringLiteral("pacote do sistema")));
+    }
+
     void proxyFromTheConfigurationFile()
     {
         // The proxy answers for the origin, which therefore must see nothing.
@@ -338,6 +364,8 @@ private slots:
                                                << "ChavePublica";
         QTest::newRow("program folder missing") << "noFolder"
                                                 << "gerenciador de pacotes";
+        QTest::newRow("installed by the package, folder writable") << "installed"
+                                                                   << "gerenciador de pacotes";
     }
     void refusedPackageChangesNothing()
     {
@@ -380,6 +408,8 @@ private slots:
             s.chavePublica = QStringLiteral("RWQ-not-a-key");
         } else if (kind == "noFolder") {
             folder = m_root->filePath(QStringLiteral("nao-existe"));
+        } else if (kind == "installed") {
+            folder = installedProgramDir();
         }
         const auto before = FolderSnapshot::take(m_root->path());
         UpdateInstaller installer(s, folder);

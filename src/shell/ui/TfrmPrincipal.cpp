@@ -6,6 +6,7 @@
 #include "TfrmPesquisa.h"
 #include "TfrmSobre.h"
 #include "app/DialogService.h"
+#include "app/InstallLayout.h"
 #include "app/ProgramInfo.h"
 #include "app/Session.h"
 #include "app/ui/ChoiceDialog.h"
@@ -293,7 +294,7 @@ void TfrmPrincipal::FormCreate()
     setWindowTitle(QStringLiteral("Armavelo v. ") + ProgramInfo::fileVersion().left(5));
     MontaMenuAparencia();
     AplicaAparencia();
-    const QString picture = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("Armavelo.bmp"));
+    const QString picture = QDir(InstallLayout::current().dataDir()).filePath(QStringLiteral("Armavelo.bmp"));
     if (QFileInfo::exists(picture)) {
         QPixmap pixmap(picture);
         if (!pixmap.isNull())
@@ -418,7 +419,7 @@ void TfrmPrincipal::ReparareCompacta1Click()
 
 void TfrmPrincipal::AjudadoArmavelo1Click()
 {
-    const QString manual = QDir(ProgramInfo::programDir()).filePath(QStringLiteral("ajuda/index.html"));
+    const QString manual = InstallLayout::current().manualPath();
     if (!QFileInfo::exists(manual)) {
         DialogService::instance().error(QStringLiteral("Ajuda"),
                                         QStringLiteral("O manual não foi encontrado em %1.").arg(manual));
