@@ -635,6 +635,21 @@ private Q_SLOTS:
             WindowFixture::click(w, "btCancela");
     }
 
+    // A figure wider than its column widens the column instead of being cut short.
+    void wideFiguresShowWhole()
+    {
+        cadastros();
+        const int entrada = movimento(QStringLiteral("E"), {{int(m_parafuso), 1000, 1234.5, {}}});
+        auto *w = open();
+        QCOMPARE(w->movimento(), entrada);
+        auto *list = WindowFixture::child<QTableWidget>(w, "lvItems");
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("1.000,00"));
+        for (int column : {2, 4, 6}) {
+            const QString text = list->item(0, column)->text();
+            QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->columnWidth(column), qPrintable(text));
+        }
+    }
+
     // Another workstation spends the stock while the operator reads the shortage question: the
     // save checks again under its locks and asks with the stock as it is then, before writing.
     void stockSpentWhileAskingIsAskedAgain_data()

@@ -498,6 +498,12 @@ void TfrmPedidos::CarregaItens()
         if (m_emEdicao == item.produtoId)
             m_lvItems->selectRow(row);
     }
+    // A column widens for a figure it would cut short ("1.000,00" shown as "1...."), never narrows.
+    for (int column = 0; column < m_lvItems->columnCount(); ++column) {
+        const int width = m_lvItems->columnWidth(column);
+        m_lvItems->resizeColumnToContents(column);
+        m_lvItems->setColumnWidth(column, qMax(width, m_lvItems->columnWidth(column)));
+    }
     m_totalItens->setText(QStringLiteral("Total Itens : ") +
                           DisplayFormat::groupedNumber(OrderItems::totalItens(itens), 2));
     m_total->setText(QStringLiteral("Total : ") + DisplayFormat::groupedNumber(OrderItems::total(itens), 2));
