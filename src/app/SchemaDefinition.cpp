@@ -194,9 +194,9 @@ QList<TableDef> buildTables()
     // What was counted, line by line: a product's count is the sum of its lines; a correction is
     // a line of the difference, so nothing another station added is overwritten.
     t.append({"InventariosItens",
-              {col("Item_ID", T::AutoNumber), col("Inventario_ID", T::Long, 0, true), col("Produto_ID", T::Long, 0, true),
-               col("Quantidade", T::Double), exact("Codigo", 60), col("Usuario", T::Text, 40),
-               col("Estacao", T::Text, 60), col("Data", T::Date), col("Hora", T::Time)},
+              {col("Item_ID", T::AutoNumber), col("Inventario_ID", T::Long, 0, true),
+               col("Produto_ID", T::Long, 0, true), col("Quantidade", T::Double), exact("Codigo", 60),
+               col("Usuario", T::Text, 40), col("Estacao", T::Text, 60), col("Data", T::Date), col("Hora", T::Time)},
               "PK_InventariosItens",
               {"Item_ID"},
               {{"FK_InventariosItens_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},

@@ -27,6 +27,7 @@ QList<CliCommand> allCommands()
     commands += userCommands();
     commands += exportCommands();
     commands += importCommands();
+    commands += stocktakeCommands();
     return commands;
 }
 

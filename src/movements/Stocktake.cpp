@@ -89,6 +89,20 @@ Money Stocktake::Produto::valor() const
     return Money::fromDouble(Money::roundDouble(value, 2, Money::Rounding::HalfAwayFromZero));
 }
 
+Stocktake::Totais Stocktake::totais(const QList<Produto> &produtos)
+{
+    Totais t;
+    for (const Produto &p : produtos) {
+        const Money value = p.valor();
+        if (value > Money())
+            t.sobras += value;
+        else
+            t.faltas += value;
+    }
+    t.liquido = t.sobras + t.faltas;
+    return t;
+}
+
 Stocktake::Stocktake(Database &db, const QString &usuario, const QString &estacao)
     : m_db(db), m_usuario(usuario), m_estacao(estacao)
 {
@@ -202,19 +216,32 @@ Stocktake::Contagem Stocktake::exigeAberta(int inventario)
     if (!c)
         throw DatabaseError(QStringLiteral("O inventário %1 não existe.").arg(inventario));
     if (c->situacao == QLatin1String("F"))
-        throw DatabaseError(QStringLiteral("O inventário %1 já foi fechado: não pode mais ser alterado.").arg(inventario));
+        throw DatabaseError(
+            QStringLiteral("O inventário %1 já foi fechado: não pode mais ser alterado.").arg(inventario));
     if (c->situacao == QLatin1String("C"))
-        throw DatabaseError(QStringLiteral("O inventário %1 foi cancelado: não pode mais ser alterado.").arg(inventario));
+        throw DatabaseError(
+            QStringLiteral("O inventário %1 foi cancelado: não pode mais ser alterado.").arg(inventario));
     return *c;
+}
+
+bool Stocktake::noEscopo(const Contagem &contagem, int produto) const
+{
+    QVariantMap params = escopoParams(contagem);
+    params.insert(QStringLiteral("Prod"), produto);
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) E WHERE E.Produto_ID = :Prod").arg(escopoSql()),
+                       params)
+               .toInt() > 0;
+}
+
+bool Stocktake::noEscopo(int inventario, int produto) const
+{
+    const std::optional<Contagem> c = contagem(inventario);
+    return c && noEscopo(*c, produto);
 }
 
 void Stocktake::exigeNoEscopo(const Contagem &contagem, int produto) const
 {
-    QVariantMap params = escopoParams(contagem);
-    params.insert(QStringLiteral("Prod"), produto);
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) E WHERE E.Produto_ID = :Prod").arg(escopoSql()),
-                    params)
-            .toInt() == 0)
+    if (!noEscopo(contagem, produto))
         throw DatabaseError(
             QStringLiteral("O produto %1 não faz parte do inventário %2.").arg(produto).arg(contagem.id));
 }
@@ -249,6 +276,23 @@ void Stocktake::conta(int inventario, int produto, double quantidade, const QStr
     });
 }
 
+void Stocktake::contaLote(int inventario, const QList<Contada> &linhas)
+{
+    for (const Contada &line : linhas) {
+        if (!(line.quantidade >= 0))
+            throw DatabaseError(QStringLiteral("A quantidade contada não pode ser negativa."));
+    }
+    m_db.retrying([&] {
+        Transaction transaction(m_db);
+        const Contagem c = exigeAberta(inventario);
+        for (const Contada &line : linhas) {
+            exigeNoEscopo(c, line.produtoId);
+            insereLinha(inventario, line.produtoId, line.quantidade, line.codigo);
+        }
+        transaction.commit();
+    });
+}
+
 void Stocktake::corrige(int inventario, int produto, double total, double visto)
 {
     if (!(total >= 0))
@@ -257,8 +301,7 @@ void Stocktake::corrige(int inventario, int produto, double total, double visto)
         Transaction transaction(m_db);
         const Contagem c = exigeAberta(inventario);
         exigeNoEscopo(c, produto);
-        const double sum = m_db
-                               .scalar(QStringLiteral("SELECT SUM(Quantidade) FROM InventariosItens "
+        const double sum = m_db.scalar(QStringLiteral("SELECT SUM(Quantidade) FROM InventariosItens "
                                                       "WHERE Inventario_ID = :Inv AND Produto_ID = :Prod"),
                                        {{"Inv", inventario}, {"Prod", produto}})
                                .toDouble();
@@ -293,8 +336,12 @@ QList<Stocktake::Linha> Stocktake::linhas(int inventario) const
                                            "Hora FROM InventariosItens WHERE Inventario_ID = :Inv ORDER BY Item_ID"),
                             {{"Inv", inventario}});
     while (q.next())
-        result << Linha{q.value(0).toInt(),      q.value(1).toInt(),      q.value(2).toDouble(),
-                        q.value(3).toString(),   q.value(4).toString(),   q.value(5).toString(),
+        result << Linha{q.value(0).toInt(),
+                        q.value(1).toInt(),
+                        q.value(2).toDouble(),
+                        q.value(3).toString(),
+                        q.value(4).toString(),
+                        q.value(5).toString(),
                         momentoDe(q.value(6), q.value(7))};
     return result;
 }
@@ -326,15 +373,15 @@ QList<Stocktake::Produto> Stocktake::calcula(const Contagem &contagem) const
     QVariantMap ledgerParams = params;
     ledgerParams.insert(QStringLiteral("Data"), dataDe(contagem.momento));
     ledgerParams.insert(QStringLiteral("Hora"), horaDe(contagem.momento));
-    QSqlQuery ledger = m_db.exec(
-        QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, M.Empresa_ID\n"
-                       "FROM ItensMovimentacoes IM\n"
-                       "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                       "WHERE IM.Produto_ID IN (\n%1\n)\n"
-                       "AND (M.Data < :Data OR (M.Data = :Data AND (M.Hora IS NULL OR M.Hora <= :Hora)))\n"
-                       "ORDER BY IM.Produto_ID, M.Data, M.Hora, M.Movimentacao_ID")
-            .arg(escopoSql()),
-        ledgerParams);
+    QSqlQuery ledger =
+        m_db.exec(QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, M.Empresa_ID\n"
+                                 "FROM ItensMovimentacoes IM\n"
+                                 "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                                 "WHERE IM.Produto_ID IN (\n%1\n)\n"
+                                 "AND (M.Data < :Data OR (M.Data = :Data AND (M.Hora IS NULL OR M.Hora <= :Hora)))\n"
+                                 "ORDER BY IM.Produto_ID, M.Data, M.Hora, M.Movimentacao_ID")
+                      .arg(escopoSql()),
+                  ledgerParams);
     int current = -1;
     QList<StockBalance::LedgerLine> lines;
     double companyBalance = 0;
@@ -456,13 +503,14 @@ Stocktake::Fechamento Stocktake::fecha(int inventario, bool zerarNaoContados)
                        {"Custo", p.custo.toVariant()}});
         const QDateTime now = agora();
         const auto numero = [](int id) { return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int)); };
-        m_db.exec(QStringLiteral("UPDATE Inventarios SET Situacao = 'F', DataEncerramento = :Data, "
-                                 "HoraEncerramento = :Hora, Entrada_ID = :Ent, Saida_ID = :Sai WHERE Inventario_ID = :ID"),
-                  {{"ID", c.id},
-                   {"Data", dataDe(now)},
-                   {"Hora", horaDe(now)},
-                   {"Ent", numero(result.entrada)},
-                   {"Sai", numero(result.saida)}});
+        m_db.exec(
+            QStringLiteral("UPDATE Inventarios SET Situacao = 'F', DataEncerramento = :Data, "
+                           "HoraEncerramento = :Hora, Entrada_ID = :Ent, Saida_ID = :Sai WHERE Inventario_ID = :ID"),
+            {{"ID", c.id},
+             {"Data", dataDe(now)},
+             {"Hora", horaDe(now)},
+             {"Ent", numero(result.entrada)},
+             {"Sai", numero(result.saida)}});
         transaction.commit();
         return result;
     });

@@ -79,6 +79,23 @@ public:
         QDateTime momento;
     };
 
+    // The differences' values: surpluses, shortages (negative or zero) and net, to the cent.
+    struct Totais
+    {
+        Money sobras;
+        Money faltas;
+        Money liquido;
+    };
+    static Totais totais(const QList<Produto> &produtos);
+
+    // A count line to add: what was read and how many.
+    struct Contada
+    {
+        int produtoId = 0;
+        double quantidade = 0;
+        QString codigo;
+    };
+
     struct Fechamento
     {
         int entrada = 0; // 0: no movement posted
@@ -94,11 +111,15 @@ public:
     // Adds a count line of `quantidade` (zero marks the product counted as zero); `codigo` is
     // what was read, kept with the line.
     void conta(int inventario, int produto, double quantidade, const QString &codigo = QString());
+    // Adds several count lines (a count file) in one transaction: all or none.
+    void contaLote(int inventario, const QList<Contada> &linhas);
     // Sets a product's count to `total`, knowing it was `visto` when the counter looked: the
     // correction is a line of the difference, so lines other stations added meanwhile stay.
     void corrige(int inventario, int produto, double total, double visto);
     // The product a code names: a GTIN, then an exact reference.
     std::optional<int> produtoDoCodigo(const QString &codigo) const;
+    // Whether the product belongs to the count's scope.
+    bool noEscopo(int inventario, int produto) const;
 
     // The products of the scope (reference order) with their figures: live while the count is
     // open, as stored at closing once closed.
@@ -118,6 +139,7 @@ public:
 private:
     // Locks the count's row and returns it, refusing unless it is open.
     Contagem exigeAberta(int inventario);
+    bool noEscopo(const Contagem &contagem, int produto) const;
     void exigeNoEscopo(const Contagem &contagem, int produto) const;
     void insereLinha(int inventario, int produto, double quantidade, const QString &codigo);
     QList<Produto> calcula(const Contagem &contagem) const;

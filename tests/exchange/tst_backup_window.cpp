@@ -82,7 +82,9 @@ private slots:
     {
         QTemporaryDir dir;
         Database &db = f().dados().Conexao;
-        for (const char *table : {"InventariosSaldos", "InventariosItens", "InventariosSetores", "InventariosGrupos", "Inventarios", "NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
+        for (const char *table :
+             {"InventariosSaldos", "InventariosItens", "InventariosSetores", "InventariosGrupos", "Inventarios",
+              "NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
             db.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
         db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
         f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));

@@ -194,7 +194,8 @@ private Q_SLOTS:
         QTest::newRow("4.4.1.0 starts at 4420") << "4.4.1.0" << true << all.mid(3);
         QTest::newRow("4.4.9.0 without movements")
             << "4.4.9.0" << false << QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.3.0.0"};
-        QTest::newRow("5.0.0.0 gets the batch keys") << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.3.0.0"};
+        QTest::newRow("5.0.0.0 gets the batch keys")
+            << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.3.0.0"};
         QTest::newRow("5.2.0.0 gets the stocktakes") << "5.2.0.0" << false << QStringList{"5.3.0.0"};
     }
     void ladderFromVersion()

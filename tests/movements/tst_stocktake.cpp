@@ -89,34 +89,51 @@ private slots:
 
         const QVariant none;
         // 10 at 2.00 less 4 leaves 6; 8 counted: 2 more at 2.00 = 4.00; a later sale of 1 leaves 7.
-        QTest::newRow("surplus") << "E 10 2.00; S 4" << "" << "S 1" << QVariant(8.0) << false << 6.0 << 2.0 << 2.0
-                                 << 4.0 << "E" << 7.0 << 2.0;
+        QTest::newRow("surplus") << "E 10 2.00; S 4"
+                                 << ""
+                                 << "S 1" << QVariant(8.0) << false << 6.0 << 2.0 << 2.0 << 4.0 << "E" << 7.0 << 2.0;
         // 10 at 3.00 and 10 at 5.00: 20 at 4.00; 17 counted: 3 short = -12.00. A later entry of 4
         // at 1.00 re-averages on the count: (17 × 4 + 4 × 1) / 21 = 3.4286.
-        QTest::newRow("shortage") << "E 10 3.00; E 10 5.00" << "" << "E 4 1.00" << QVariant(17.0) << false << 20.0
-                                  << 4.0 << -3.0 << -12.0 << "S" << 21.0 << 3.4286;
-        QTest::newRow("equal") << "E 5 1.50" << "" << "" << QVariant(5.0) << false << 5.0 << 1.5 << 0.0 << 0.0 << ""
-                               << 5.0 << 1.5;
+        QTest::newRow("shortage") << "E 10 3.00; E 10 5.00"
+                                  << ""
+                                  << "E 4 1.00" << QVariant(17.0) << false << 20.0 << 4.0 << -3.0 << -12.0 << "S"
+                                  << 21.0 << 3.4286;
+        QTest::newRow("equal") << "E 5 1.50"
+                               << ""
+                               << "" << QVariant(5.0) << false << 5.0 << 1.5 << 0.0 << 0.0 << "" << 5.0 << 1.5;
         QTest::newRow("not counted, left alone")
-            << "E 7 1.00" << "" << "S 2" << none << false << 7.0 << 1.0 << 0.0 << 0.0 << "" << 5.0 << 1.0;
+            << "E 7 1.00"
+            << ""
+            << "S 2" << none << false << 7.0 << 1.0 << 0.0 << 0.0 << "" << 5.0 << 1.0;
         // Zeroed: the 7 go out at 1.00; the later sale of 2 leaves -2.
         QTest::newRow("not counted, zeroed")
-            << "E 7 1.00" << "" << "S 2" << none << true << 7.0 << 1.0 << -7.0 << -7.0 << "S" << -2.0 << 1.0;
-        QTest::newRow("counted zero") << "E 3 2.00" << "" << "" << QVariant(0.0) << false << 3.0 << 2.0 << -3.0
-                                      << -6.0 << "S" << 0.0 << 2.0;
+            << "E 7 1.00"
+            << ""
+            << "S 2" << none << true << 7.0 << 1.0 << -7.0 << -7.0 << "S" << -2.0 << 1.0;
+        QTest::newRow("counted zero") << "E 3 2.00"
+                                      << ""
+                                      << "" << QVariant(0.0) << false << 3.0 << 2.0 << -3.0 << -6.0 << "S" << 0.0
+                                      << 2.0;
         // 2 at 4.00 less 5 leaves -3; 2 counted: 5 come in at 4.00 = 20.00.
-        QTest::newRow("negative balance before") << "E 2 4.00; S 5" << "" << "" << QVariant(2.0) << false << -3.0
-                                                 << 4.0 << 5.0 << 20.0 << "E" << 2.0 << 4.0;
+        QTest::newRow("negative balance before")
+            << "E 2 4.00; S 5"
+            << ""
+            << "" << QVariant(2.0) << false << -3.0 << 4.0 << 5.0 << 20.0 << "E" << 2.0 << 4.0;
         // Company 2's 10 at 4.00 make the average 3.00 but not company 1's quantity: 12 counted
         // against 10 brings 2 at 3.00 = 6.00; the product's whole stock is then 22.
-        QTest::newRow("another company's lines") << "E 10 2.00" << "E 10 4.00" << "" << QVariant(12.0) << false
-                                                 << 10.0 << 3.0 << 2.0 << 6.0 << "E" << 22.0 << 3.0;
+        QTest::newRow("another company's lines")
+            << "E 10 2.00"
+            << "E 10 4.00"
+            << "" << QVariant(12.0) << false << 10.0 << 3.0 << 2.0 << 6.0 << "E" << 22.0 << 3.0;
         // 0.3 counted against 0.1 + 0.2: no sliver of a difference.
-        QTest::newRow("decimals") << "E 0.1 1.00; E 0.2 1.00" << "" << "" << QVariant(0.3) << false << 0.3 << 1.0
-                                  << 0.0 << 0.0 << "" << 0.3 << 1.0;
+        QTest::newRow("decimals") << "E 0.1 1.00; E 0.2 1.00"
+                                  << ""
+                                  << "" << QVariant(0.3) << false << 0.3 << 1.0 << 0.0 << 0.0 << "" << 0.3 << 1.0;
         // 3 short at 1.3333: -3.9999 is -4.00 to the cent.
-        QTest::newRow("value to the cent") << "E 3 1.00; E 3 1.6666" << "" << "" << QVariant(3.0) << false << 6.0
-                                           << 1.3333 << -3.0 << -4.0 << "S" << 3.0 << 1.3333;
+        QTest::newRow("value to the cent")
+            << "E 3 1.00; E 3 1.6666"
+            << ""
+            << "" << QVariant(3.0) << false << 6.0 << 1.3333 << -3.0 << -4.0 << "S" << 3.0 << 1.3333;
     }
     void closes()
     {
@@ -139,8 +156,7 @@ private slots:
             QDate day(2023, 12, 30);
             for (const QString &entry : outra.split(QLatin1Char(';'))) {
                 const QStringList parts = entry.simplified().split(QLatin1Char(' '));
-                history().addLine(produto, parts[0], parts[1].toDouble(), parts[2].toDouble(), day, QTime(11, 0), 0,
-                                  2);
+                history().addLine(produto, parts[0], parts[1].toDouble(), parts[2].toDouble(), day, QTime(11, 0), 0, 2);
                 day = day.addDays(1);
             }
         }
@@ -344,16 +360,26 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<double>("quantidade");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("one read") << "7891234567895" << "7891234567895" << 1.0 << true;
-        QTest::newRow("typed quantity") << "5*7891234567895" << "7891234567895" << 5.0 << true;
-        QTest::newRow("decimal comma") << "2,5*PARAF" << "PARAF" << 2.5 << true;
-        QTest::newRow("zero") << "0*PARAF" << "PARAF" << 0.0 << true;
-        QTest::newRow("spaces") << " 3 * PARAF " << "PARAF" << 3.0 << true;
-        QTest::newRow("negative") << "-1*PARAF" << "PARAF" << 1.0 << false;
-        QTest::newRow("not a number") << "x*PARAF" << "PARAF" << 1.0 << false;
-        QTest::newRow("no quantity") << "*PARAF" << "PARAF" << 1.0 << false;
-        QTest::newRow("no code") << "5*" << "" << 5.0 << false;
-        QTest::newRow("empty") << "" << "" << 1.0 << false;
+        QTest::newRow("one read") << "7891234567895"
+                                  << "7891234567895" << 1.0 << true;
+        QTest::newRow("typed quantity") << "5*7891234567895"
+                                        << "7891234567895" << 5.0 << true;
+        QTest::newRow("decimal comma") << "2,5*PARAF"
+                                       << "PARAF" << 2.5 << true;
+        QTest::newRow("zero") << "0*PARAF"
+                              << "PARAF" << 0.0 << true;
+        QTest::newRow("spaces") << " 3 * PARAF "
+                                << "PARAF" << 3.0 << true;
+        QTest::newRow("negative") << "-1*PARAF"
+                                  << "PARAF" << 1.0 << false;
+        QTest::newRow("not a number") << "x*PARAF"
+                                      << "PARAF" << 1.0 << false;
+        QTest::newRow("no quantity") << "*PARAF"
+                                     << "PARAF" << 1.0 << false;
+        QTest::newRow("no code") << "5*"
+                                 << "" << 5.0 << false;
+        QTest::newRow("empty") << ""
+                               << "" << 1.0 << false;
     }
     void scans()
     {
@@ -381,7 +407,7 @@ private slots:
                        .arg(line.leitura.quantidade)
                        .arg(line.leitura.ok() ? QStringLiteral("ok") : QStringLiteral("recusada"));
         QCOMPARE(got, (QStringList{"1:7891234567895:5:ok", "2:PARAFUSO-Ç:2.5:ok", "4:PREGO:1:ok", "5:X:1:recusada",
-                                   "6:Y:1:recusada", "7::1:recusada", "8:Z:1000:ok"}));
+                                   "6:Y:1:recusada", "7::3:recusada", "8:Z:1000:ok"}));
     }
 };
 
