@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 namespace armavelo::cli {
@@ -73,7 +72,12 @@ bool open(Database &db, QStringList &args, const QString &usage, int &code, int 
 {
     if (numero) {
         bool ok = false;
-        const qsizetype at = args.indexOf(QRegularExpression(QStringLiteral("^[^-].*")));
+        // The first argument that is neither an option nor the value of one (--banco PASTA).
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < args.size() && at < 0; ++i) {
+            if (!args[i].startsWith(QLatin1String("--")) && (i == 0 || !args[i - 1].startsWith(QLatin1String("--"))))
+                at = i;
+        }
         *numero = at < 0 ? 0 : args.at(at).toInt(&ok);
         if (!ok) {
             code = usageError(usage, at < 0 ? QStringLiteral("Informe o número do inventário.")

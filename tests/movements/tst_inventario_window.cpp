@@ -6,9 +6,11 @@
 #include "movements/StockCheck.h"
 #include "movements/StockLedger.h"
 #include "movements/Stocktake.h"
+#include "movements/ui/MovementPrinting.h"
 #include "movements/ui/TfrmInventario.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -159,6 +161,25 @@ private Q_SLOTS:
         QCOMPARE(quantidade(1), 6.0);
         QCOMPARE(quantidade(2), 0.0);
         QCOMPARE(quantidade(3), 0.0);
+    }
+
+    // The printouts go to what the program installed, with the count shown.
+    void printouts()
+    {
+        using P = MovementPrinting::StocktakePrintout;
+        QList<std::pair<int, P>> asked;
+        MovementPrinting::installStocktake([&](Session &, int inventario, P printout) {
+            asked.append({inventario, printout});
+        });
+        auto w = openCount();
+        child<QPushButton>(w.get(), "btFolha")->click();
+        child<QCheckBox>(w.get(), "chkSistema")->setChecked(true);
+        child<QPushButton>(w.get(), "btFolha")->click();
+        child<QPushButton>(w.get(), "btDiferencas")->click();
+        child<QPushButton>(w.get(), "btHistorico")->click();
+        MovementPrinting::installStocktake({});
+        QCOMPARE(asked, (QList<std::pair<int, P>>{
+                            {1, P::Sheet}, {1, P::SheetWithSystem}, {1, P::Differences}, {1, P::History}}));
     }
 
     // Another station closes the count while this one reads the differences: this one is told,

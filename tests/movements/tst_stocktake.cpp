@@ -7,6 +7,7 @@
 #include "movements/Stocktake.h"
 #include "movements/StocktakeInput.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <memory>
@@ -220,6 +221,57 @@ private slots:
         const QList<Stocktake::Produto> recount = s.produtos(again);
         QCOMPARE(recount[0].sistema, kept[0].contado.value_or(sistema));
         QCOMPARE(recount[0].custo.toDouble(), custo);
+    }
+
+    // Three hundred products counted on two stations (one line at a time and a file's batch),
+    // some corrected, with sales after the moment: after closing, each counted product's balance
+    // at the moment is its count, the later sales stay on top, and the stored stock checks out.
+    void severalHundred()
+    {
+        const int n = 300;
+        QList<int> produtos;
+        for (int i = 0; i < n; ++i) {
+            const int p = history().addProduto(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')));
+            produtos << p;
+            history().addLine(p, QStringLiteral("E"), 10 + i % 7, 1.0 + i % 5, QDate(2024, 1, 2));
+            if (i % 3 == 0)
+                history().addLine(p, QStringLiteral("S"), 1, {}, QDate(2024, 1, 11)); // after the moment
+        }
+        recalculaTudo();
+        Stocktake here = stocktake();
+        const int id = here.abre(1, momento);
+        Database other;
+        QVERIFY(other.open(m_f.temp().location()));
+        Stocktake there(other, QStringLiteral("beto"), QStringLiteral("caixa2"));
+        QList<Stocktake::Contada> lote;
+        QHash<int, double> contado;
+        for (int i = 0; i < n; ++i) {
+            if (i % 10 == 9)
+                continue; // not counted
+            const double count = 10 + (i * 13) % 11;
+            contado.insert(produtos[i], count);
+            if (i % 2 == 0) {
+                here.conta(id, produtos[i], count - 1);
+                here.conta(id, produtos[i], 1);
+            } else {
+                lote << Stocktake::Contada{produtos[i], count + 2, QString()};
+            }
+        }
+        there.contaLote(id, lote);
+        for (const Stocktake::Contada &line : lote)
+            here.corrige(id, line.produtoId, line.quantidade - 2, line.quantidade);
+        here.fecha(id, false);
+        QVERIFY(StockCheck(db()).confere().isEmpty());
+
+        const int again = here.abre(1, momento);
+        const QList<Stocktake::Produto> recount = here.produtos(again);
+        QCOMPARE(recount.size(), n);
+        for (int i = 0; i < n; ++i) {
+            const Stocktake::Produto &p = recount[i];
+            const double before = 10 + i % 7;
+            QCOMPARE(p.sistema, contado.value(p.produtoId, before));
+            QCOMPARE(history().quantidade(p.produtoId), contado.value(p.produtoId, before) - (i % 3 == 0 ? 1 : 0));
+        }
     }
 
     // A closed or cancelled count refuses everything; a second closing posts nothing, also from

@@ -8,8 +8,10 @@
 #include "app/ui/WindowHost.h"
 #include "movements/Stocktake.h"
 #include "movements/StocktakeInput.h"
+#include "movements/ui/MovementPrinting.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -111,7 +113,16 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
     auto *btAtualizar = button(this, "btAtualizar", QStringLiteral("A&tualizar"));
     m_btFechar = button(this, "btFechar", QStringLiteral("&Fechar inventário..."));
     m_btCancelar = button(this, "btCancelar", QStringLiteral("&Cancelar inventário"));
+    auto *btFolha = button(this, "btFolha", QStringLiteral("Folha de c&ontagem"));
+    auto *chkSistema = new QCheckBox(QStringLiteral("com a quantidade do sistema"), this);
+    chkSistema->setObjectName(QStringLiteral("chkSistema"));
+    auto *btDiferencas = button(this, "btDiferencas", QStringLiteral("&Diferenças"));
+    auto *btHistorico = button(this, "btHistorico", QStringLiteral("&Histórico"));
     buttons->addWidget(btAtualizar);
+    buttons->addWidget(btFolha);
+    buttons->addWidget(chkSistema);
+    buttons->addWidget(btDiferencas);
+    buttons->addWidget(btHistorico);
     buttons->addStretch();
     buttons->addWidget(m_btCancelar);
     buttons->addWidget(m_btFechar);
@@ -121,6 +132,15 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
     connect(btAtualizar, &QPushButton::clicked, this, &TfrmInventario::atualiza);
     connect(m_btFechar, &QPushButton::clicked, this, &TfrmInventario::btFecharClick);
     connect(m_btCancelar, &QPushButton::clicked, this, &TfrmInventario::btCancelarClick);
+    using P = MovementPrinting::StocktakePrintout;
+    const auto print = [this](P printout) {
+        if (inventario() > 0 || printout == P::History)
+            MovementPrinting::inventario(m_host.session(), inventario(), printout);
+    };
+    connect(btFolha, &QPushButton::clicked, this,
+            [print, chkSistema] { print(chkSistema->isChecked() ? P::SheetWithSystem : P::Sheet); });
+    connect(btDiferencas, &QPushButton::clicked, this, [print] { print(P::Differences); });
+    connect(btHistorico, &QPushButton::clicked, this, [print] { print(P::History); });
     connect(m_edLeitura, &QLineEdit::returnPressed, this, &TfrmInventario::leitura);
     connect(m_cbInventario, &QComboBox::currentIndexChanged, this, &TfrmInventario::atualiza);
     connect(m_grid, &QTableWidget::itemChanged, this, &TfrmInventario::contadoEditado);
