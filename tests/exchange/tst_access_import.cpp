@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace armavelo;
 using armavelo::test::OldLayout;
 
@@ -88,6 +90,23 @@ private Q_SLOTS:
         m_temp.reset();
     }
 
+    // The store is built in a scratch folder; the folder it lands in decides whether its group may
+    // write it, as for a database created there.
+    void importIntoSharedFolderSharesTheStore()
+    {
+        if (test::onServer())
+            QSKIP("about the database file itself");
+        QTemporaryDir dir;
+        const QString destino = dir.filePath("loja");
+        QVERIFY(QDir().mkpath(destino));
+        QVERIFY(::chmod(QFile::encodeName(destino).constData(), 02770) == 0);
+        OldDatabaseImport import;
+        QVERIFY2(import.run(oldDatabaseWithHistory(), destino), qPrintable(import.errorString()));
+        const QFile::Permissions mode = QFile::permissions(QDir(destino).filePath("Dados.mdb"));
+        QVERIFY(mode & QFileDevice::WriteGroup);
+        QVERIFY(!(mode & QFileDevice::WriteOther));
+    }
+
     // An old database goes through staging, the ladder and the transfer into a working store.
     void oldDatabaseBecomesStore()
     {
@@ -102,7 +121,8 @@ private Q_SLOTS:
     });
     QVERIFY2(import.run(oldDatabaseWithHistory(), destino), qPrintable(import.errorString()));
     QCOMPARE(import.report().versionFound, QStringLiteral("4.2.1.0"));
-    QCOMPARE(import.report().stepsRun, (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.3.0.0"}));
+    QCOMPARE(import.report().stepsRun, (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0",
+                                                    "5.2.0.0", "5.3.0.0"}));
     QVERIFY(stages.contains("Movimentacao"));
     QVERIFY(stages.contains("Reprocessamento do estoque"));
     QVERIFY(DatabaseCreator::existsIn(destino));
