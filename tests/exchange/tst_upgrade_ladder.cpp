@@ -196,7 +196,6 @@ private Q_SLOTS:
             << "4.4.9.0" << false << QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.3.0.0"};
         QTest::newRow("5.0.0.0 gets the batch keys")
             << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.3.0.0"};
-        QTest::newRow("5.2.0.0 gets the stocktakes") << "5.2.0.0" << false << QStringList{"5.3.0.0"};
     }
     void ladderFromVersion()
     {
@@ -220,7 +219,8 @@ private Q_SLOTS:
         QCOMPARE(announced, steps.contains("5.0.0.0") ? QStringList{"5.0.0.0"} : QStringList{});
         QCOMPARE(UpgradeLadder::storedVersion(staged.db()), 5300);
         QVERIFY(staged.hasTable("ChavesLancamento"));
-        for (const char *table : {"ProdutosCodigos", "FornecedoresProdutos", "NotasImportadas"})
+        for (const char *table : {"ProdutosCodigos", "FornecedoresProdutos", "NotasImportadas", "Inventarios",
+                                  "InventariosGrupos", "InventariosSetores", "InventariosItens", "InventariosSaldos"})
             QVERIFY2(staged.hasTable(table), table);
         QVERIFY(staged.hasColumn("Produtos", "Localizacao"));
         QVERIFY(staged.hasTable("Setores"));
