@@ -2,7 +2,7 @@
 
 namespace armavelo {
 
-const QString SchemaDefinition::currentVersion = QStringLiteral("5.2.0.0");
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.3.0.0");
 
 namespace {
 
@@ -165,6 +165,53 @@ QList<TableDef> buildTables()
          {"Chave"},
          {{"FK_NotasImportadas_Movimentacoes", {"Movimentacao_ID"}, "Movimentacoes", {"Movimentacao_ID"}, true, true}},
          {{"IX_NotasImportadas_Movimentacao", {"Movimentacao_ID"}}}});
+    // Stocktakes: a count of a company's stock at a moment, open ("A") until closed ("F") or
+    // cancelled ("C"); closing stores the movements it posted (Entrada_ID, Saida_ID).
+    t.append({"Inventarios",
+              {col("Inventario_ID", T::Long, 0, true), col("Empresa_ID", T::Byte, 0, true), col("Data", T::Date),
+               col("Hora", T::Time), code("Situacao", {"A", "F", "C"}), col("Usuario", T::Text, 40),
+               col("DataAbertura", T::Date), col("HoraAbertura", T::Time), col("DataEncerramento", T::Date),
+               col("HoraEncerramento", T::Time), col("Entrada_ID", T::Long), col("Saida_ID", T::Long)},
+              "PK_Inventarios",
+              {"Inventario_ID"},
+              {{"FK_Inventarios_Empresa", {"Empresa_ID"}, "Empresa", {"Empresa_ID"}, true, true}},
+              {{"IX_Inventarios_Empresa", {"Empresa_ID"}}}});
+    // A count's scope: the groups and the sectors it is limited to (none: every product).
+    t.append({"InventariosGrupos",
+              {col("Inventario_ID", T::Long, 0, true), col("Grupo_ID", T::Long, 0, true)},
+              "PK_InventariosGrupos",
+              {"Inventario_ID", "Grupo_ID"},
+              {{"FK_InventariosGrupos_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},
+               {"FK_InventariosGrupos_Grupos", {"Grupo_ID"}, "Grupos", {"Grupo_ID"}, true, true}},
+              {}});
+    t.append({"InventariosSetores",
+              {col("Inventario_ID", T::Long, 0, true), col("Setor_ID", T::Integer, 0, true)},
+              "PK_InventariosSetores",
+              {"Inventario_ID", "Setor_ID"},
+              {{"FK_InventariosSetores_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},
+               {"FK_InventariosSetores_Setores", {"Setor_ID"}, "Setores", {"Setor_ID"}, true, true}},
+              {}});
+    // What was counted, line by line: a product's count is the sum of its lines; a correction is
+    // a line of the difference, so nothing another station added is overwritten.
+    t.append({"InventariosItens",
+              {col("Item_ID", T::AutoNumber), col("Inventario_ID", T::Long, 0, true),
+               col("Produto_ID", T::Long, 0, true), col("Quantidade", T::Double), exact("Codigo", 60),
+               col("Usuario", T::Text, 40), col("Estacao", T::Text, 60), col("Data", T::Date), col("Hora", T::Time)},
+              "PK_InventariosItens",
+              {"Item_ID"},
+              {{"FK_InventariosItens_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},
+               {"FK_InventariosItens_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, true}},
+              {{"IX_InventariosItens_Inventario", {"Inventario_ID", "Produto_ID"}}}});
+    // A closed count's figures per product of its scope: the system's quantity and the average
+    // cost at the moment, and the count (empty: not counted and left alone).
+    t.append({"InventariosSaldos",
+              {col("Inventario_ID", T::Long, 0, true), col("Produto_ID", T::Long, 0, true),
+               col("QuantidadeSistema", T::Double), col("QuantidadeContada", T::Double), col("Custo", T::Double)},
+              "PK_InventariosSaldos",
+              {"Inventario_ID", "Produto_ID"},
+              {{"FK_InventariosSaldos_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},
+               {"FK_InventariosSaldos_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, true}},
+              {}});
     // Single-table movements of older layouts; kept empty in a new file.
     t.append({"Movimentacao",
               {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),

@@ -93,6 +93,11 @@ QList<UpgradeStep> buildSteps()
          QStringLiteral("5.2.0.0"),
          false,
          {createTable("ProdutosCodigos"), createTable("FornecedoresProdutos"), createTable("NotasImportadas")}},
+        {5300,
+         QStringLiteral("5.3.0.0"),
+         false,
+         {createTable("Inventarios"), createTable("InventariosGrupos"), createTable("InventariosSetores"),
+          createTable("InventariosItens"), createTable("InventariosSaldos")}},
     };
 }
 

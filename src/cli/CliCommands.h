@@ -15,4 +15,6 @@ QList<CliCommand> userCommands();      // CliUsers.cpp
 QList<CliCommand> exportCommands();    // CliExport.cpp
 QList<CliCommand> importCommands();    // CliImport.cpp
 
+QList<CliCommand> stocktakeCommands(); // CliStocktake.cpp
+
 } // namespace armavelo::cli

@@ -33,6 +33,8 @@ public:
     static QString unknownOption(const QString &option);
     // Whether `bytes` are valid UTF-8 (what every text argument, name and password must be).
     static bool isUtf8(const QByteArray &bytes);
+    // The operating-system user, who stands for the login in what a command stamps.
+    static QString systemUser();
 };
 
 } // namespace armavelo::cli

@@ -27,6 +27,7 @@ QList<CliCommand> allCommands()
     commands += userCommands();
     commands += exportCommands();
     commands += importCommands();
+    commands += stocktakeCommands();
     return commands;
 }
 
@@ -53,7 +54,10 @@ int main(int argc, char *argv[])
     // Reports render text and pictures, which needs a GUI application (no window is shown);
     // the other commands need only the core.
     std::unique_ptr<QCoreApplication> app;
-    if (argc > 1 && qstrcmp(argv[1], "relatorio") == 0) {
+    const bool rendersReport =
+        argc > 1 && (qstrcmp(argv[1], "relatorio") == 0 ||
+                     (argc > 2 && qstrcmp(argv[1], "inventario") == 0 && qstrcmp(argv[2], "diferencas") == 0));
+    if (rendersReport) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt wants a private runtime folder for the offscreen platform; make one rather than warn.

@@ -1,6 +1,7 @@
 #include "AnsiCodec.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -46,6 +47,16 @@ QString AnsiCodec::decode(const QByteArray &bytes)
         out.append(u >= 0x80 && u < 0xA0 ? QChar(upperControls[u - 0x80]) : QChar(u));
     }
     return out;
+}
+
+QString AnsiCodec::decodeTextFile(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? decode(bytes) : text;
 }
 
 } // namespace armavelo

@@ -14,6 +14,9 @@ class AnsiCodec
 public:
     static QByteArray encode(const QString &text);
     static QString decode(const QByteArray &bytes);
+    // A text file as Windows programs and data collectors write it: UTF-8 when it starts with
+    // the byte-order mark or is valid UTF-8 throughout, Windows-1252 otherwise; the mark dropped.
+    static QString decodeTextFile(const QByteArray &bytes);
 };
 
 } // namespace armavelo

@@ -55,6 +55,7 @@ void WindowWiring::install(WindowHost &host)
     TfrmProdutos::setEstoquePorEmpresa(CompanyStock::estoquePorEmpresaSql());
 
     MovementPrinting::install(&reports::MovementPrintouts::protocolo, &reports::MovementPrintouts::pedido);
+    MovementPrinting::installStocktake(&reports::MovementPrintouts::inventario);
 }
 
 } // namespace armavelo

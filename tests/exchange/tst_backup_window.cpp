@@ -82,7 +82,9 @@ private slots:
     {
         QTemporaryDir dir;
         Database &db = f().dados().Conexao;
-        for (const char *table : {"NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
+        for (const char *table :
+             {"InventariosSaldos", "InventariosItens", "InventariosSetores", "InventariosGrupos", "Inventarios",
+              "NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
             db.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
         db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
         f().addProduto(QStringLiteral("A"), QStringLiteral("Antes"));
@@ -96,9 +98,10 @@ private slots:
         Database &restored = f().dados().Conexao;
         const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
         QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
-        QCOMPARE(UpgradeLadder::storedVersion(restored), 5200);
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5300);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM NotasImportadas")).toInt(), 0);
+        QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM Inventarios")).toInt(), 0);
         QCOMPARE(produtos(), 1);
     }
 

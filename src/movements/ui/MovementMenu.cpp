@@ -1,5 +1,6 @@
 #include "MovementMenu.h"
 
+#include "TfrmInventario.h"
 #include "TfrmMovimentacao.h"
 #include "TfrmPedidos.h"
 #include "TfrmReprocessa.h"
@@ -16,6 +17,9 @@ void MovementMenu::install(WindowHost &host)
     });
     host.setCommand(QStringLiteral("mnuSaidas"), [&host] {
         host.MostraForm(QStringLiteral("TfrmPedidos"), [&host] { return new TfrmPedidos(host); });
+    });
+    host.setCommand(QStringLiteral("mnuInventario"), [&host] {
+        host.MostraForm(QStringLiteral("TfrmInventario"), [&host] { return new TfrmInventario(host); });
     });
     host.setCommand(QStringLiteral("Reprocessamento1"), [&host] {
         host.MostraForm(

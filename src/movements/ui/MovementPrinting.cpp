@@ -16,7 +16,24 @@ MovementPrinting::OrderSheet &orderSheetHandler()
     return handler;
 }
 
+MovementPrinting::Stocktake &stocktakeHandler()
+{
+    static MovementPrinting::Stocktake handler;
+    return handler;
+}
+
 } // namespace
+
+void MovementPrinting::installStocktake(Stocktake stocktake)
+{
+    stocktakeHandler() = std::move(stocktake);
+}
+
+void MovementPrinting::inventario(Session &dados, int inventario, StocktakePrintout printout)
+{
+    if (stocktakeHandler())
+        stocktakeHandler()(dados, inventario, printout);
+}
 
 void MovementPrinting::install(Protocol protocol, OrderSheet orderSheet)
 {

@@ -22,6 +22,12 @@ public:
 
     static void install(Protocol protocol, OrderSheet orderSheet);
 
+    // The stocktake window's printouts, always to the preview.
+    enum class StocktakePrintout { Sheet, SheetWithSystem, Differences, History };
+    using Stocktake = std::function<void(Session &dados, int inventario, StocktakePrintout printout)>;
+    static void installStocktake(Stocktake stocktake);
+    static void inventario(Session &dados, int inventario, StocktakePrintout printout);
+
     // Each does nothing while nothing is installed.
     static void protocolo(Session &dados, const ProtocolValues &valores, bool preview);
     static void pedido(Session &dados, int movimento, const QVariant &empresa);

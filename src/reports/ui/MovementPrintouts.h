@@ -1,5 +1,6 @@
 #pragma once
 
+#include "movements/ui/MovementPrinting.h"
 #include "reports/ProtocolReport.h"
 
 #include <QVariant>
@@ -18,6 +19,9 @@ public:
     static void protocolo(Session &dados, const ProtocolReport::Dados &valores, bool preview);
     // The order sheet of the movement shown, always to the preview.
     static void pedido(Session &dados, int movimento, const QVariant &empresa);
+    // A stocktake's count sheet (blind, or with the system's quantity), differences or the
+    // history of counts, to the preview.
+    static void inventario(Session &dados, int inventario, MovementPrinting::StocktakePrintout printout);
 };
 
 } // namespace armavelo::reports
