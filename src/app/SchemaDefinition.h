@@ -45,7 +45,7 @@ struct TableDef
     QList<IndexDef> indexes;
 };
 
-// The current stored layout (schema version "5.2.0.0"), table by table, in creation order.
+// The current stored layout (schema version "5.2.1.0"), table by table, in creation order.
 class SchemaDefinition
 {
 public:

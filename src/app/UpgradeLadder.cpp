@@ -93,6 +93,11 @@ QList<UpgradeStep> buildSteps()
          QStringLiteral("5.2.0.0"),
          false,
          {createTable("ProdutosCodigos"), createTable("FornecedoresProdutos"), createTable("NotasImportadas")}},
+        // The firm's choice of an imported note's unit cost (NULL: the cost with the additions).
+        {5210,
+         QStringLiteral("5.2.1.0"),
+         false,
+         {alter(addColumn("Configuracoes", column("CustoNotaPrecoUnitario", T::YesNo)))}},
     };
 }
 
