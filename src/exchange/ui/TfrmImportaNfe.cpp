@@ -119,6 +119,7 @@ TfrmImportaNfe::TfrmImportaNfe(WindowHost &host, QWidget *parent)
     m_lvItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
     m_lvItens->verticalHeader()->hide();
+    m_lvItens->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_lvItens->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
     m_lvItens->horizontalHeader()->setSectionResizeMode(ColProduto, QHeaderView::Stretch);
     layout->addWidget(m_lvItens, 1);
@@ -293,7 +294,6 @@ void TfrmImportaNfe::mostraLinhas()
             m_lvItens->setItem(row, column, cell);
         }
     }
-    m_lvItens->resizeColumnsToContents();
     if (!linhas.isEmpty())
         m_lvItens->setCurrentCell(std::clamp(selected, 0, int(linhas.size()) - 1), ColProduto);
     if (nota) {
