@@ -191,6 +191,36 @@ private slots:
                  (QStringList{"Parafuso 6mm|25", "PORCA SEXTAVADA 6MM|3.33"}));
     }
 
+    // One choice covers the lines of a repeated code; the factor typed on a chosen line counts for
+    // both and is remembered with the link. 2 + 3 boxes of 2: 10 units, (10.00 + 18.00) / 10 = 2.80.
+    void repeatedCodeWithFactor()
+    {
+        TfrmImportaNfe *w = open({sample("repetido.xml")});
+        QVERIFY(w);
+        auto *table = WindowFixture::child<QTableWidget>(w, "lvItens");
+        QCOMPARE(cell(w, 1, TfrmImportaNfe::ColProduto), QStringLiteral("não encontrado"));
+        table->setCurrentCell(1, TfrmImportaNfe::ColProduto);
+        f().queueChoice(QStringLiteral("TfrmPesqProd"), SearchChoice{m_arruela, 0});
+        QTest::mouseClick(WindowFixture::child<QPushButton>(w, "btProduto"), Qt::LeftButton);
+        QCOMPARE(cell(w, 0, TfrmImportaNfe::ColProduto), QStringLiteral("P2 - Arruela 6mm"));
+        QCOMPARE(cell(w, 1, TfrmImportaNfe::ColProduto), QStringLiteral("P2 - Arruela 6mm"));
+        QVERIFY(table->item(0, TfrmImportaNfe::ColFator)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!(table->item(0, TfrmImportaNfe::ColQuantidade)->flags() & Qt::ItemIsEditable));
+        table->item(0, TfrmImportaNfe::ColFator)->setText(QStringLiteral("2"));
+        QTRY_COMPARE(cell(w, 1, TfrmImportaNfe::ColQuantidade), QStringLiteral("6,0000"));
+        QCOMPARE(cell(w, 0, TfrmImportaNfe::ColQuantidade), QStringLiteral("4,0000"));
+        QCOMPARE(cell(w, 0, TfrmImportaNfe::ColCusto), QStringLiteral("2,5000"));
+        // A factor that is no number is refused and the one before stays.
+        table->item(1, TfrmImportaNfe::ColFator)->setText(QStringLiteral("caixa"));
+        QCOMPARE(dialogs().last().icon, MessageIcon::Warning);
+        QTRY_COMPARE(cell(w, 1, TfrmImportaNfe::ColFator), QStringLiteral("2,0000"));
+        WindowFixture::click(w, "btGravar");
+        QCOMPARE(test::rowsOf(f().db(), "SELECT Produto_ID, Quantidade, Preco FROM ItensMovimentacoes", 3),
+                 QStringList{QStringLiteral("%1|10|2.8").arg(m_arruela)});
+        QCOMPARE(test::rowsOf(f().db(), "SELECT Codigo, Produto_ID, Fator FROM FornecedoresProdutos", 3),
+                 QStringList{QStringLiteral("B-20|%1|2").arg(m_arruela)});
+    }
+
     // The multi-product window's button opens the import.
     void buttonInMultiProductWindow()
     {
