@@ -159,23 +159,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored"); // the column as an upgrade leaves it (NULL) or as saved
         QTest::addColumn<bool>("precoShown");
-        QTest::addColumn<const char *>("clicked");
+        QTest::addColumn<QByteArray>("clicked");
         QTest::addColumn<bool>("precoSaved");
         QTest::newRow("upgraded row: with additions, then price alone")
-            << "NULL" << false << "rbCustoPrecoDaNota" << true;
-        QTest::newRow("price alone, back to the additions") << "1" << true << "rbCustoComAcrescimos" << false;
+            << "NULL" << false << QByteArray("rbCustoPrecoDaNota") << true;
+        QTest::newRow("price alone, back to the additions")
+            << "1" << true << QByteArray("rbCustoComAcrescimos") << false;
     }
     void noteCostChoice()
     {
         QFETCH(QString, stored);
-        QFETCH(const char *, clicked);
+        QFETCH(QByteArray, clicked);
         f().db().exec(QStringLiteral("UPDATE Configuracoes SET CustoNotaPrecoUnitario = %1").arg(stored));
         TformConfiguracoes w(f());
         w.show();
         QTEST(WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked(), "precoShown");
         QCOMPARE(WindowFixture::child<QRadioButton>(&w, "rbCustoComAcrescimos")->isChecked(),
                  !WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked());
-        QTest::mouseClick(WindowFixture::child<QRadioButton>(&w, clicked), Qt::LeftButton);
+        QTest::mouseClick(WindowFixture::child<QRadioButton>(&w, clicked.constData()), Qt::LeftButton);
         WindowFixture::click(&w, "btGravar");
         QTEST(SettingsStore(f().db()).le().custoPrecoDaNota, "precoSaved");
         QCOMPARE(SettingsStore(f().db()).le().casasDecimais, 2);
