@@ -7,6 +7,7 @@
 #include "Transaction.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace armavelo {
 
@@ -130,6 +131,13 @@ void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversi
         break;
     }
     case UpgradeAction::Kind::AlterTable:
+        // Likewise a column a step adds that is already there (a layout restored from a newer copy,
+        // or a version row set back) is kept.
+        if (action.change.kind == TableChange::Kind::AddColumn &&
+            db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(action.change.table))
+                .record()
+                .contains(action.change.column.name))
+            break;
         for (const QString &sql : db.dialect().alterTable(connection, action.change))
             db.exec(sql);
         break;

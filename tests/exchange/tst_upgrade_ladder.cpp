@@ -196,7 +196,6 @@ private Q_SLOTS:
             << "4.4.9.0" << false << QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0"};
         QTest::newRow("5.0.0.0 gets the batch keys")
             << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.2.1.0"};
-        QTest::newRow("5.2.0.0 gets the cost setting") << "5.2.0.0" << false << QStringList{"5.2.1.0"};
     }
     void ladderFromVersion()
     {

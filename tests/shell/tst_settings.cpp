@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTEST(WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked(), "precoShown");
         QCOMPARE(WindowFixture::child<QRadioButton>(&w, "rbCustoComAcrescimos")->isChecked(),
                  !WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked());
-        QTest::mouseClick(WindowFixture::child<QRadioButton>(&w, clicked.constData()), Qt::LeftButton);
+        WindowFixture::child<QRadioButton>(&w, clicked.constData())->click();
         WindowFixture::click(&w, "btGravar");
         QTEST(SettingsStore(f().db()).le().custoPrecoDaNota, "precoSaved");
         QCOMPARE(SettingsStore(f().db()).le().casasDecimais, 2);
