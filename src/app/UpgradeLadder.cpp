@@ -111,7 +111,8 @@ void writeVersion(Database &db, const QString &version)
         db.exec(QStringLiteral("INSERT INTO Versao (Versao) VALUES (:Versao)"), params);
 }
 
-void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversion::Options *conversion)
+void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversion::Options *conversion,
+               bool rerunnable)
 {
     QSqlDatabase connection = db.connection();
     switch (action.kind) {
@@ -131,9 +132,9 @@ void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversi
         break;
     }
     case UpgradeAction::Kind::AlterTable:
-        // Likewise a column a step adds that is already there (a layout restored from a newer copy,
-        // or a version row set back) is kept.
-        if (action.change.kind == TableChange::Kind::AddColumn &&
+        // Steps of our own layouts run again harmlessly (a version row set back, a server restored
+        // from an older copy): a column such a step adds that is already there is kept.
+        if (rerunnable && action.change.kind == TableChange::Kind::AddColumn &&
             db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(action.change.table))
                 .record()
                 .contains(action.change.column.name))
@@ -180,7 +181,7 @@ void UpgradeLadder::runStep(Database &db, const UpgradeStep &step, LegacyMovemen
 {
     Transaction transaction(db);
     for (const UpgradeAction &action : step.actions)
-        runAction(db, action, conversion);
+        runAction(db, action, conversion, step.threshold >= UpgradeLadder::firstOwnLayout);
     writeVersion(db, step.version);
     transaction.commit();
 }
