@@ -94,6 +94,14 @@ QString DialogService::openFile(const QString &caption, const QString &dir, cons
     return m_backend->openFile(caption, dir, filter);
 }
 
+QStringList DialogService::openFiles(const QString &caption, const QString &dir, const QString &filter)
+{
+    if (m_scripted || !m_backend)
+        return nextText(QStringLiteral("openFiles"), caption, dir).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    m_shown.append({QStringLiteral("openFiles"), caption, dir, MessageIcon::None, NoButton, true, {}});
+    return m_backend->openFiles(caption, dir, filter);
+}
+
 QString DialogService::saveFile(const QString &caption, const QString &proposed, const QString &filter,
                                 const QString &defaultSuffix)
 {

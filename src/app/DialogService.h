@@ -17,7 +17,7 @@ enum DialogButton : int { NoButton = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
 // What a dialog looked like when it was shown (read by tests).
 struct ShownDialog
 {
-    QString kind; // "message", "openFile", "saveFile", "folder", "url", "window"
+    QString kind; // "message", "openFile", "openFiles", "saveFile", "folder", "url", "window"
     QString caption;
     QString text;
     MessageIcon icon = MessageIcon::None;
@@ -34,6 +34,8 @@ public:
     virtual int message(MessageIcon icon, const QString &caption, const QString &text, int buttons,
                         int defaultButton) = 0;
     virtual QString openFile(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // One or several existing files; empty when cancelled.
+    virtual QStringList openFiles(const QString &caption, const QString &dir, const QString &filter) = 0;
     // `defaultSuffix` ("txt") is added to a name typed without one before the dialog asks whether to
     // replace an existing file, so the question is about the name that will be written.
     virtual QString saveFile(const QString &caption, const QString &proposed, const QString &filter,
@@ -68,6 +70,8 @@ public:
     int choice(const QString &caption, const QString &text, const QStringList &buttons);
 
     QString openFile(const QString &caption, const QString &dir, const QString &filter);
+    // Scripted, the queued text names the files one per line.
+    QStringList openFiles(const QString &caption, const QString &dir, const QString &filter);
     QString saveFile(const QString &caption, const QString &proposed, const QString &filter,
                      const QString &defaultSuffix = QString());
     QString folder(const QString &caption, const QString &dir);

@@ -28,8 +28,13 @@ QList<TableDef> buildTables()
     QList<TableDef> t;
 
     t.append({"Versao", {exact("Versao", 10), col("DataSite", T::Date)}, {}, {}, {}, {}});
-    t.append(
-        {"Configuracoes", {col("CasasDecimais", T::Byte), col("QtdCopiasProtocoloSaida", T::Byte)}, {}, {}, {}, {}});
+    t.append({"Configuracoes",
+              {col("CasasDecimais", T::Byte), col("QtdCopiasProtocoloSaida", T::Byte),
+               col("CustoNotaPrecoUnitario", T::YesNo)},
+              {},
+              {},
+              {},
+              {}});
     // Senha holds a salted Argon2id hash (the legacy 8-character scramble still fits).
     t.append({"Usuarios",
               {col("Usuario_ID", T::AutoNumber), exact("Usuario", 10), exact("Senha", 128)},

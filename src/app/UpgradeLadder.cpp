@@ -7,6 +7,7 @@
 #include "Transaction.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace armavelo {
 
@@ -93,6 +94,11 @@ QList<UpgradeStep> buildSteps()
          QStringLiteral("5.2.0.0"),
          false,
          {createTable("ProdutosCodigos"), createTable("FornecedoresProdutos"), createTable("NotasImportadas")}},
+        // The firm's choice of an imported note's unit cost (NULL: the cost with the additions).
+        {5210,
+         QStringLiteral("5.2.1.0"),
+         false,
+         {alter(addColumn("Configuracoes", column("CustoNotaPrecoUnitario", T::YesNo)))}},
         {5300,
          QStringLiteral("5.3.0.0"),
          false,
@@ -110,7 +116,8 @@ void writeVersion(Database &db, const QString &version)
         db.exec(QStringLiteral("INSERT INTO Versao (Versao) VALUES (:Versao)"), params);
 }
 
-void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversion::Options *conversion)
+void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversion::Options *conversion,
+               bool rerunnable)
 {
     QSqlDatabase connection = db.connection();
     switch (action.kind) {
@@ -130,6 +137,13 @@ void runAction(Database &db, const UpgradeAction &action, LegacyMovementConversi
         break;
     }
     case UpgradeAction::Kind::AlterTable:
+        // Steps of our own layouts run again harmlessly (a version row set back, a server restored
+        // from an older copy): a column such a step adds that is already there is kept.
+        if (rerunnable && action.change.kind == TableChange::Kind::AddColumn &&
+            db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(action.change.table))
+                .record()
+                .contains(action.change.column.name))
+            break;
         for (const QString &sql : db.dialect().alterTable(connection, action.change))
             db.exec(sql);
         break;
@@ -172,7 +186,7 @@ void UpgradeLadder::runStep(Database &db, const UpgradeStep &step, LegacyMovemen
 {
     Transaction transaction(db);
     for (const UpgradeAction &action : step.actions)
-        runAction(db, action, conversion);
+        runAction(db, action, conversion, step.threshold >= UpgradeLadder::firstOwnLayout);
     writeVersion(db, step.version);
     transaction.commit();
 }

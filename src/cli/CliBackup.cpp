@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CommandSupport.h"
 #include "Console.h"
 #include "DatabaseFolder.h"
 
@@ -35,13 +36,6 @@ const QHash<QString, TRestoreMode> restoreModes = {{QStringLiteral("todos"), rmA
                                                    {QStringLiteral("mais-novos"), rmNewer},
                                                    {QStringLiteral("existentes"), rmExisting},
                                                    {QStringLiteral("existentes-mais-novos"), rmExistingNewer}};
-
-int usageError(const QString &usage, const QString &message)
-{
-    Console::err(message);
-    Console::err(QStringLiteral("Uso: armavelo-cli ") + usage);
-    return 2;
-}
 
 // After the options are taken out, anything still looking like one was not understood.
 std::optional<QString> unknownOption(const QStringList &args)

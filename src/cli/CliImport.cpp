@@ -1,14 +1,19 @@
 #include "CliCommands.h"
+#include "CommandSupport.h"
 #include "Console.h"
 #include "DatabaseFolder.h"
 
 #include "app/Database.h"
 #include "exchange/AccessFile.h"
+#include "exchange/NfeImport.h"
+#include "exchange/NfeReader.h"
 #include "exchange/OldDatabaseImport.h"
 #include "exchange/PreviousEditionImport.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace armavelo::cli {
 
@@ -17,6 +22,9 @@ namespace {
 const QString accessUsage =
     QStringLiteral("importar-access ARQUIVO.mdb|ARQUIVO.bkp --destino PASTA [--ignorar-orfaos]");
 const QString anteriorUsage = QStringLiteral("importar-anterior PASTA_ANTIGA [--banco PASTA]");
+const QString importarNfeUsage =
+    QStringLiteral("importar-nfe ARQUIVO.xml|PASTA... [--empresa N] [--data dd/mm/aaaa] [--criar-produtos] [--setor N] "
+                   "[--sem-autorizacao] [--banco PASTA | --servidor URI]");
 
 int fail(const QString &message, int code)
 {
@@ -123,6 +131,107 @@ int importarAnterior(const QStringList &arguments)
     return 0;
 }
 
+// One note file to import; `fromFolder` when a folder named it, where a note imported before is
+// only listed.
+struct NoteFile
+{
+    QString path;
+    bool fromFolder = false;
+};
+
+// Exit codes: 0 every note imported (or, from a folder, imported before), 1 any note refused,
+// 2 wrong arguments.
+int importarNfe(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    NfeImport::Options options;
+    bool hasCompany = false;
+    bool hasDate = false;
+    bool hasSector = false;
+    const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
+    const QString date = Console::takeOption(args, QStringLiteral("--data"), QString(), &hasDate);
+    const QString sector = Console::takeOption(args, QStringLiteral("--setor"), QString(), &hasSector);
+    options.criarProdutos = Console::takeFlag(args, QStringLiteral("--criar-produtos"));
+    options.semAutorizacao = Console::takeFlag(args, QStringLiteral("--sem-autorizacao"));
+    options.usuario = Console::systemUser();
+    bool ok = true;
+    if (hasCompany)
+        options.empresa = company.toInt(&ok);
+    if (!ok)
+        return usageError(importarNfeUsage, QStringLiteral("Empresa inválida: %1").arg(company));
+    if (hasDate) {
+        options.data = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
+        if (!options.data->isValid())
+            return usageError(importarNfeUsage, QStringLiteral("Data inválida: %1 (use dd/mm/aaaa).").arg(date));
+    }
+    if (hasSector) {
+        options.setor = sector.toInt(&ok);
+        if (!ok)
+            return usageError(importarNfeUsage, QStringLiteral("Setor inválido: %1").arg(sector));
+    }
+    Database db;
+    int code = 0;
+    if (!openDatabaseOrRefuse(db, args, code))
+        return code;
+    QList<NoteFile> files;
+    for (const QString &arg : std::as_const(args)) {
+        if (arg.startsWith(QLatin1String("--")))
+            return usageError(importarNfeUsage, Console::unknownOption(arg));
+        const QFileInfo info(arg);
+        if (info.isDir()) {
+            const QStringList names =
+                QDir(arg).entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
+            for (const QString &name : names)
+                files.append({QDir(arg).filePath(name), true});
+        } else {
+            files.append({arg, false});
+        }
+    }
+    if (files.isEmpty())
+        return usageError(importarNfeUsage, QStringLiteral("Informe os arquivos XML das notas ou a pasta deles."));
+    try {
+        options.precoDaNota = SettingsStore(db).le().custoPrecoDaNota;
+        if (hasSector && db.scalar(QStringLiteral("SELECT COUNT(*) FROM Setores WHERE Setor_ID = :S"),
+                                   {{QStringLiteral("S"), options.setor}})
+                                 .toInt() == 0)
+            return refuse(QStringLiteral("Setor %1 não cadastrado.").arg(sector));
+    } catch (const DatabaseError &e) {
+        return refuse(QStringLiteral("Erro no banco de dados: ") + e.message());
+    }
+    int refused = 0;
+    for (const NoteFile &file : std::as_const(files)) {
+        const QString name = QFileInfo(file.path).fileName();
+        const NfeReader::Result read = NfeReader::readFile(file.path);
+        if (!read.note) {
+            refuse(read.error);
+            ++refused;
+            continue;
+        }
+        try {
+            const NfeImport::Result result = NfeImport(db).importa(*read.note, options);
+            for (const QString &notice : result.avisos)
+                Console::err(QStringLiteral("%1: %2").arg(name, notice));
+            if (result.ok()) {
+                Console::out(QStringLiteral("%1: %2 importada na movimentação %3.")
+                                 .arg(name, NfeImport::documento(*read.note))
+                                 .arg(result.movimento));
+            } else if (result.jaImportada && file.fromFolder) {
+                Console::out(QStringLiteral("%1: %2").arg(name, result.recusa));
+            } else {
+                refuse(QStringLiteral("%1: %2").arg(name, result.recusa));
+                if (!result.naoEncontrados.isEmpty())
+                    Console::err(QStringLiteral("%1: use --criar-produtos para cadastrar os produtos não encontrados.")
+                                     .arg(name));
+                ++refused;
+            }
+        } catch (const DatabaseError &e) {
+            refuse(QStringLiteral("%1: erro no banco de dados: %2").arg(name, e.message()));
+            ++refused;
+        }
+    }
+    return refused == 0 ? 0 : 1;
+}
+
 } // namespace
 
 QList<CliCommand> importCommands()
@@ -134,6 +243,10 @@ QList<CliCommand> importCommands()
         {QStringLiteral("importar-anterior"), anteriorUsage,
          QStringLiteral("importa os dados da versão anterior (BDArmavelo.mdb da PASTA_ANTIGA) para um banco novo"),
          importarAnterior},
+        {QStringLiteral("importar-nfe"), importarNfeUsage,
+         QStringLiteral("importa cada NF-e (XML) de um fornecedor como uma entrada da empresa destinatária e mostra "
+                        "o número da movimentação; uma pasta importa todos os .xml dela"),
+         importarNfe},
     };
 }
 

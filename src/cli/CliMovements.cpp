@@ -1,10 +1,8 @@
 #include "CliCommands.h"
+#include "CommandSupport.h"
 #include "Console.h"
-#include "DatabaseFolder.h"
 
 #include "app/Database.h"
-#include "exchange/NfeImport.h"
-#include "exchange/NfeReader.h"
 #include "movements/MovementEntry.h"
 #include "movements/MovementService.h"
 #include "movements/StockList.h"
@@ -25,24 +23,6 @@ const QString lancarUsage = QStringLiteral(
 const QString excluirUsage = QStringLiteral("movimento excluir N [--banco PASTA | --servidor URI]");
 const QString movimentoUsage = lancarUsage + QStringLiteral(" | ") + excluirUsage;
 const QString estoqueUsage = QStringLiteral("estoque [--empresa N] [--banco PASTA | --servidor URI]");
-const QString importarNfeUsage =
-    QStringLiteral("importar-nfe ARQUIVO.xml|PASTA... [--empresa N] [--data dd/mm/aaaa] [--criar-produtos] [--setor N] "
-                   "[--sem-autorizacao] [--banco PASTA | --servidor URI]");
-
-int usageError(const QString &usage, const QString &message)
-{
-    Console::err(message);
-    Console::err(QStringLiteral("Uso: armavelo-cli ") + usage);
-    return 2;
-}
-
-// Messages are written for message boxes, whose lines end in a carriage return.
-int refuse(const QString &message)
-{
-    Console::err(QString(message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    return 1;
-}
-
 std::optional<QString> unknownArgument(const QStringList &args)
 {
     for (const QString &arg : args) {
@@ -52,27 +32,6 @@ std::optional<QString> unknownArgument(const QStringList &args)
     if (!args.isEmpty())
         return QStringLiteral("Argumento inesperado: %1").arg(args.first());
     return std::nullopt;
-}
-
-// Opens the database the command names (--servidor, --banco) or the program uses; false after
-// saying why.
-bool openDatabase(Database &db, QStringList &args, int &code)
-{
-    QString error;
-    const DatabaseLocation location = takeDatabaseLocation(args, &error);
-    if (!location.isValid()) {
-        code = refuse(error);
-        return false;
-    }
-    if (const QString problem = databaseFileProblem(location); !problem.isEmpty()) {
-        code = refuse(problem);
-        return false;
-    }
-    if (const QString problem = openLocation(db, location); !problem.isEmpty()) {
-        code = refuse(problem);
-        return false;
-    }
-    return true;
 }
 
 // The fields of one movement from its options.
@@ -183,7 +142,7 @@ int lancar(QStringList args)
     const MovementEntry::Campos campos = takeFields(args);
     Database db;
     int code = 0;
-    if (!openDatabase(db, args, code))
+    if (!openDatabaseOrRefuse(db, args, code))
         return code;
     if (const auto unknown = unknownArgument(args))
         return usageError(lancarUsage, *unknown);
@@ -225,7 +184,7 @@ int excluir(QStringList args)
 {
     Database db;
     int code = 0;
-    if (!openDatabase(db, args, code))
+    if (!openDatabaseOrRefuse(db, args, code))
         return code;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
         return usageError(excluirUsage, QStringLiteral("Informe o número da movimentação a excluir."));
@@ -263,7 +222,7 @@ int estoque(const QStringList &arguments)
     const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
     Database db;
     int code = 0;
-    if (!openDatabase(db, args, code))
+    if (!openDatabaseOrRefuse(db, args, code))
         return code;
     if (const auto unknown = unknownArgument(args))
         return usageError(estoqueUsage, *unknown);
@@ -286,123 +245,18 @@ int estoque(const QStringList &arguments)
     return 0;
 }
 
-// One note file to import; `fromFolder` when a folder named it, where a note imported before is
-// only listed.
-struct NoteFile
-{
-    QString path;
-    bool fromFolder = false;
-};
-
-// Exit codes: 0 every note imported (or, from a folder, imported before), 1 any note refused,
-// 2 wrong arguments.
-int importarNfe(const QStringList &arguments)
-{
-    QStringList args = arguments;
-    NfeImport::Options options;
-    bool hasCompany = false;
-    bool hasDate = false;
-    bool hasSector = false;
-    const QString company = Console::takeOption(args, QStringLiteral("--empresa"), QString(), &hasCompany);
-    const QString date = Console::takeOption(args, QStringLiteral("--data"), QString(), &hasDate);
-    const QString sector = Console::takeOption(args, QStringLiteral("--setor"), QString(), &hasSector);
-    options.criarProdutos = Console::takeFlag(args, QStringLiteral("--criar-produtos"));
-    options.semAutorizacao = Console::takeFlag(args, QStringLiteral("--sem-autorizacao"));
-    options.usuario = Console::systemUser();
-    bool ok = true;
-    if (hasCompany)
-        options.empresa = company.toInt(&ok);
-    if (!ok)
-        return usageError(importarNfeUsage, QStringLiteral("Empresa inválida: %1").arg(company));
-    if (hasDate) {
-        options.data = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
-        if (!options.data->isValid())
-            return usageError(importarNfeUsage, QStringLiteral("Data inválida: %1 (use dd/mm/aaaa).").arg(date));
-    }
-    if (hasSector) {
-        options.setor = sector.toInt(&ok);
-        if (!ok)
-            return usageError(importarNfeUsage, QStringLiteral("Setor inválido: %1").arg(sector));
-    }
-    Database db;
-    int code = 0;
-    if (!openDatabase(db, args, code))
-        return code;
-    QList<NoteFile> files;
-    for (const QString &arg : std::as_const(args)) {
-        if (arg.startsWith(QLatin1String("--")))
-            return usageError(importarNfeUsage, Console::unknownOption(arg));
-        const QFileInfo info(arg);
-        if (info.isDir()) {
-            const QStringList names =
-                QDir(arg).entryList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
-            for (const QString &name : names)
-                files.append({QDir(arg).filePath(name), true});
-        } else {
-            files.append({arg, false});
-        }
-    }
-    if (files.isEmpty())
-        return usageError(importarNfeUsage, QStringLiteral("Informe os arquivos XML das notas ou a pasta deles."));
-    try {
-        if (hasSector && db.scalar(QStringLiteral("SELECT COUNT(*) FROM Setores WHERE Setor_ID = :S"),
-                                   {{QStringLiteral("S"), options.setor}})
-                                 .toInt() == 0)
-            return refuse(QStringLiteral("Setor %1 não cadastrado.").arg(sector));
-    } catch (const DatabaseError &e) {
-        return refuse(QStringLiteral("Erro no banco de dados: ") + e.message());
-    }
-    int refused = 0;
-    for (const NoteFile &file : std::as_const(files)) {
-        const QString name = QFileInfo(file.path).fileName();
-        const NfeReader::Result read = NfeReader::readFile(file.path);
-        if (!read.note) {
-            refuse(read.error);
-            ++refused;
-            continue;
-        }
-        try {
-            const NfeImport::Result result = NfeImport(db).importa(*read.note, options);
-            for (const QString &notice : result.avisos)
-                Console::err(QStringLiteral("%1: %2").arg(name, notice));
-            if (result.ok()) {
-                Console::out(QStringLiteral("%1: %2 importada na movimentação %3.")
-                                 .arg(name, NfeImport::documento(*read.note))
-                                 .arg(result.movimento));
-            } else if (result.jaImportada && file.fromFolder) {
-                Console::out(QStringLiteral("%1: %2").arg(name, result.recusa));
-            } else {
-                refuse(QStringLiteral("%1: %2").arg(name, result.recusa));
-                if (!result.naoEncontrados.isEmpty())
-                    Console::err(QStringLiteral("%1: use --criar-produtos para cadastrar os produtos não encontrados.")
-                                     .arg(name));
-                ++refused;
-            }
-        } catch (const DatabaseError &e) {
-            refuse(QStringLiteral("%1: erro no banco de dados: %2").arg(name, e.message()));
-            ++refused;
-        }
-    }
-    return refused == 0 ? 0 : 1;
-}
-
 } // namespace
 
 QList<CliCommand> movementCommands()
 {
-    return {
-        {QStringLiteral("movimento"), movimentoUsage,
-         QStringLiteral("lança uma movimentação com uma linha por --item e mostra o número dela, ou exclui uma; "
-                        "o estoque dos produtos é recalculado"),
-         movimento},
-        {QStringLiteral("estoque"), estoqueUsage,
-         QStringLiteral("lista Produto_ID;Referencia;Descricao;Quantidade;Preco de cada produto (com --empresa, "
-                        "o saldo dessa empresa e o custo médio)"),
-         estoque},
-        {QStringLiteral("importar-nfe"), importarNfeUsage,
-         QStringLiteral("importa cada NF-e (XML) de um fornecedor como uma entrada da empresa destinatária e mostra "
-                        "o número da movimentação; uma pasta importa todos os .xml dela"),
-         importarNfe}};
+    return {{QStringLiteral("movimento"), movimentoUsage,
+             QStringLiteral("lança uma movimentação com uma linha por --item e mostra o número dela, ou exclui uma; "
+                            "o estoque dos produtos é recalculado"),
+             movimento},
+            {QStringLiteral("estoque"), estoqueUsage,
+             QStringLiteral("lista Produto_ID;Referencia;Descricao;Quantidade;Preco de cada produto (com --empresa, "
+                            "o saldo dessa empresa e o custo médio)"),
+             estoque}};
 }
 
 } // namespace armavelo::cli

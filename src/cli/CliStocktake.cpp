@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CommandSupport.h"
 #include "Console.h"
 #include "DatabaseFolder.h"
 
@@ -30,19 +31,6 @@ const QString listarUsage = QStringLiteral("inventario listar ") + location;
 const QString inventarioUsage =
     QStringList{abrirUsage, contarUsage, diferencasUsage, fecharUsage, cancelarUsage, listarUsage}.join(
         QStringLiteral(" | "));
-
-int usageError(const QString &usage, const QString &message)
-{
-    Console::err(message);
-    Console::err(QStringLiteral("Uso: armavelo-cli ") + usage);
-    return 2;
-}
-
-int refuse(const QString &message)
-{
-    Console::err(message);
-    return 1;
-}
 
 Stocktake stocktake(Database &db)
 {

@@ -43,39 +43,51 @@ QString fitted(const QString &text, const char *table, const char *column, const
     return text.left(width);
 }
 
-qint64 quantityInOurUnits(const NfeItem &item, double fator)
+qint64 tenTo(int n)
 {
-    qint64 q4 = item.quantity.mantissa;
-    for (int i = item.quantity.scale; i < 4; ++i)
-        q4 *= 10;
-    const qint64 f4 = std::llround(fator * 10000);
-    const __int128 q = __int128(q4) * f4;
-    if (f4 <= 0 || q > std::numeric_limits<qint64>::max())
-        throw std::range_error("quantity");
-    return qint64(q);
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
 }
-
-// cost ÷ quantity, to the money's four decimals, halves away from zero.
-Money unitCost(Money cost, qint64 quantity8)
-{
-    const __int128 numerator = __int128(cost.units()) * quantityScale;
-    __int128 units = numerator / quantity8;
-    const __int128 rest = numerator % quantity8;
-    if (rest * 2 >= quantity8)
-        ++units;
-    else if (rest * 2 <= -quantity8)
-        --units;
-    return Money::fromUnits(qint64(units));
-}
-
-struct Line
-{
-    int produtoId = 0;
-    qint64 quantity8 = 0;
-    Money cost;
-};
 
 } // namespace
+
+void NfeImport::Valor::soma(const NfeItem &item, double fator, bool precoDaNota)
+{
+    const qint64 q4 = item.quantity.mantissa * tenTo(4 - item.quantity.scale);
+    const qint64 f4 = std::llround(fator * 10000);
+    const __int128 q = __int128(q4) * f4;
+    if (f4 <= 0 || q + m_quantity8 > std::numeric_limits<qint64>::max())
+        throw std::range_error("quantity");
+    // The value at 1e-14: money has four decimals, a unit price up to ten and a quantity four.
+    const __int128 value = precoDaNota ? __int128(item.unitPrice.mantissa) * tenTo(10 - item.unitPrice.scale) * q4
+                                       : __int128(item.cost().units()) * tenTo(10);
+    m_quantity8 += qint64(q);
+    m_value14 += value;
+}
+
+double NfeImport::Valor::quantidade() const
+{
+    return double(m_quantity8) / double(quantityScale);
+}
+
+// value ÷ quantity, to the money's four decimals, halves away from zero.
+Money NfeImport::Valor::custoUnitario() const
+{
+    if (m_quantity8 == 0)
+        return {};
+    const __int128 divisor = __int128(m_quantity8) * 100;
+    __int128 units = m_value14 / divisor;
+    const __int128 rest = m_value14 % divisor;
+    if (rest * 2 >= divisor)
+        ++units;
+    else if (rest * 2 <= -divisor)
+        --units;
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        throw std::range_error("cost");
+    return Money::fromUnits(qint64(units));
+}
 
 NfeImport::NfeImport(Database &db) : m_db(db) {}
 
@@ -91,6 +103,47 @@ std::optional<int> NfeImport::importada(const QString &chave) const
     if (id.isNull())
         return std::nullopt;
     return id.toInt();
+}
+
+std::optional<int> NfeImport::fornecedor(const NfeNote &note) const
+{
+    const QString issuer = TaxpayerNumber::stored(note.issuer.taxpayerNumber());
+    QSqlQuery people =
+        m_db.exec(QStringLiteral("SELECT Pessoa_ID, %1 FROM Pessoas WHERE %1 IS NOT NULL ORDER BY Pessoa_ID")
+                      .arg(m_db.dialect().identifier(QStringLiteral("CNPJ/CPF"))));
+    while (people.next())
+        if (TaxpayerNumber::stored(people.value(1).toString()) == issuer)
+            return people.value(0).toInt();
+    return std::nullopt;
+}
+
+NfeImport::Match NfeImport::localiza(int fornecedor, const NfeItem &item, const QHash<QString, Choice> &escolhas) const
+{
+    if (fornecedor != 0) {
+        QSqlQuery link = m_db.exec(QStringLiteral("SELECT Produto_ID, Fator FROM FornecedoresProdutos "
+                                                  "WHERE Pessoa_ID = :Pessoa AND Codigo = :Codigo"),
+                                   {{QStringLiteral("Pessoa"), fornecedor}, {QStringLiteral("Codigo"), item.code}});
+        if (link.next())
+            return {link.value(0).toInt(), link.value(1).isNull() ? 1.0 : link.value(1).toDouble(), Origem::Vinculo};
+    }
+    if (const auto choice = escolhas.constFind(item.code); choice != escolhas.constEnd() && choice->produtoId != 0)
+        return {choice->produtoId, choice->fator, Origem::Escolha};
+    if (NfeReader::isValidGtin(item.gtin)) {
+        const QVariant id =
+            m_db.scalar(QStringLiteral("SELECT MIN(Produto_ID) FROM ProdutosCodigos WHERE GTIN = :GTIN"),
+                        {{QStringLiteral("GTIN"), item.gtin}});
+        if (!id.isNull())
+            return {id.toInt(), 1, Origem::Gtin};
+    }
+    return {};
+}
+
+QString NfeImport::descricaoNova(const NfeItem &item, bool *cortada)
+{
+    const int width = columnWidth("Produtos", "Descricao");
+    if (cortada)
+        *cortada = width > 0 && item.description.size() > width;
+    return width > 0 ? item.description.left(width) : item.description;
 }
 
 NfeImport::Result NfeImport::importa(const NfeNote &note, const Options &options)
@@ -172,13 +225,8 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
         return refuse(QStringLiteral("%1: %2").arg(nota, check->text));
 
     // The supplier: the person of the issuer's number, else a new supplier from the note.
-    int fornecedor = 0;
     const QString numberColumn = m_db.dialect().identifier(QStringLiteral("CNPJ/CPF"));
-    QSqlQuery people = m_db.exec(
-        QStringLiteral("SELECT Pessoa_ID, %1 FROM Pessoas WHERE %1 IS NOT NULL ORDER BY Pessoa_ID").arg(numberColumn));
-    while (people.next() && fornecedor == 0)
-        if (TaxpayerNumber::stored(people.value(1).toString()) == issuer)
-            fornecedor = people.value(0).toInt();
+    int fornecedor = this->fornecedor(note).value_or(0);
     const bool novoFornecedor = fornecedor == 0;
     if (novoFornecedor) {
         m_db.lockForNumbering(QStringLiteral("Pessoas"));
@@ -223,38 +271,21 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
     header.pessoaId = fornecedor;
 
     // Each line's product: the supplier's code as remembered, the user's choice, the GTIN, or a new product.
-    struct Found
-    {
-        int produtoId = 0;
-        double fator = 1;
-        bool remember = false;
-    };
-    QHash<QString, Found> byCode;
-    QMap<int, Line> lines;
+    QHash<QString, Match> byCode;
+    QMap<int, Valor> lines;
     QList<int> order;
     for (const NfeItem &item : note.items) {
-        Found found = byCode.value(item.code);
-        if (found.produtoId == 0) {
-            QSqlQuery link = m_db.exec(QStringLiteral("SELECT Produto_ID, Fator FROM FornecedoresProdutos "
-                                                      "WHERE Pessoa_ID = :Pessoa AND Codigo = :Codigo"),
-                                       {{QStringLiteral("Pessoa"), fornecedor}, {QStringLiteral("Codigo"), item.code}});
-            if (link.next())
-                found = {link.value(0).toInt(), link.value(1).isNull() ? 1.0 : link.value(1).toDouble(), false};
-        }
-        if (found.produtoId == 0 && options.escolhas.contains(item.code)) {
-            const Choice choice = options.escolhas.value(item.code);
-            found = {choice.produtoId, choice.fator, true};
-        }
-        if (found.produtoId == 0 && NfeReader::isValidGtin(item.gtin)) {
-            QSqlQuery codes = m_db.exec(
-                QStringLiteral("SELECT Produto_ID FROM ProdutosCodigos WHERE GTIN = :GTIN ORDER BY Produto_ID"),
-                {{QStringLiteral("GTIN"), item.gtin}});
-            if (codes.next())
-                found = {codes.value(0).toInt(), 1, true};
-        }
-        if (found.produtoId == 0 && options.criarProdutos) {
-            const QString descricao = fitted(item.description, "Produtos", "Descricao",
-                                             QStringLiteral("A descrição do item %1").arg(item.number), result.avisos);
+        Match found = byCode.value(item.code);
+        if (found.produtoId == 0)
+            found = localiza(novoFornecedor ? 0 : fornecedor, item, options.escolhas);
+        if (found.produtoId == 0 && (options.criarProdutos || options.criar.contains(item.code))) {
+            bool cortada = false;
+            const QString descricao = descricaoNova(item, &cortada);
+            if (cortada)
+                result.avisos << QStringLiteral("A descrição do item %1 \"%2\" foi cortada em %3 caracteres.")
+                                     .arg(item.number)
+                                     .arg(item.description)
+                                     .arg(descricao.size());
             const QVariant id = m_db.insertReturningKey(
                 QStringLiteral("INSERT INTO Produtos (Referencia, Descricao, Quantidade, QuantidadeMinima, QtdPacote, "
                                "QtdInicial, Preco, Unidade, PercLucro, PrecoVenda) VALUES (:Referencia, :Descricao, 0, "
@@ -263,7 +294,7 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
                  {QStringLiteral("Descricao"), descricao},
                  {QStringLiteral("Unidade"), item.unit.left(columnWidth("Produtos", "Unidade"))}},
                 QStringLiteral("Produto_ID"));
-            found = {id.toInt(), 1, true};
+            found = {id.toInt(), 1, Origem::Criado};
             m_db.exec(
                 QStringLiteral("INSERT INTO ProdutosCodigos (Produto_ID, GTIN, NCM) VALUES (:Produto, :GTIN, :NCM)"),
                 {{QStringLiteral("Produto"), found.produtoId},
@@ -284,14 +315,10 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
             continue;
         }
         byCode.insert(item.code, found);
-        Line &line = lines[found.produtoId];
-        if (line.produtoId == 0) {
-            line.produtoId = found.produtoId;
+        if (!lines.contains(found.produtoId))
             order << found.produtoId;
-        }
         try {
-            line.quantity8 += quantityInOurUnits(item, found.fator);
-            line.cost += item.cost();
+            lines[found.produtoId].soma(item, found.fator, options.precoDaNota);
         } catch (const std::range_error &) {
             return refuse(QStringLiteral("%1: a quantidade ou o custo do item %2 é grande demais para o programa.")
                               .arg(nota)
@@ -310,11 +337,16 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
 
     QList<MovementLine> movementLines;
     for (const int produto : order) {
-        const Line &line = lines.value(produto);
+        const Valor &line = lines[produto];
         MovementLine m;
         m.produtoId = produto;
-        m.quantidade = double(line.quantity8) / double(quantityScale);
-        m.preco = unitCost(line.cost, line.quantity8).toVariant();
+        m.quantidade = line.quantidade();
+        try {
+            m.preco = line.custoUnitario().toVariant();
+        } catch (const std::range_error &) {
+            return refuse(
+                QStringLiteral("%1: o custo do produto %2 é grande demais para o programa.").arg(nota).arg(produto));
+        }
         m.setorId = options.setor;
         if (const std::optional<EntryCheck> check = MovementRules::confereValores(m.quantidade, m.preco.toDouble()))
             return refuse(QStringLiteral("%1: produto %2: %3").arg(nota).arg(produto).arg(check->text));
@@ -325,7 +357,7 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
     m_db.exec(QStringLiteral("INSERT INTO NotasImportadas (Chave, Movimentacao_ID) VALUES (:Chave, :Mov)"),
               {{QStringLiteral("Chave"), note.key}, {QStringLiteral("Mov"), result.movimento}});
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        if (!it->remember)
+        if (it->origem == Origem::Vinculo)
             continue;
         const QVariantMap link{{QStringLiteral("Pessoa"), fornecedor},
                                {QStringLiteral("Codigo"), it.key()},

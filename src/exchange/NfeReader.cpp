@@ -1,5 +1,7 @@
 #include "NfeReader.h"
 
+#include "registers/ProductCodes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -405,14 +407,7 @@ NfeReader::Result NfeReader::read(const QByteArray &bytes, const QString &fileNa
 
 bool NfeReader::isValidGtin(const QString &gtin)
 {
-    static const QRegularExpression digits(QStringLiteral("^(\\d{8}|\\d{12,14})$"));
-    if (!digits.match(gtin).hasMatch())
-        return false;
-    int sum = 0;
-    // From the right, leaving out the check digit, weights 3, 1, 3, 1...
-    for (qsizetype i = gtin.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight)
-        sum += gtin[i].digitValue() * int(weight);
-    return (10 - sum % 10) % 10 == gtin.back().digitValue();
+    return ProductCodes::gtinValido(gtin);
 }
 
 bool NfeReader::isValidKey(const QString &key)

@@ -27,6 +27,7 @@ QList<MenuEntry> build()
     item("Movimentao1", "Entrada1", QStringLiteral("Movimentação (1 Produto)"));
     item("Movimentao1", "N6", QStringLiteral("-"));
     item("Movimentao1", "mnuSaidas", QStringLiteral("Movimentação (Vários Produtos)"));
+    item("Movimentao1", "ImportarNFe1", QStringLiteral("Importar NF-e (XML)..."));
     item("Movimentao1", "mnuInventario", QStringLiteral("Inventário"));
     top("Relatrios1", QStringLiteral("&Relatórios"));
     item("Relatrios1", "MovimentaoporClientesFornecedores1", QStringLiteral("Movimentação por Clientes/Fornecedores"));

@@ -6,8 +6,10 @@ namespace armavelo {
 
 class Database;
 
-// The two settings kept with the data, in the one row of Configuracoes: the decimal places of
-// prices (what MascaraDecimais shows) and the copies of the exit protocol per sheet.
+// The settings kept with the data, in the one row of Configuracoes: the decimal places of prices
+// (what MascaraDecimais shows), the copies of the exit protocol per sheet, and whether an imported
+// NF-e's unit cost is the note's unit price alone instead of its cost with freight, insurance,
+// other costs, IPI and ICMS-ST, less the discount.
 class SettingsStore
 {
 public:
@@ -15,6 +17,7 @@ public:
     {
         int casasDecimais = 2;
         int copiasProtocolo = 1;
+        bool custoPrecoDaNota = false;
         bool operator==(const Values &) const = default;
     };
     static constexpr int minCasas = 2;
@@ -26,7 +29,7 @@ public:
 
     // The stored values; the defaults when the table has no row.
     Values le() const;
-    // Stores both values (a first row when the table has none). Values outside their ranges are
+    // Stores the values (a first row when the table has none). Values outside their ranges are
     // refused: the Portuguese reason comes back and nothing is stored. Throws DatabaseError.
     QString grava(const Values &values);
 

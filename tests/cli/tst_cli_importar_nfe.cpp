@@ -121,6 +121,23 @@ private Q_SLOTS:
                  QStringLiteral("E|2026-03-20|NF 1005/1"));
     }
 
+    // The firm's setting "unit price alone" leaves freight, discount, IPI and ST out of the cost.
+    void unitPriceAloneSetting()
+    {
+        {
+            Database db;
+            QVERIFY(db.open(m_temp->file()));
+            db.exec(QStringLiteral("UPDATE Configuracoes SET CustoNotaPrecoUnitario = 1"));
+        }
+        copy({QStringLiteral("acrescimos.xml")});
+        const test::CliRun r = run({notes(), QStringLiteral("--criar-produtos")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // 4 × 25.00 / 4 = 25.00; 3 × 3.33 / 3 = 3.33.
+        QCOMPARE(
+            query(QStringLiteral("SELECT Produto_ID, Quantidade, Preco FROM ItensMovimentacoes ORDER BY Produto_ID")),
+            QStringLiteral("1|4|25;2|3|3.33"));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -122,7 +122,7 @@ private Q_SLOTS:
     QVERIFY2(import.run(oldDatabaseWithHistory(), destino), qPrintable(import.errorString()));
     QCOMPARE(import.report().versionFound, QStringLiteral("4.2.1.0"));
     QCOMPARE(import.report().stepsRun,
-             (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.3.0.0"}));
+             (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0"}));
     QVERIFY(stages.contains("Movimentacao"));
     QVERIFY(stages.contains("Reprocessamento do estoque"));
     QVERIFY(DatabaseCreator::existsIn(destino));

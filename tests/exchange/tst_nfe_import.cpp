@@ -8,6 +8,7 @@
 #include "app/Database.h"
 #include "exchange/NfeImport.h"
 #include "exchange/NfeReader.h"
+#include "exchange/NfeReview.h"
 
 #include <QTest>
 
@@ -36,6 +37,32 @@ QHash<QString, NfeImport::Choice> choices(const QString &text)
                     target.contains(QLatin1Char('x')) ? target.section(QLatin1Char('x'), 1).toDouble() : 1.0});
     }
     return all;
+}
+
+// "3x1.2345678901": a quantity and a unit price as the note writes them.
+NfeItem line(const QString &text)
+{
+    NfeItem item;
+    item.quantity = *DecimalText::parse(text.section(QLatin1Char('x'), 0, 0), QLocale::c());
+    item.unitPrice = *DecimalText::parse(text.section(QLatin1Char('x'), 1), QLocale::c());
+    return item;
+}
+
+QString origin(NfeImport::Origem origem)
+{
+    switch (origem) {
+    case NfeImport::Origem::NaoEncontrado:
+        return QStringLiteral("none");
+    case NfeImport::Origem::Vinculo:
+        return QStringLiteral("link");
+    case NfeImport::Origem::Escolha:
+        return QStringLiteral("chosen");
+    case NfeImport::Origem::Gtin:
+        return QStringLiteral("gtin");
+    case NfeImport::Origem::Criado:
+        return QStringLiteral("new");
+    }
+    return {};
 }
 
 NfeImport::Options chosen(const QString &text)
@@ -333,6 +360,165 @@ private slots:
         const NfeImport::Result result = import(QStringLiteral("sem-autorizacao.xml"), allowed);
         QVERIFY2(result.ok(), qPrintable(result.recusa));
         QCOMPARE(lines(result.movimento), QStringList{"1|1|2.5000"});
+    }
+
+    // The unit cost in our units, by hand: value ÷ (quantity × factor), rounded once to four decimals.
+    void unitCost_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // quantity x unit price; a third part "+cost" gives vProd etc.
+        QTest::addColumn<double>("fator");
+        QTest::addColumn<bool>("precoDaNota");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("custo");
+
+        // 1.2345678901 to four decimals: 1.2346, not 3.7037 / 3 = 1.23456667 of a value rounded first.
+        QTest::newRow("price of ten decimals") << QStringList{"3x1.2345678901"} << 1.0 << true << 3.0 << "1.2346";
+        QTest::newRow("box of 12 at 30.00") << QStringList{"2x30"} << 12.0 << true << 24.0 << "2.5000";
+        // 60.00 / 14 = 4.2857142...
+        QTest::newRow("box taken as 7") << QStringList{"2x30"} << 7.0 << true << 14.0 << "4.2857";
+        // 0.00005 is a half: away from zero.
+        QTest::newRow("half a unit of the fourth decimal")
+            << QStringList{"1x0.00005"} << 1.0 << true << 1.0 << "0.0001";
+        // (2 × 5.00 + 3 × 6.00) / 5 = 5.60.
+        QTest::newRow("two lines weighted") << QStringList{"2x5", "3x6"} << 1.0 << true << 5.0 << "5.6000";
+        // The cost: 100.00 + 10.00 + 2.00 + 1.00 - 5.00 + 5.00 + 3.37 = 116.37; / 4 = 29.0925; the price alone 25.00.
+        QTest::newRow("cost with the additions") << QStringList{"4x25+cost"} << 1.0 << false << 4.0 << "29.0925";
+        QTest::newRow("price without the additions") << QStringList{"4x25+cost"} << 1.0 << true << 4.0 << "25.0000";
+        // 116.37 / (4 × 2.5) = 11.637 → 11.6370.
+        QTest::newRow("cost over a factor of 2.5") << QStringList{"4x25+cost"} << 2.5 << false << 10.0 << "11.6370";
+    }
+
+    void unitCost()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(double, fator);
+        QFETCH(bool, precoDaNota);
+        NfeImport::Valor valor;
+        for (const QString &text : lines) {
+            NfeItem item = line(text.section(QLatin1Char('+'), 0, 0));
+            if (text.endsWith(QLatin1String("+cost"))) {
+                item.total = Money::fromUnits(1000000);
+                item.freight = Money::fromUnits(100000);
+                item.insurance = Money::fromUnits(20000);
+                item.other = Money::fromUnits(10000);
+                item.discount = Money::fromUnits(50000);
+                item.ipi = Money::fromUnits(50000);
+                item.icmsSt = Money::fromUnits(33700);
+            }
+            valor.soma(item, fator, precoDaNota);
+        }
+        QTEST(valor.quantidade(), "quantidade");
+        QTEST(valor.custoUnitario().toString(4), "custo");
+    }
+
+    // With the setting "unit price alone" the note's freight, discount, IPI and ST stay out.
+    void priceAloneImport()
+    {
+        NfeImport::Options options = chosen(QStringLiteral("C-30=3"));
+        options.precoDaNota = true;
+        const NfeImport::Result result = import(QStringLiteral("acrescimos.xml"), options);
+        QVERIFY2(result.ok(), qPrintable(result.recusa));
+        QCOMPARE(lines(result.movimento), (QStringList{"1|4|25.0000", "3|3|3.3300"}));
+    }
+
+    // Only the codes the user said are created; one creation covers the repeated lines.
+    void createsChosenCodes()
+    {
+        NfeImport::Options options;
+        options.criar = {QStringLiteral("B-20")};
+        const NfeImport::Result result = import(QStringLiteral("repetido.xml"), options);
+        QVERIFY2(result.ok(), qPrintable(result.recusa));
+        QCOMPARE(lines(result.movimento), QStringList{"4|5|5.6000"});
+        QCOMPARE(count("Produtos"), 4);
+        QCOMPARE(test::rowsOf(db(), "SELECT Codigo, Produto_ID, Fator FROM FornecedoresProdutos", 3),
+                 QStringList{"B-20|4|1"});
+        const NfeImport::Result other = import(QStringLiteral("acrescimos.xml"), options);
+        QVERIFY(!other.ok());
+        QCOMPARE(other.naoEncontrados, QStringList{"item 2: C-30 - PORCA SEXTAVADA 6MM"});
+    }
+
+    // What the window shows before saving: found or not, per line, with the figures in our units.
+    void reviewLines_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("criar");
+        QTest::addColumn<QStringList>("rows"); // item|code|product|origin|factor|quantity|unit cost|repeated
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("totals"); // items/note/entry
+
+        QTest::newRow("one by GTIN, one missing")
+            << "pequena.xml"
+            << ""
+            << "" << QStringList{"1|A-10|P1 - Parafuso 6mm|gtin|1|10|2.5000|", "2|B-20||none|1|0||"}
+            << QStringList{"B-20"} << "37.3000/37.3000/25.0000";
+        QTest::newRow("the missing one chosen")
+            << "pequena.xml"
+            << "B-20=2"
+            << ""
+            << QStringList{"1|A-10|P1 - Parafuso 6mm|gtin|1|10|2.5000|", "2|B-20|P2 - Arruela 6mm|chosen|1|3|4.1000|"}
+            << QStringList() << "37.3000/37.3000/37.3000";
+        QTest::newRow("repeated code, one choice covers both")
+            << "repetido.xml"
+            << "B-20=3x2"
+            << ""
+            << QStringList{"1|B-20|P3 - Porca 6mm|chosen|2|4|2.5000|", "2|B-20|P3 - Porca 6mm|chosen|2|6|3.0000|r"}
+            << QStringList() << "28.0000/28.0000/28.0000";
+        QTest::newRow("repeated code to create")
+            << "repetido.xml"
+            << ""
+            << "B-20"
+            << QStringList{"1|B-20|ARRUELA LISA 6MM|new|1|2|5.0000|", "2|B-20|ARRUELA LISA 6MM|new|1|3|6.0000|r"}
+            << QStringList() << "28.0000/28.0000/28.0000";
+    }
+
+    void reviewLines()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, chosen);
+        QFETCH(QString, criar);
+        const QString before = snapshot();
+        NfeReview review(db(), note(file));
+        review.confere(choices(chosen), criar.isEmpty() ? QSet<QString>() : QSet<QString>{criar}, false);
+        QStringList rows;
+        for (const NfeReview::Linha &l : review.linhas())
+            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                        .arg(l.item.number)
+                        .arg(l.item.code, l.produto, origin(l.match.origem))
+                        .arg(l.match.fator)
+                        .arg(l.quantidade)
+                        .arg(l.encontrada() ? l.custo.toString(4) : QString(),
+                             l.repetida ? QStringLiteral("r") : QString());
+        QTEST(rows, "rows");
+        QTEST(review.naoEncontrados(), "missing");
+        QTEST(QStringLiteral("%1/%2/%3")
+                  .arg(review.totalItens().toString(4), review.nota().total.toString(4),
+                       review.totalEntrada().toString(4)),
+              "totals");
+        QVERIFY(review.totalConfere());
+        // A new supplier is named as such; nothing was written.
+        QVERIFY(!review.fornecedorId());
+        QCOMPARE(review.fornecedor(), QStringLiteral("Distribuidora Ficticia de Ferragens Ltda (12.345.678/0001-95) - "
+                                                     "novo, será cadastrado"));
+        QCOMPARE(review.empresas().size(), 1);
+        QCOMPARE(review.empresas().first().first, 1);
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A remembered link wins over the GTIN, for a known supplier.
+    void reviewRemembered()
+    {
+        QVERIFY(import(QStringLiteral("caixa.xml"), chosen(QStringLiteral("CX-12=3x12"))).ok());
+        db().exec(QStringLiteral("DELETE FROM NotasImportadas"));
+        NfeReview review(db(), note(QStringLiteral("caixa.xml")));
+        review.confere({}, {}, false);
+        QCOMPARE(review.fornecedorId(), std::optional<int>(2));
+        QCOMPARE(review.linhas().size(), 1);
+        const NfeReview::Linha &l = review.linhas().first();
+        QCOMPARE(l.match.origem, NfeImport::Origem::Vinculo);
+        QCOMPARE(l.match.produtoId, 3);
+        QCOMPARE(l.quantidade, 24.0);
+        QCOMPARE(l.custo.toString(4), QStringLiteral("2.5000"));
     }
 
     void chosenDateAndSector()

@@ -1,4 +1,5 @@
 #include "app/DecimalText.h"
+#include "registers/ProductCodes.h"
 #include "registers/ProductRules.h"
 
 #include <QTest>
@@ -155,6 +156,53 @@ private Q_SLOTS:
         QFETCH(QVariant, perPackage);
         QFETCH(QString, text);
         QCOMPARE(ProductRules::textoDoPacote(stock, perPackage, QStringLiteral("antes")), text);
+    }
+
+    // The GTIN's last digit checks the others (weights 3, 1, 3... from the right); the NCM has 8 digits.
+    void productCodes_data()
+    {
+        QTest::addColumn<QString>("gtin");
+        QTest::addColumn<QString>("ncm");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("EAN-13") << "7891000000014"
+                                << "73181500"
+                                << "";
+        QTest::newRow("GTIN-14 of a box") << "17891000000028"
+                                          << ""
+                                          << "";
+        QTest::newRow("EAN-8") << "96385074"
+                               << ""
+                               << "";
+        QTest::newRow("UPC-A") << "036000291452"
+                               << ""
+                               << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("wrong check digit")
+            << "7891000000015"
+            << ""
+            << "O GTIN 7891000000015 não confere: o último dígito (dígito verificador) está errado.";
+        QTest::newRow("eleven digits") << "78910000000"
+                                       << ""
+                                       << "O GTIN (código de barras) tem 8, 12, 13 ou 14 dígitos: \"78910000000\" não "
+                                          "serve.";
+        QTest::newRow("the note's SEM GTIN")
+            << "SEM GTIN"
+            << ""
+            << "O GTIN (código de barras) tem 8, 12, 13 ou 14 dígitos: \"SEM GTIN\" não "
+               "serve.";
+        QTest::newRow("short NCM") << ""
+                                   << "7318"
+                                   << "O NCM tem 8 dígitos: \"7318\" não serve.";
+    }
+    void productCodes()
+    {
+        QFETCH(QString, gtin);
+        QFETCH(QString, ncm);
+        QFETCH(QString, message);
+        QCOMPARE(ProductCodes::confere({gtin, ncm}), message);
+        QCOMPARE(ProductCodes::gtinValido(gtin), !gtin.isEmpty() && message.isEmpty());
     }
 };
 

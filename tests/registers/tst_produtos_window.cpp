@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -371,6 +372,60 @@ private Q_SLOTS:
         QCOMPARE(m->value(0, QStringLiteral("Estoque")).toDouble(), 8.0);
         QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("10,00"));
         QCOMPARE(m->value(1, QStringLiteral("Estoque")).toDouble(), 0.0);
+    }
+
+    // The codes are shown with the row, checked before it is saved and saved with it.
+    void productCodes_data()
+    {
+        QTest::addColumn<QString>("gtin");
+        QTest::addColumn<QString>("ncm");
+        QTest::addColumn<QString>("message"); // "": saved
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("both") << "7891000000014"
+                              << "73181500"
+                              << "" << QStringList{"7891000000014|73181500"};
+        QTest::newRow("GTIN alone") << "17891000000028"
+                                    << ""
+                                    << "" << QStringList{"17891000000028|"};
+        QTest::newRow("cleared") << ""
+                                 << ""
+                                 << "" << QStringList();
+        QTest::newRow("wrong check digit")
+            << "7891000000015"
+            << "73181500"
+            << "O GTIN 7891000000015 não confere: o último dígito (dígito verificador) está errado."
+            << QStringList{"7891000000028|"};
+        QTest::newRow("short NCM") << "7891000000014"
+                                   << "7318"
+                                   << "O NCM tem 8 dígitos: \"7318\" não serve." << QStringList{"7891000000028|"};
+    }
+    void productCodes()
+    {
+        QFETCH(QString, gtin);
+        QFETCH(QString, ncm);
+        QFETCH(QString, message);
+        const qint64 id = f().addProduto(QStringLiteral("10"), QStringLiteral("Parafuso"));
+        f().db().exec(QStringLiteral("INSERT INTO ProdutosCodigos (Produto_ID, GTIN) VALUES (:P, '7891000000028')"),
+                      {{"P", id}});
+        auto *w = open();
+        QCOMPARE(WindowFixture::field(w, "txtGTIN")->text(), QStringLiteral("7891000000028"));
+        QVERIFY(!WindowFixture::field(w, "txtGTIN")->isEnabled());
+        WindowFixture::click(w, "btAlterar");
+        WindowFixture::retype(WindowFixture::field(w, "txtGTIN"), gtin);
+        WindowFixture::retype(WindowFixture::field(w, "txtNCM"), ncm);
+        WindowFixture::click(w, "btGravar");
+        QCOMPARE(dialogs().shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w->dataset().isEditing(), !message.isEmpty());
+        QStringList stored;
+        QSqlQuery q = f().db().exec(QStringLiteral("SELECT GTIN, NCM FROM ProdutosCodigos"));
+        while (q.next())
+            stored << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        QTEST(stored, "stored");
+        if (!message.isEmpty()) {
+            // Cancelled, the stored codes come back.
+            WindowFixture::click(w, "btCancelar");
+            QCOMPARE(WindowFixture::field(w, "txtGTIN")->text(), QStringLiteral("7891000000028"));
+        }
     }
 
     void searchWindow()

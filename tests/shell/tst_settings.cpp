@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -151,6 +152,34 @@ private Q_SLOTS:
         QVERIFY(!w.isVisible());
         QCOMPARE(SettingsStore(f().db()).le(), (SettingsStore::Values{2, 1}));
         QCOMPARE(f().listas().MascaraDecimais(), QStringLiteral("0.00"));
+    }
+
+    // The unit cost of an imported NF-e: with the additions unless the firm chose the price alone.
+    void noteCostChoice_data()
+    {
+        QTest::addColumn<QString>("stored"); // the column as an upgrade leaves it (NULL) or as saved
+        QTest::addColumn<bool>("precoShown");
+        QTest::addColumn<QByteArray>("clicked");
+        QTest::addColumn<bool>("precoSaved");
+        QTest::newRow("upgraded row: with additions, then price alone")
+            << "NULL" << false << QByteArray("rbCustoPrecoDaNota") << true;
+        QTest::newRow("price alone, back to the additions")
+            << "1" << true << QByteArray("rbCustoComAcrescimos") << false;
+    }
+    void noteCostChoice()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, clicked);
+        f().db().exec(QStringLiteral("UPDATE Configuracoes SET CustoNotaPrecoUnitario = %1").arg(stored));
+        TformConfiguracoes w(f());
+        w.show();
+        QTEST(WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked(), "precoShown");
+        QCOMPARE(WindowFixture::child<QRadioButton>(&w, "rbCustoComAcrescimos")->isChecked(),
+                 !WindowFixture::child<QRadioButton>(&w, "rbCustoPrecoDaNota")->isChecked());
+        WindowFixture::child<QRadioButton>(&w, clicked.constData())->click();
+        WindowFixture::click(&w, "btGravar");
+        QTEST(SettingsStore(f().db()).le().custoPrecoDaNota, "precoSaved");
+        QCOMPARE(SettingsStore(f().db()).le().casasDecimais, 2);
     }
 
     // A file whose settings row is missing gets one.

@@ -73,6 +73,11 @@ QString WidgetDialogBackend::openFile(const QString &caption, const QString &dir
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
+QStringList WidgetDialogBackend::openFiles(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, dir, filter);
+}
+
 QString WidgetDialogBackend::saveFile(const QString &caption, const QString &proposed, const QString &filter,
                                       const QString &defaultSuffix)
 {

@@ -10,6 +10,7 @@ class WidgetDialogBackend : public DialogBackend
 public:
     int message(MessageIcon icon, const QString &caption, const QString &text, int buttons, int defaultButton) override;
     QString openFile(const QString &caption, const QString &dir, const QString &filter) override;
+    QStringList openFiles(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &proposed, const QString &filter,
                      const QString &defaultSuffix) override;
     QString folder(const QString &caption, const QString &dir) override;

@@ -2,10 +2,21 @@
 
 #include "TfrmBackup.h"
 #include "TfrmExportaLumidrax.h"
+#include "TfrmImportaNfe.h"
 #include "TfrmImportacao.h"
 #include "app/ui/WindowHost.h"
+#include "movements/ui/TfrmPedidos.h"
 
 namespace armavelo {
+
+void ExchangeMenu::importaNfe(WindowHost &host)
+{
+    auto *window = qobject_cast<TfrmImportaNfe *>(
+        host.MostraForm(QStringLiteral("TfrmImportaNfe"), [&host] { return new TfrmImportaNfe(host); }));
+    // Opened empty, it asks for the files at once.
+    if (window && window->notas() == 0)
+        window->btAbrirClick();
+}
 
 void ExchangeMenu::install(WindowHost &host)
 {
@@ -20,6 +31,8 @@ void ExchangeMenu::install(WindowHost &host)
         host.MostraForm(
             QStringLiteral("TfrmImportacao"), [&host] { return new TfrmImportacao(host, host.hostWidget()); }, true);
     });
+    host.setCommand(QStringLiteral("ImportarNFe1"), [&host] { importaNfe(host); });
+    TfrmPedidos::setImportaNfe(&ExchangeMenu::importaNfe);
 }
 
 } // namespace armavelo

@@ -35,6 +35,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -75,7 +76,26 @@ int chave(const QVariant &key)
     return key.isValid() && !key.isNull() ? key.toInt() : 0;
 }
 
+TfrmPedidos::ImportaNfe &importaNfe()
+{
+    static TfrmPedidos::ImportaNfe open;
+    return open;
+}
+
 } // namespace
+
+void TfrmPedidos::setImportaNfe(ImportaNfe open)
+{
+    importaNfe() = std::move(open);
+}
+
+void TfrmPedidos::mostraMovimento(int id)
+{
+    if (m_incluir || m_alterar)
+        return;
+    if (!m_cabecalhos->locateKey(id))
+        trata([&] { m_cabecalhos->refresh(id); });
+}
 
 TfrmPedidos::TfrmPedidos(WindowHost &host, QWidget *parent)
     : RecordWindow(parent), m_host(host), m_dados(host.session()), m_listas(host.lists()), m_service(m_dados.Conexao),
@@ -279,6 +299,15 @@ QWidget *TfrmPedidos::buildItemPanel()
     layout->addLayout(fields);
 
     auto *totals = new QHBoxLayout;
+    // Beside the lines, so it is there whenever no header is being typed.
+    auto *importa = new QPushButton(QStringLiteral("Importar NF-e (XML)..."), m_plItems);
+    importa->setObjectName(QStringLiteral("btImportaNfe"));
+    importa->setVisible(bool(importaNfe()));
+    connect(importa, &QPushButton::clicked, this, [this] {
+        if (importaNfe())
+            importaNfe()(m_host);
+    });
+    totals->addWidget(importa);
     totals->addStretch();
     m_totalItens = new QLabel(m_plItems);
     m_totalItens->setObjectName(QStringLiteral("TOTALItens"));

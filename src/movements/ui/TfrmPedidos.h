@@ -45,6 +45,13 @@ public:
     bool alterando() const { return m_alterar; }
     // The product of the line loaded into the item fields for editing.
     std::optional<int> itemEmEdicao() const { return m_emEdicao; }
+    // Shows the movement `id` (one saved elsewhere since the window read its rows too).
+    void mostraMovimento(int id);
+
+    // What "Importar NF-e" opens: the import window lives in a higher layer, which installs it at
+    // start. Without it the button is hidden.
+    using ImportaNfe = std::function<void(WindowHost &host)>;
+    static void setImportaNfe(ImportaNfe open);
 
 public Q_SLOTS:
     void novo() override;

@@ -5,11 +5,13 @@
 #include "TfrmPesqProd.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/Transaction.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
 #include "registers/FieldFormat.h"
+#include "registers/ProductCodes.h"
 #include "registers/ProductRules.h"
 #include "registers/RegisterDataset.h"
 
@@ -88,6 +90,17 @@ TfrmProdutos::TfrmProdutos(WindowHost &host, QWidget *parent)
                     [this](const QVariant &v) { m_percLucro->setText(FieldFormat::percent(v)); });
     QLineEdit *precoVenda = addNumber(3, 0, "txtPrecoVenda", kPrecoVenda, twoPlaces);
     QLineEdit *localizacao = addText(3, 1, "txtLocalizacao", QStringLiteral("Localizacao"), 3);
+    m_gtin = new QLineEdit(pnlCampos());
+    m_gtin->setObjectName(QStringLiteral("txtGTIN"));
+    m_gtin->setMaxLength(14);
+    place(4, 0, QStringLiteral("GTIN (código de barras)"), m_gtin);
+    m_ncm = new QLineEdit(pnlCampos());
+    m_ncm->setObjectName(QStringLiteral("txtNCM"));
+    m_ncm->setMaxLength(8);
+    place(4, 1, QStringLiteral("NCM"), m_ncm);
+    // Out of the Enter order: Enter in the location still saves; the codes are reached with Tab.
+    setTabOrder(localizacao, m_gtin);
+    setTabOrder(m_gtin, m_ncm);
 
     connect(m_percLucro, &QLineEdit::textEdited, this, &TfrmProdutos::txtPercLucroChange);
     connect(precoVenda, &QLineEdit::textEdited, this, &TfrmProdutos::txtPrecoVendaChange);
@@ -145,8 +158,49 @@ bool TfrmProdutos::antesDeGravar()
     return verificaReferencia();
 }
 
+bool TfrmProdutos::gravar()
+{
+    if (!dataset().isEditing())
+        return false;
+    const ProductCodes::Values codigos{m_gtin->text().trimmed(), m_ncm->text().trimmed()};
+    if (const QString problem = ProductCodes::confere(codigos); !problem.isEmpty()) {
+        DialogService::instance().warning(QStringLiteral("Atenção"), problem);
+        (codigos.gtin.isEmpty() || ProductCodes::gtinValido(codigos.gtin) ? m_ncm : m_gtin)->setFocus();
+        return false;
+    }
+    bool saved = false;
+    const bool ran = trata([&] {
+        Transaction transaction(dados().Conexao);
+        saved = RegisterWindow::gravar();
+        if (!saved)
+            return;
+        ProductCodes::grava(dados().Conexao, dataset().key().toLongLong(), codigos);
+        transaction.commit();
+        m_codigosDe = dataset().key();
+    });
+    if (saved && !ran) {
+        // The row went back with the codes: show what is stored.
+        trata([this] { dataset().refresh(); });
+        return false;
+    }
+    return saved;
+}
+
 void TfrmProdutos::depoisDeMover()
 {
+    // Read again after every move and after a cancel, which leaves typed codes behind.
+    if (!dataset().isEditing()) {
+        m_codigosDe = dataset().key();
+        ProductCodes::Values codigos;
+        if (!m_codigosDe.isNull())
+            trata([&] { codigos = ProductCodes::le(dados().Conexao, m_codigosDe.toLongLong()); });
+        m_gtin->setText(codigos.gtin);
+        m_ncm->setText(codigos.ncm);
+    } else if (dataset().state() == DatasetState::Insert && !m_codigosDe.isNull()) {
+        m_codigosDe = QVariant();
+        m_gtin->clear();
+        m_ncm->clear();
+    }
     if (!dataset().isEditing())
         m_pacote->setText(
             ProductRules::textoDoPacote(dataset().value(kQuantidade), dataset().value(kQtdPacote), m_pacote->text()));

@@ -10,8 +10,9 @@ namespace armavelo {
 class RecordTableModel;
 
 // "Cadastro de Produtos": sale price and margin follow each other as the user types, the stock
-// can be typed as whole packages, the reference must not repeat, and the stock per company is
-// listed under the fields when there is more than one company.
+// can be typed as whole packages, the reference must not repeat, the GTIN and NCM (kept in a
+// table of their own, ProductCodes) are checked and saved with the row, and the stock per company
+// is listed under the fields when there is more than one company.
 class TfrmProdutos : public RegisterWindow
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     QLineEdit *txtPacote() const { return m_pacote; }
     QGroupBox *gbEstoque() const { return m_estoque; }
     RecordTableModel *estoquePorEmpresa() const { return m_estoqueModel; }
+
+public Q_SLOTS:
+    // Saves the row and the product's codes (GTIN, NCM) as one change.
+    bool gravar() override;
 
 protected:
     bool antesDeGravar() override;
@@ -42,6 +47,10 @@ private:
     QLineEdit *m_referencia;
     QLineEdit *m_percLucro;
     QLineEdit *m_pacote;
+    QLineEdit *m_gtin;
+    QLineEdit *m_ncm;
+    // The product whose codes the two fields show.
+    QVariant m_codigosDe;
     QGroupBox *m_estoque;
     QTableView *m_estoqueGrid;
     RecordTableModel *m_estoqueModel;

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -55,10 +57,22 @@ TformConfiguracoes::TformConfiguracoes(WindowHost &host, QWidget *parent)
     grid->addWidget(m_copias, 1, 1);
     layout->addLayout(grid);
 
+    auto *custo = new QGroupBox(QStringLiteral("Custo unitário das NF-e importadas"), this);
+    auto *custoLayout = new QVBoxLayout(custo);
+    m_custoComAcrescimos =
+        new QRadioButton(QStringLiteral("Com frete, seguro, outras despesas, IPI e ICMS-ST, menos o desconto"), custo);
+    m_custoComAcrescimos->setObjectName(QStringLiteral("rbCustoComAcrescimos"));
+    m_custoPrecoDaNota = new QRadioButton(QStringLiteral("Só o preço unitário da nota"), custo);
+    m_custoPrecoDaNota->setObjectName(QStringLiteral("rbCustoPrecoDaNota"));
+    custoLayout->addWidget(m_custoComAcrescimos);
+    custoLayout->addWidget(m_custoPrecoDaNota);
+    layout->addWidget(custo);
+
     guarded([this] {
         const SettingsStore::Values values = SettingsStore(m_dados.Conexao).le();
         m_casasDecimais->setValue(values.casasDecimais);
         m_copias->setValue(values.copiasProtocolo);
+        (values.custoPrecoDaNota ? m_custoPrecoDaNota : m_custoComAcrescimos)->setChecked(true);
     });
     connect(gravar, &QAction::triggered, this, &TformConfiguracoes::btGravarClick);
     connect(cancelar, &QAction::triggered, this, &QDialog::reject);
@@ -73,7 +87,8 @@ void TformConfiguracoes::btGravarClick()
 {
     QString problem;
     if (!guarded([&] {
-            problem = SettingsStore(m_dados.Conexao).grava({m_casasDecimais->value(), m_copias->value()});
+            problem = SettingsStore(m_dados.Conexao)
+                          .grava({m_casasDecimais->value(), m_copias->value(), m_custoPrecoDaNota->isChecked()});
             // The windows opened from now on read the new value through the shared lists.
             if (problem.isEmpty())
                 m_listas.abreCabecalho();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QRadioButton;
 class QSpinBox;
 
 namespace armavelo {
@@ -10,8 +11,9 @@ class Session;
 class WindowHost;
 class SharedLists;
 
-// "Configurações": the decimal places of prices and the copies of the exit protocol, kept with
-// the data (SettingsStore). The windows opened afterwards read the new decimal places.
+// "Configurações": the decimal places of prices, the copies of the exit protocol and the unit
+// cost an imported NF-e gives, kept with the data (SettingsStore). The windows opened afterwards read the new decimal
+// places.
 class TformConfiguracoes : public QDialog
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private:
     SharedLists &m_listas;
     QSpinBox *m_casasDecimais;
     QSpinBox *m_copias;
+    QRadioButton *m_custoComAcrescimos;
+    QRadioButton *m_custoPrecoDaNota;
 };
 
 } // namespace armavelo
