@@ -93,6 +93,8 @@ QList<UpgradeStep> buildSteps()
          QStringLiteral("5.2.0.0"),
          false,
          {createTable("ProdutosCodigos"), createTable("FornecedoresProdutos"), createTable("NotasImportadas")}},
+        // The audit trail starts empty: earlier history gets no invented rows.
+        {5400, QStringLiteral("5.4.0.0"), false, {createTable("Alteracoes")}},
     };
 }
 

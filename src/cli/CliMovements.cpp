@@ -14,9 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace armavelo::cli {
 
 namespace {
@@ -79,14 +76,6 @@ bool openDatabase(Database &db, QStringList &args, int &code)
 }
 
 // The operating-system user stands for the login in the movement's stamp.
-QString systemUser()
-{
-    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    const QString fromEnvironment = qEnvironmentVariable("USER");
-    return fromEnvironment.isEmpty() ? QStringLiteral("cli") : fromEnvironment;
-}
-
 // The fields of one movement from its options.
 MovementEntry::Campos takeFields(QStringList &args)
 {
@@ -107,7 +96,7 @@ MovementEntry::Campos takeFields(QStringList &args)
     const QString chave = Console::takeOption(args, QStringLiteral("--chave"), QString(), &keyed);
     if (keyed)
         campos.chave = chave;
-    campos.usuario = systemUser();
+    campos.usuario = Console::systemUser();
     return campos;
 }
 
@@ -320,7 +309,7 @@ int importarNfe(const QStringList &arguments)
     const QString sector = Console::takeOption(args, QStringLiteral("--setor"), QString(), &hasSector);
     options.criarProdutos = Console::takeFlag(args, QStringLiteral("--criar-produtos"));
     options.semAutorizacao = Console::takeFlag(args, QStringLiteral("--sem-autorizacao"));
-    options.usuario = systemUser();
+    options.usuario = Console::systemUser();
     bool ok = true;
     if (hasCompany)
         options.empresa = company.toInt(&ok);

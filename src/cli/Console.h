@@ -33,6 +33,8 @@ public:
     static QString unknownOption(const QString &option);
     // Whether `bytes` are valid UTF-8 (what every text argument, name and password must be).
     static bool isUtf8(const QByteArray &bytes);
+    // The system user running the tool: whom its movements and the audit trail name.
+    static QString systemUser();
 };
 
 } // namespace armavelo::cli

@@ -96,7 +96,7 @@ private slots:
         Database &restored = f().dados().Conexao;
         const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
         QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
-        QCOMPARE(UpgradeLadder::storedVersion(restored), 5200);
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5400);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM NotasImportadas")).toInt(), 0);
         QCOMPARE(produtos(), 1);
