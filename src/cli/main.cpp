@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
             static const QRegularExpression subcommand(QStringLiteral("^[a-z][a-z-]*$"));
             if (!args.isEmpty() && subcommand.match(args.first()).hasMatch())
                 origem += QLatin1Char(' ') + args.first();
-            AuditContext::processDefault() = AuditContext{Console::systemUser(), origem};
+            armavelo::AuditContext::processDefault() = armavelo::AuditContext{Console::systemUser(), origem};
             return Console::finish(c.run(args));
         }
     }

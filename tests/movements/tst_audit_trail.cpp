@@ -4,6 +4,7 @@
 #include "app/AuditOrigin.h"
 #include "app/AuditTrail.h"
 #include "app/Database.h"
+#include "movements/CompanyDeletion.h"
 #include "movements/MovementService.h"
 #include "registers/RegisterDataset.h"
 #include "security/UserAccounts.h"
@@ -98,6 +99,13 @@ const QList<Change> &changes()
           "Exclusão|Movimentação|1||" + entryHeader + "|"}},
         {"movement deleted with its lines",
          [](Database &db) { MovementService(db).exclui(1); },
+         {"Exclusão|Movimentação|1||" + entryHeader + "|", "Exclusão|Item|1 / 1||" + line1 + "|",
+          "Exclusão|Item|1 / 2||" + line2 + "|"}},
+        {"company deleted with its movements",
+         [](Database &db) {
+             CompanyDeletion::exclui(db, 1,
+                                     [&db] { db.exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 1")); });
+         },
          {"Exclusão|Movimentação|1||" + entryHeader + "|", "Exclusão|Item|1 / 1||" + line1 + "|",
           "Exclusão|Item|1 / 2||" + line2 + "|"}},
         {"failed write leaves nothing",

@@ -124,12 +124,14 @@ QWidget *TfrmMovimentacao::buildToolbar()
     button->setPopupMode(QToolButton::MenuButtonPopup);
     addCommand(WindowCommand::Visualizar, preview);
     AuditHistoryWindow::addButton(toolbar, [this] {
-        if (!m_anterior) {
+        // The movement of the line shown.
+        const MovementLineBrowser::Row *row = m_movimentacao->current();
+        if (!row) {
             DialogService::instance().information(QStringLiteral("Histórico"),
                                                   QStringLiteral("Escolha uma movimentação gravada."));
             return;
         }
-        AuditHistoryWindow::mostra(this, dados().Conexao, AuditHistory::Subject::Movimento, m_anterior->header.id);
+        AuditHistoryWindow::mostra(this, dados().Conexao, AuditHistory::Subject::Movimento, row->header.id);
     });
     return toolbar;
 }
