@@ -5,6 +5,8 @@
 #   Armavelo.zip.minisig  its signature, made by the minisign tool with the maker's secret key
 #   armavelo_<versão>_amd64.deb and its .minisig: the Debian package, for computers where the
 #                         program is installed for everybody (it never replaces itself)
+#   tela-principal.png    the main window with a movement open, drawn by this build: the screenshot
+#                         the package's AppStream data points to (www.tavromelix.com.br/armavelo/)
 # The installed programs refuse a package whose signature does not come from the key in
 # [Atualizacao] ChavePublica, or whose signed version is not the one versao.txt announces.
 #
@@ -15,7 +17,7 @@
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 3 ]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 key=$1
@@ -59,7 +61,8 @@ chmod -R u=rwX,go=rX "$staging/ajuda"
 deb=$(bash "$(dirname "$0")/../packaging/deb.sh" build "$build" | tail -n 1)
 
 mkdir -p "$out"
-rm -f "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out"/armavelo_*.deb "$out"/armavelo_*.deb.minisig
+rm -f "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out"/armavelo_*.deb "$out"/armavelo_*.deb.minisig \
+    "$out/tela-principal.png"
 (cd "$staging" && zip -q -X -r "$staging/Armavelo.zip" armavelo armavelo-cli ajuda)
 mv "$staging/Armavelo.zip" "$out/Armavelo.zip"
 minisign -S -s "$key" -m "$out/Armavelo.zip" -x "$out/Armavelo.zip.minisig" \
@@ -69,8 +72,12 @@ deb_name=$(basename "$deb")
 # The key's password is asked once more, for the package's signature.
 minisign -S -s "$key" -m "$out/$deb_name" -x "$out/$deb_name.minisig" -t "versao:$version file:$deb_name"
 printf '%s\n' "$version" > "$out/versao.txt"
+# The software centres show this picture of the release they install, so it is drawn again each time.
+QT_QPA_PLATFORM=offscreen "$build/tools/tela-principal" "$out/tela-principal.png"
 
 echo "Versão $version pronta em $out:"
-ls -l "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out/$deb_name" "$out/$deb_name.minisig"
+ls -l "$out/versao.txt" "$out/Armavelo.zip" "$out/Armavelo.zip.minisig" "$out/$deb_name" "$out/$deb_name.minisig" \
+    "$out/tela-principal.png"
 echo "Copie os três primeiros para /pub/armavelo/ no servidor principal e no espelho; o pacote Debian e a"
-echo "assinatura dele vão para quem instala pelo gerenciador de pacotes (minisign -V -p armavelo.pub -m $deb_name)."
+echo "assinatura dele vão para quem instala pelo gerenciador de pacotes (minisign -V -p armavelo.pub -m $deb_name);"
+echo "tela-principal.png vai para https://www.tavromelix.com.br/armavelo/ (a imagem que as lojas de programas mostram)."

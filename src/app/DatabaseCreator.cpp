@@ -232,14 +232,18 @@ bool DatabaseCreator::create(const QString &folder, const QString &userName, con
     if (const QString stale = staleFiles(); !stale.isEmpty())
         return fail(QStringLiteral("Apareceu em %1 o arquivo %2 enquanto o banco de dados era criado.")
                         .arg(shownFolder, QFileInfo(stale).fileName()));
-    // A folder its group may write is shared by that group's users, and so is the database made in it
-    // (SQLite gives its journal the database's mode); elsewhere the file keeps the creator's umask.
-    if (QFileInfo(folder).permission(QFileDevice::WriteGroup))
-        QFile::setPermissions(partial, QFile::permissions(partial) | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    shareWithFolderGroup(folder, partial);
     // QFile::rename never replaces an existing file: a database made meanwhile by someone else stays.
     if (!QFile::rename(partial, file))
         return fail(QStringLiteral("Não foi possível gravar %1.").arg(QDir::toNativeSeparators(file)));
     return true;
+}
+
+void DatabaseCreator::shareWithFolderGroup(const QString &folder, const QString &file)
+{
+    // SQLite gives its journal the database's mode, so the group can write both.
+    if (QFileInfo(folder).permission(QFileDevice::WriteGroup))
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
 }
 
 bool DatabaseCreator::createOnServer(const DatabaseLocation &server, const QString &userName,

@@ -47,6 +47,12 @@ public:
     static bool createOnServer(const DatabaseLocation &server, const QString &userName, const QString &passwordHash,
                                QString *error);
 
+    // A folder its group may write is shared by that group's users, and so is a database file made
+    // for it: `file` (which may still sit in a scratch folder) gets read and write for the group when
+    // `folder` has group write. Elsewhere the file keeps the creator's umask. Every path that puts a
+    // new database into a folder (creation, import of an old database, restore) goes through it.
+    static void shareWithFolderGroup(const QString &folder, const QString &file);
+
 private:
     static bool verifyOpen(Database &db, bool opened, QString problem, const QString &shownName, QString *error);
 };

@@ -224,6 +224,8 @@ bool OldDatabaseImport::run(const TableSource &source, const QString &destino)
         }
         if (DatabaseCreator::existsIn(destino))
             return fail(QStringLiteral("Apareceu um banco de dados em %1 durante a importação.").arg(shownDestino));
+        // Built in a scratch folder: the group rule follows the folder it lands in.
+        DatabaseCreator::shareWithFolderGroup(destino, built);
         if (!QFile::rename(built, QDir(destino).filePath(DatabaseCreator::databaseFileName())))
             return fail(QStringLiteral("Não foi possível gravar o banco de dados em %1.").arg(shownDestino));
     } catch (const ImportCancelled &e) {

@@ -1,9 +1,11 @@
 #include "SqliteCopy.h"
 
+#include "app/DatabaseCreator.h"
 #include "app/SqliteDialect.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 #include <sqlite3.h>
@@ -87,14 +89,18 @@ bool SqliteCopy::restoreInto(const QString &from, const QString &to, QString *er
     Connection source = openDatabase(from, false, &rc, error);
     if (!source)
         return false;
+    const bool newFile = !QFileInfo::exists(to);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Connection target = openDatabase(to, true, &rc, error);
         if (!target)
             return false;
         QString message;
         rc = copyPages(source.get(), target.get(), &message);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            if (newFile)
+                DatabaseCreator::shareWithFolderGroup(QFileInfo(to).absolutePath(), to);
             return true;
+        }
         if (((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) && attempt == 0) {
             // Not a database (a file of something else, bytes that never were one) or a damaged
             // one: nobody can be using it as one. Emptied, it is an empty database the copy then

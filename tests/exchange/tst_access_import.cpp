@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace armavelo;
 using armavelo::test::OldLayout;
 
@@ -86,6 +88,23 @@ private Q_SLOTS:
     {
         m_db.close();
         m_temp.reset();
+    }
+
+    // The store is built in a scratch folder; the folder it lands in decides whether its group may
+    // write it, as for a database created there.
+    void importIntoSharedFolderSharesTheStore()
+    {
+        if (test::onServer())
+            QSKIP("about the database file itself");
+        QTemporaryDir dir;
+        const QString destino = dir.filePath("loja");
+        QVERIFY(QDir().mkpath(destino));
+        QVERIFY(::chmod(QFile::encodeName(destino).constData(), 02770) == 0);
+        OldDatabaseImport import;
+        QVERIFY2(import.run(oldDatabaseWithHistory(), destino), qPrintable(import.errorString()));
+        const QFile::Permissions mode = QFile::permissions(QDir(destino).filePath("Dados.mdb"));
+        QVERIFY(mode & QFileDevice::WriteGroup);
+        QVERIFY(!(mode & QFileDevice::WriteOther));
     }
 
     // An old database goes through staging, the ladder and the transfer into a working store.

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace armavelo;
 using namespace armavelo::test;
 
@@ -82,6 +84,7 @@ private slots:
     void snapshotLeavesOutUncommittedWork();
     void restoreReachesOpenConnection();
     void restoreIntoEmptyFolder();
+    void restoreIntoSharedFolderSharesTheFile();
     void restoreOverDamagedFile();
     void failures_data();
     void failures();
@@ -189,6 +192,22 @@ void TestDatabaseBackup::restoreIntoEmptyFolder()
     QCOMPARE(entriesOf(empty), QStringList{QStringLiteral("Dados.mdb")}); // nothing to keep
     QCOMPARE(backup.previousPath(), QString());
     QCOMPARE(SampleDatabase::productCountOf(empty + QStringLiteral("/Dados.mdb")), 10);
+}
+
+// A database restored where there was none follows the folder's group rule, as a created one.
+void TestDatabaseBackup::restoreIntoSharedFolderSharesTheFile()
+{
+    QTemporaryDir dir;
+    const QString copies = backupOfProducts(dir, 3);
+    QVERIFY(!copies.isEmpty());
+    const QString shared = dir.filePath(QStringLiteral("compartilhada"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 02770) == 0);
+    DatabaseBackup backup;
+    QVERIFY2(backup.restore(copies, DatabaseLocation::folder(shared)), qPrintable(backup.errorString()));
+    const QFile::Permissions mode = QFile::permissions(shared + QStringLiteral("/Dados.mdb"));
+    QVERIFY(mode & QFileDevice::WriteGroup);
+    QVERIFY(!(mode & QFileDevice::WriteOther));
 }
 
 void TestDatabaseBackup::restoreOverDamagedFile()

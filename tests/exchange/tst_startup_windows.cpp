@@ -1,3 +1,4 @@
+#include "MnemonicCheck.h"
 #include "TestSupport.h"
 
 #include "app/ConfigFile.h"
@@ -40,6 +41,20 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(ConfigFile(temp.configPath()).banco(), temp.folder());
+    }
+
+    // Every command of the first-start windows has an Alt letter of its own: at first start there is
+    // nothing else but the keyboard to reach them with.
+    void firstStartWindowsHaveDistinctAltLetters()
+    {
+        test::TempDatabase temp;
+        ConfigFile config(temp.configPath());
+        TformConfigBD location(config);
+        location.show();
+        QCOMPARE(test::mnemonicClashes(location), QStringList());
+        TformNovoBanco creation;
+        creation.show();
+        QCOMPARE(test::mnemonicClashes(creation), QStringList());
     }
 
     // At first start the cursor waits in the folder field: typed keys land there.

@@ -69,7 +69,9 @@ private slots:
                                {QStringLiteral("bin/armavelo-cli"), "#!/bin/sh\necho ferramenta\n"},
                                {QStringLiteral("bin/ajuda/index.html"), "<p>manual</p>"},
                                {QStringLiteral("bin/armavelo.conf"), "[Dados]\nBanco=/home/x\n"},
-                               {QStringLiteral("bin/Dados/Dados.mdb"), "database"}});
+                               {QStringLiteral("bin/Dados/Dados.mdb"), "database"},
+                               // draws the main window's picture into the file it is given
+                               {QStringLiteral("tools/tela-principal"), "#!/bin/sh\nprintf imagem > \"$1\"\n"}});
         // CPack stands in by a script that writes the package where it is told (-B).
         FolderSnapshot::write(
             path(QStringLiteral("ferramentas")),
@@ -106,6 +108,9 @@ private slots:
         QCOMPARE(contents(QDir(out.path()).filePath(QStringLiteral("armavelo"))),
                  QByteArray("#!/bin/sh\necho programa\n"));
         QVERIFY(QFileInfo(QDir(out.path()).filePath(QStringLiteral("armavelo-cli"))).isExecutable());
+
+        // The software centres' screenshot, drawn by this build.
+        QCOMPARE(contents(path("publicar/tela-principal.png")), QByteArray("imagem"));
 
         // The Debian package of the same build, signed for the same version.
         const QByteArray deb = contents(path("publicar/armavelo_7.1.0.0_amd64.deb"));

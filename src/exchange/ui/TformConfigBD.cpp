@@ -83,7 +83,7 @@ TformConfigBD::TformConfigBD(ConfigFile &config, QWidget *parent)
     auto *ok = new QPushButton(QStringLiteral("&Confirma"), this);
     ok->setObjectName(QStringLiteral("btConfirma"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Cancela"), this);
+    auto *cancel = new QPushButton(QStringLiteral("C&ancela"), this);
     cancel->setObjectName(QStringLiteral("btCancela"));
     buttons->addWidget(novo);
     buttons->addWidget(importar);
