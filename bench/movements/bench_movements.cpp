@@ -1,12 +1,14 @@
 // Saving a 50-line movement into a database holding 100,000 ledger lines (50 products of 2,000
 // lines each, the movement touching every one of them), through MovementService, against the bare
 // INSERTs of the same rows in one transaction. The difference is what the recomputation of the
-// 50 products' balances and costs costs.
+// 50 products' balances and costs costs. BM_AuditRowsOfTheSave writes, alone, the audit rows that
+// save adds (its header and its 50 lines): the save without the trail is the service's time minus it.
 
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
 #include "app/Transaction.h"
+#include "movements/MovementAudit.h"
 #include "movements/MovementService.h"
 
 #include <QCoreApplication>
@@ -87,6 +89,21 @@ void BM_SaveThroughService(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * items.size());
 }
 
+void BM_AuditRowsOfTheSave(benchmark::State &state)
+{
+    const QList<MovementLine> items = lines();
+    Database &db = g_data->db;
+    const MovementAudit audit(db);
+    for (auto _ : state) {
+        const int level = db.begin();
+        audit.criado(999999, header(), items);
+        state.PauseTiming();
+        db.rollback(level);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items.size());
+}
+
 void BM_BareInserts(benchmark::State &state)
 {
     const QList<MovementLine> items = lines();
@@ -115,6 +132,7 @@ void BM_BareInserts(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveThroughService)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AuditRowsOfTheSave)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)

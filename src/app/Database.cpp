@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "AuditContext.h"
+
 #include "ProtectedFiles.h"
 #include "SqliteDialect.h"
 
@@ -58,6 +60,7 @@ Database::Database(std::shared_ptr<const SqlDialect> dialect)
 Database::~Database()
 {
     close();
+    AuditContext::forget(*this);
 }
 
 bool Database::open(const QString &file, QString *error, bool create)

@@ -1,5 +1,7 @@
 #include "PostgresDialect.h"
 
+#include "AuditTrail.h"
+
 #include "TableStatements.h"
 
 #include <QRegularExpression>
@@ -141,6 +143,23 @@ QStringList PostgresDialect::createTableStatements(const TableDef &t) const
         statements << QStringLiteral("CREATE TRIGGER %1_chave AFTER INSERT ON %1 FOR EACH STATEMENT "
                                      "EXECUTE FUNCTION public.armavelo_acerta_chave(%2)")
                           .arg(t.name, TableStatements::quoteLiteral(autoKey.toLower()));
+    if (AuditTrail::isTrailTable(t.name)) {
+        // Declared with the table, so the upgrade step that creates it brings them along: the
+        // trail's clock (the server's, whatever a workstation's says) and the trigger that
+        // refuses to change or delete its rows.
+        statements << QStringLiteral(
+            "CREATE OR REPLACE FUNCTION public.armavelo_agora() RETURNS text LANGUAGE sql STABLE AS $$ "
+            "SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS') $$");
+        statements << QStringLiteral(
+            "CREATE OR REPLACE FUNCTION public.armavelo_somente_inclusao() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+            "BEGIN\n"
+            "  RAISE EXCEPTION 'O histórico de alterações não admite alteração nem exclusão de linhas.'\n"
+            "    USING ERRCODE = 'insufficient_privilege';\n"
+            "END $$");
+        statements << QStringLiteral("CREATE TRIGGER %1_somente_inclusao BEFORE UPDATE OR DELETE ON %1 FOR EACH ROW "
+                                     "EXECUTE FUNCTION public.armavelo_somente_inclusao()")
+                          .arg(t.name);
+    }
     return statements;
 }
 

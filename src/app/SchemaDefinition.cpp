@@ -2,7 +2,7 @@
 
 namespace armavelo {
 
-const QString SchemaDefinition::currentVersion = QStringLiteral("5.3.0.0");
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.4.0.0");
 
 namespace {
 
@@ -217,6 +217,21 @@ QList<TableDef> buildTables()
               {{"FK_InventariosSaldos_Inventarios", {"Inventario_ID"}, "Inventarios", {"Inventario_ID"}, true, true},
                {"FK_InventariosSaldos_Produtos", {"Produto_ID"}, "Produtos", {"Produto_ID"}, true, true}},
               {}});
+    // The audit trail: one row per change, in the transaction of the change, never changed nor
+    // deleted. Data and Hora come from the engine's clock; the movement and product keys are kept
+    // without foreign keys, so the rows outlive what they describe.
+    t.append({"Alteracoes",
+              {col("Alteracao_ID", T::AutoNumber), col("Data", T::Date), col("Hora", T::Time),
+               col("Usuario", T::Text, 40), col("Estacao", T::Text, 64), col("Origem", T::Text, 60),
+               col("Operacao", T::Text, 20), col("Objeto", T::Text, 30), col("Chave", T::Text, 60),
+               col("Movimentacao_ID", T::Long), col("Produto_ID", T::Long), col("Campo", T::Text, 40),
+               col("Antes", T::Text, 255), col("Depois", T::Text, 255)},
+              "PK_Alteracoes",
+              {"Alteracao_ID"},
+              {},
+              {{"IX_Alteracoes_DataHora", {"Data", "Hora"}},
+               {"IX_Alteracoes_Movimento", {"Movimentacao_ID"}},
+               {"IX_Alteracoes_Produto", {"Produto_ID"}}}});
     // Single-table movements of older layouts; kept empty in a new file.
     t.append({"Movimentacao",
               {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "TextCompare.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -49,6 +50,14 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, TextCompare::like(textArg(argv[1]), textArg(argv[0]), escape) ? 1 : 0);
 }
 
+// armavelo_agora(): the local date and time, "yyyy-MM-dd HH:mm:ss", as date('now', 'localtime')
+// gives it; the audit trail's clock, which PostgreSQL provides as a function of the same name.
+void nowFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
@@ -68,6 +77,9 @@ bool SqliteDialect::configureConnection(QSqlDatabase &db, QString *error) const
         rc = sqlite3_create_function_v2(sqlite, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(sqlite, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(sqlite, "armavelo_agora", 0, SQLITE_UTF8, nullptr, nowFunction, nullptr,
+                                        nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(sqlite));

@@ -104,6 +104,8 @@ QList<UpgradeStep> buildSteps()
          false,
          {createTable("Inventarios"), createTable("InventariosGrupos"), createTable("InventariosSetores"),
           createTable("InventariosItens"), createTable("InventariosSaldos")}},
+        // The audit trail starts empty: earlier history gets no invented rows.
+        {5400, QStringLiteral("5.4.0.0"), false, {createTable("Alteracoes")}},
     };
 }
 

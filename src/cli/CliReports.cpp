@@ -56,6 +56,10 @@ QString reportUsage(const ReportEntry &e)
         parts << QStringLiteral("[--pessoa N]");
     if (e.product)
         parts << QStringLiteral("[--produto REFERENCIA]");
+    if (e.user)
+        parts << QStringLiteral("[--usuario NOME]");
+    if (e.movement)
+        parts << QStringLiteral("[--movimento N]");
     if (e.group)
         parts << QStringLiteral("[--grupo N]");
     if (e.company)
@@ -77,10 +81,10 @@ QString usage()
 // The options any report of the table takes: those with a value and the flags.
 struct KnownOptions
 {
-    QSet<QString> withValue{QStringLiteral("--saida"),   QStringLiteral("--banco"), QStringLiteral("--servidor"),
-                            QStringLiteral("--empresa"), QStringLiteral("--grupo"), QStringLiteral("--pessoa"),
-                            QStringLiteral("--produto"), QStringLiteral("--de"),    QStringLiteral("--ate"),
-                            QStringLiteral("--ordem")};
+    QSet<QString> withValue{QStringLiteral("--saida"),   QStringLiteral("--banco"),   QStringLiteral("--servidor"),
+                            QStringLiteral("--empresa"), QStringLiteral("--grupo"),   QStringLiteral("--pessoa"),
+                            QStringLiteral("--produto"), QStringLiteral("--de"),      QStringLiteral("--ate"),
+                            QStringLiteral("--ordem"),   QStringLiteral("--usuario"), QStringLiteral("--movimento")};
     QSet<QString> flags;
 
     KnownOptions()
@@ -108,6 +112,10 @@ bool declares(const ReportEntry &e, const QString &option)
         return e.person;
     if (name == QLatin1String("produto"))
         return e.product;
+    if (name == QLatin1String("usuario"))
+        return e.user;
+    if (name == QLatin1String("movimento"))
+        return e.movement;
     if (name == QLatin1String("de") || name == QLatin1String("ate"))
         return e.period;
     if (name == QLatin1String("ordem"))
@@ -221,6 +229,15 @@ int relatorio(const QStringList &arguments)
         (key == QLatin1String("empresa") ? parameters.empresa
          : key == QLatin1String("grupo") ? parameters.grupo
                                          : parameters.pessoa) = id;
+    }
+    parameters.usuario = given.value(QStringLiteral("usuario"));
+    if (given.contains(QStringLiteral("movimento"))) {
+        // A deleted movement is still looked for: its number is not checked against the ledger.
+        bool ok = false;
+        const int movimento = given.value(QStringLiteral("movimento")).toInt(&ok);
+        if (!ok || movimento <= 0)
+            return fail(QStringLiteral("--movimento deve ser o número de uma movimentação."), 2);
+        parameters.movimento = movimento;
     }
 
     QStringList locationArgs;

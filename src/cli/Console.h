@@ -33,7 +33,7 @@ public:
     static QString unknownOption(const QString &option);
     // Whether `bytes` are valid UTF-8 (what every text argument, name and password must be).
     static bool isUtf8(const QByteArray &bytes);
-    // The operating-system user, who stands for the login in what a command stamps.
+    // The system user running the tool: whom its movements and the audit trail name.
     static QString systemUser();
 };
 

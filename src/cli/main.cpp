@@ -1,11 +1,13 @@
 #include "CliCommand.h"
 #include "CliCommands.h"
 #include "Console.h"
+#include "app/AuditContext.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -104,6 +106,12 @@ int main(int argc, char *argv[])
                 Console::out(c.summary);
                 return Console::finish(0);
             }
+            // Every change the command writes is recorded as coming from it, under the system user.
+            QString origem = QStringLiteral("armavelo-cli ") + name;
+            static const QRegularExpression subcommand(QStringLiteral("^[a-z][a-z-]*$"));
+            if (!args.isEmpty() && subcommand.match(args.first()).hasMatch())
+                origem += QLatin1Char(' ') + args.first();
+            armavelo::AuditContext::processDefault() = armavelo::AuditContext{Console::systemUser(), origem};
             return Console::finish(c.run(args));
         }
     }

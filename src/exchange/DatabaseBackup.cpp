@@ -6,9 +6,12 @@
 #include "RestorePath.h"
 #include "TBackupFile.h"
 #include "VolumeFileName.h"
+#include "app/AuditTrail.h"
+#include "app/Database.h"
 #include "app/DatabaseCreator.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"
+#include "app/UpgradeLadder.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,27 @@ const QString DatabaseBackup::containerName = QStringLiteral("Armavelo.bkp");
 const QString DatabaseBackup::databaseName = QStringLiteral("Dados.mdb");
 
 namespace {
+
+// The restored database records that it was restored, and from which container. The restore has
+// committed by then: a database that cannot take the row (it refuses the missing steps of its
+// layout) keeps what was restored.
+void recordRestore(const DatabaseLocation &target, const QString &container)
+{
+    Database db;
+    if (!db.open(target))
+        return;
+    try {
+        if (!UpgradeLadder::runMissingSteps(db).ok)
+            return;
+        AuditEntry e;
+        e.operacao = AuditOperation::Restauracao;
+        e.objeto = QStringLiteral("Banco de dados");
+        e.chave = target.describe();
+        e.depois = QDir::toNativeSeparators(container);
+        AuditTrail(db).registra(e);
+    } catch (const DatabaseError &) {
+    }
+}
 
 // The file `name` in `folder`, spelled as it exists there whatever its case.
 QString fileIn(const QString &folder, const QString &name)
@@ -221,6 +245,7 @@ bool DatabaseBackup::restore(const QString &sourceFolder, const DatabaseLocation
     m_previousPath = replacement.previousPath();
     if (!replaced)
         return fail(replacement.errorString());
+    recordRestore(target, m_containerPath);
     if (server)
         return true;
     // The restored database takes the date the container keeps, as a restored file would.

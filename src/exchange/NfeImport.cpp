@@ -1,6 +1,7 @@
 #include "NfeImport.h"
 
 #include "NfeReader.h"
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/Rotinas.h"
 #include "app/SchemaDefinition.h"
@@ -356,6 +357,13 @@ NfeImport::Result NfeImport::importaNaTransacao(const NfeNote &note, const Optio
     result.movimento = service.cria(header, movementLines);
     m_db.exec(QStringLiteral("INSERT INTO NotasImportadas (Chave, Movimentacao_ID) VALUES (:Chave, :Mov)"),
               {{QStringLiteral("Chave"), note.key}, {QStringLiteral("Mov"), result.movimento}});
+    AuditEntry imported;
+    imported.operacao = AuditOperation::Importacao;
+    imported.objeto = QStringLiteral("NF-e");
+    imported.chave = note.key;
+    imported.movimento = result.movimento;
+    imported.depois = QStringLiteral("Entrada %1 com %2 produto(s)").arg(result.movimento).arg(movementLines.size());
+    AuditTrail(m_db).registra(imported);
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
         if (it->origem == Origem::Vinculo)
             continue;

@@ -1,5 +1,6 @@
 #include "PreviousEditionImport.h"
 
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/DateRange.h"
 #include "app/Rotinas.h"
@@ -234,6 +235,15 @@ PreviousEditionImport::Result PreviousEditionImport::run(const TableSource &old)
     StockReprocessing reprocessing(m_db);
     if (reprocessing.run() == StockReprocessing::State::Cancelled)
         throw ImportCancelled();
+    // The history comes in as it was; the trail gets one row saying what came in.
+    AuditEntry imported;
+    imported.operacao = AuditOperation::Importacao;
+    imported.objeto = QStringLiteral("Versão anterior");
+    imported.depois = QStringLiteral("%1 usuário(s), %2 produto(s), %3 movimento(s)")
+                          .arg(result.usuarios)
+                          .arg(result.produtos)
+                          .arg(result.movimentos);
+    AuditTrail(m_db).registra(imported);
     transaction.commit();
     return result;
 }

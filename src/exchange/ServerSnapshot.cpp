@@ -1,5 +1,6 @@
 #include "ServerSnapshot.h"
 
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/SchemaDefinition.h"
 #include "app/Transaction.h"
@@ -93,7 +94,11 @@ bool ServerSnapshot::restoreFrom(const QString &from, QString *error)
         Transaction writing(server);
         const QList<TableDef> &tables = SchemaDefinition::tables();
         for (auto it = tables.crbegin(); it != tables.crend(); ++it)
-            server.exec(QStringLiteral("DELETE FROM %1").arg(it->name));
+            // The trail refuses DELETE on a server; TRUNCATE fires no row trigger, and the
+            // backup brings its rows back.
+            server.exec(
+                (AuditTrail::isTrailTable(it->name) ? QStringLiteral("TRUNCATE %1") : QStringLiteral("DELETE FROM %1"))
+                    .arg(it->name));
         copyRows(file, server);
         writing.commit();
     } catch (const DatabaseError &e) {

@@ -1,5 +1,6 @@
 #include "StoreTransfer.h"
 
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/LegacyMovementConversion.h"
 #include "app/SchemaDefinition.h"
@@ -173,6 +174,17 @@ StoreTransfer::Result StoreTransfer::transfer(Database &staging, Database &store
     }
     if (reprocessing.run() == StockReprocessing::State::Cancelled)
         throw ImportCancelled();
+    // The old rows come in as they were; the trail gets one row saying what came in.
+    AuditEntry imported;
+    imported.operacao = AuditOperation::Importacao;
+    imported.objeto = QStringLiteral("Banco de dados antigo");
+    QStringList tables;
+    for (const TableCount &count : counts) {
+        if (count.rows > 0)
+            tables << QStringLiteral("%1 %2").arg(count.table).arg(count.rows);
+    }
+    imported.depois = tables.join(QStringLiteral("; "));
+    AuditTrail(store).registra(imported);
     transaction.commit();
     return result;
 }

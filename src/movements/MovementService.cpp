@@ -1,5 +1,6 @@
 #include "MovementService.h"
 
+#include "MovementAudit.h"
 #include "StockLedger.h"
 #include "app/ColumnCheck.h"
 #include "app/Database.h"
@@ -61,6 +62,25 @@ QVariantMap headerParams(const MovementHeader &h)
             {QStringLiteral("Usuario"), h.usuario}};
 }
 
+// A line from a query whose columns are Produto_ID, Quantidade, Preco, Setor_ID.
+MovementLine lineFrom(const QSqlQuery &q)
+{
+    return MovementLine{q.value(0).toInt(), q.value(1).toDouble(),
+                        q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDouble()),
+                        q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt())};
+}
+
+// The movement's line of `produto`, as stored.
+std::optional<MovementLine> lineOf(const Database &db, int movimento, int produto)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Produto_ID, Quantidade, Preco, Setor_ID FROM ItensMovimentacoes "
+                                         "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                          {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), produto}});
+    if (!q.next())
+        return std::nullopt;
+    return lineFrom(q);
+}
+
 bool sameVariant(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -94,6 +114,7 @@ int MovementService::cria(MovementHeader header, const QList<MovementLine> &line
     return m_db.retrying([&] {
         Transaction transaction(m_db);
         const int id = registra(header, lines);
+        MovementAudit(m_db).criado(id, header, lines);
         QList<int> produtos;
         for (const MovementLine &line : lines)
             produtos << line.produtoId;
@@ -138,6 +159,7 @@ void MovementService::alteraCabecalho(const MovementHeader &header)
             QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
                            "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
             headerParams(header));
+        MovementAudit(m_db).cabecalhoAlterado(*before, header);
         const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
                                   before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
         if (countsDiffer)
@@ -161,7 +183,10 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
             produtos << *substitui;
         travaProdutos(produtos);
         produtos = {line.produtoId};
-        if (substitui && *substitui != line.produtoId) {
+        const bool replacesProduct = substitui && *substitui != line.produtoId;
+        // The line as it was: the edited product's when the edit changed the product.
+        std::optional<MovementLine> before;
+        if (replacesProduct) {
             // An edited line turned into a product the movement already holds would silently
             // replace that product's own line.
             if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
@@ -169,17 +194,17 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
                             {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}})
                     .toInt() > 0)
                 throw DatabaseError(jaPossuiItem());
+            before = lineOf(m_db, movimento, *substitui);
             m_db.exec(
                 QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
                 {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
             produtos << *substitui;
         }
         const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
-        const bool exists = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
-                                                       "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                                        key)
-                                .toInt() > 0;
-        if (exists) {
+        const std::optional<MovementLine> existing =
+            replacesProduct ? std::nullopt : lineOf(m_db, movimento, line.produtoId);
+        if (existing) {
+            before = existing;
             confereFaixa(line);
             QVariantMap params = key;
             params.insert(QStringLiteral("Quant"), line.quantidade);
@@ -193,6 +218,12 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
         } else {
             insereItem(movimento, line);
         }
+        // The trail keeps the line as stored (money rounded, the sector kept).
+        const MovementLine stored = *lineOf(m_db, movimento, line.produtoId);
+        if (before)
+            MovementAudit(m_db).itemAlterado(movimento, *before, stored);
+        else
+            MovementAudit(m_db).itemIncluido(movimento, stored);
         recalcula(produtos);
         transaction.commit();
     });
@@ -232,12 +263,18 @@ void MovementService::excluiItem(int movimento, int produto, bool removeCabecalh
         Transaction transaction(m_db);
         travaProdutos({produto});
         const QVariantMap id{{QStringLiteral("ID"), movimento}};
+        const MovementAudit audit(m_db);
+        if (const std::optional<MovementLine> line = lineOf(m_db, movimento, produto))
+            audit.itemExcluido(movimento, *line);
         m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
                   {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), produto}});
         if (removeCabecalhoVazio &&
             m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id)
-                    .toInt() == 0)
+                    .toInt() == 0) {
+            if (const std::optional<MovementHeader> header = cabecalho(movimento))
+                audit.excluido(*header, {});
             m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
+        }
         recalcula({produto});
         transaction.commit();
     });
@@ -248,8 +285,14 @@ void MovementService::exclui(int movimento)
     // A collision with another workstation runs the whole operation again.
     return m_db.retrying([&] {
         Transaction transaction(m_db);
-        const QList<int> produtos = produtosDo(movimento);
+        const QList<MovementLine> lines = itens(movimento);
+        QList<int> produtos;
+        for (const MovementLine &line : lines)
+            produtos << line.produtoId;
         travaProdutos(produtos);
+        // Read again under the locks: what is deleted is what the trail keeps.
+        if (const std::optional<MovementHeader> header = cabecalho(movimento))
+            MovementAudit(m_db).excluido(*header, itens(movimento));
         const QVariantMap id{{QStringLiteral("ID"), movimento}};
         m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id);
         m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
@@ -283,11 +326,8 @@ QList<MovementLine> MovementService::itens(int movimento) const
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT Produto_ID, Quantidade, Preco, Setor_ID FROM ItensMovimentacoes\n"
                                            "WHERE Movimentacao_ID = :ID\nORDER BY Produto_ID"),
                             {{QStringLiteral("ID"), movimento}});
-    while (q.next()) {
-        lines.append(MovementLine{q.value(0).toInt(), q.value(1).toDouble(),
-                                  q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDouble()),
-                                  q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt())});
-    }
+    while (q.next())
+        lines.append(lineFrom(q));
     return lines;
 }
 

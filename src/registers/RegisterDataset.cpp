@@ -1,6 +1,7 @@
 #include "RegisterDataset.h"
 
 #include "FieldError.h"
+#include "app/AuditTrail.h"
 #include "app/ColumnCheck.h"
 #include "app/Database.h"
 #include "app/Money.h"
@@ -15,6 +16,58 @@
 namespace armavelo {
 
 namespace {
+
+// The registers whose changes the audit trail records: the object's name there and the columns
+// changed by hand that it records (their labels from the register's fields); a deleted row is
+// recorded whole.
+QString auditObject(const QString &table)
+{
+    return table == QLatin1String("Produtos") ? QStringLiteral("Produto") : QString();
+}
+
+QStringList auditedColumns(const QString &table)
+{
+    if (table == QLatin1String("Produtos"))
+        return {QStringLiteral("PrecoVenda"), QStringLiteral("PercLucro"), QStringLiteral("QuantidadeMinima"),
+                QStringLiteral("QtdPacote")};
+    return {};
+}
+
+AuditEntry auditEntry(const RegisterDefinition &definition, AuditOperation operacao, const QVariant &key)
+{
+    AuditEntry e;
+    e.operacao = operacao;
+    e.objeto = auditObject(definition.table);
+    e.chave = key.toString();
+    if (definition.table == QLatin1String("Produtos"))
+        e.produto = key;
+    return e;
+}
+
+QString auditText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return AuditTrail::numero(value.toDouble());
+    return value.toString();
+}
+
+// A change of one audited column, compared as numbers where both are, so 10 and 10.0 are none.
+void compareAudited(QList<AuditEntry> &entries, const AuditEntry &base, const QString &label, const QVariant &before,
+                    const QVariant &after)
+{
+    bool beforeNumeric = false;
+    bool afterNumeric = false;
+    const double b = before.isNull() ? 0 : before.toDouble(&beforeNumeric);
+    const double a = after.isNull() ? 0 : after.toDouble(&afterNumeric);
+    if (beforeNumeric && afterNumeric) {
+        if (a != b)
+            AuditTrail::comparaCampo(entries, base, label, AuditTrail::numero(b), AuditTrail::numero(a));
+        return;
+    }
+    AuditTrail::comparaCampo(entries, base, label, auditText(before), auditText(after));
+}
 
 const TableDef &tableOf(const RegisterDefinition &definition)
 {
@@ -317,10 +370,19 @@ void RegisterDataset::post()
         m_buffer.insert(m_definition.keyColumn, key);
     } else if (!assignments.isEmpty()) {
         params.insert(QStringLiteral("chave"), m_original.value(m_definition.keyColumn));
+        Database &db = const_cast<Database &>(m_db);
+        Transaction transaction(db);
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :chave")
                       .arg(table.name, assignments.join(QStringLiteral(", ")),
                            m_db.dialect().identifier(m_definition.keyColumn)),
                   params);
+        QList<AuditEntry> entries;
+        const AuditEntry base =
+            auditEntry(m_definition, AuditOperation::Alteracao, m_original.value(m_definition.keyColumn));
+        for (const QString &column : auditedColumns(m_definition.table))
+            compareAudited(entries, base, m_definition.label(column), m_original.value(column), m_buffer.value(column));
+        AuditTrail(db).registra(entries);
+        transaction.commit();
     }
     refresh(key);
 }
@@ -342,9 +404,20 @@ void RegisterDataset::remove()
     const QVariantMap params{{QStringLiteral("ID"), key()}};
     if (!m_definition.inUseSql.isEmpty() && m_db.exec(m_definition.inUseSql, params).next())
         throw DatabaseError(QStringLiteral("O registro está em uso."));
+    Database &db = const_cast<Database &>(m_db);
+    Transaction transaction(db);
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID")
                   .arg(m_definition.table, m_db.dialect().identifier(m_definition.keyColumn)),
               params);
+    if (!auditObject(m_definition.table).isEmpty()) {
+        AuditEntry e = auditEntry(m_definition, AuditOperation::Exclusao, key());
+        QStringList fields;
+        for (const auto &[column, label] : m_definition.fields)
+            fields << QStringLiteral("%1 %2").arg(label, auditText(value(column)));
+        e.antes = fields.join(QStringLiteral("; "));
+        AuditTrail(db).registra(e);
+    }
+    transaction.commit();
     refresh();
 }
 

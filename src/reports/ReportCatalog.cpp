@@ -4,7 +4,8 @@ namespace armavelo::reports {
 
 const QList<ReportEntry> &ReportCatalog::all()
 {
-    static const QList<ReportEntry> entries = registerReportEntries() + movementReportEntries() + stockReportEntries();
+    static const QList<ReportEntry> entries =
+        registerReportEntries() + movementReportEntries() + stockReportEntries() + auditReportEntries();
     return entries;
 }
 

@@ -17,5 +17,6 @@ public:
 QList<ReportEntry> registerReportEntries(); // RegisterReportEntries.cpp
 QList<ReportEntry> movementReportEntries(); // MovementReportEntries.cpp
 QList<ReportEntry> stockReportEntries();    // StockReportEntries.cpp
+QList<ReportEntry> auditReportEntries();    // AuditReportEntries.cpp
 
 } // namespace armavelo::reports

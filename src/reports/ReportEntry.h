@@ -63,6 +63,8 @@ struct ReportEntry
     bool product = false;
     bool productFollowsTyping = true;
     bool person = false;
+    bool user = false;     // a user's name: --usuario NOME
+    bool movement = false; // a movement's number: --movimento N
     ReportChoices types;
     ReportChoices lists;
     QList<ReportFlag> flags;

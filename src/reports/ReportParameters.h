@@ -11,11 +11,13 @@ namespace armavelo::reports {
 // and ignores the rest.
 struct ReportParameters
 {
-    QVariant empresa; // Empresa_ID; null: none chosen
-    QVariant grupo;   // Grupo_ID
-    QVariant produto; // Produto_ID
-    QVariant pessoa;  // Pessoa_ID
-    QDate inicio;     // null: the period is open on that side
+    QVariant empresa;   // Empresa_ID; null: none chosen
+    QVariant grupo;     // Grupo_ID
+    QVariant produto;   // Produto_ID
+    QVariant pessoa;    // Pessoa_ID
+    QString usuario;    // a program user's name; empty: any
+    QVariant movimento; // Movimentacao_ID; null: any
+    QDate inicio;       // null: the period is open on that side
     QDate fim;
     QString ordem;       // "descricao", "data" or "referencia"
     QString tipo;        // the report's own choice: "entrada", "abaixo-minimo", "fornecedores", ...

@@ -1,6 +1,7 @@
 #include "LoginService.h"
 
 #include "PasswordStore.h"
+#include "app/AuditContext.h"
 #include "app/CredentialRule.h"
 #include "app/Session.h"
 
@@ -52,6 +53,10 @@ LoginService::Result LoginService::attempt(const QString &user, const QString &p
         }
         m_dados.Usuario = user;
         m_dados.UsuarioID = id;
+        // What this user writes from now on is recorded under his name.
+        AuditContext::of(m_dados.Conexao).usuario = user;
+        // Connections the program opens itself meanwhile (a restore's) record him too.
+        AuditContext::processDefault().usuario = user;
         return Result::Registered;
     }
     return Result::UnknownUser;

@@ -39,6 +39,8 @@ QList<MenuEntry> build()
     item("Relatrios1", "RelaodeMovimentaoFsicaeFinanceira1",
          QStringLiteral("Relação de Movimentação Física e Financeira"));
     item("Relatrios1", "ResumodaMovimentaodeProdutos1", QStringLiteral("Resumo da Movimentação de Produtos"));
+    // Its rights start off (RightsDefaults).
+    item("Relatrios1", "mnuAlteracoes", QStringLiteral("A&lterações"));
     top("Utilitrios1", QStringLiteral("&Ferramentas"));
     item("Utilitrios1", "mnuAparencia", QStringLiteral("&Aparência"));
     e.last().isSubmenu = true;

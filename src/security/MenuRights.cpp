@@ -1,5 +1,6 @@
 #include "MenuRights.h"
 
+#include "RightsDefaults.h"
 #include "app/Database.h"
 
 namespace armavelo {
@@ -16,6 +17,8 @@ void MenuRights::load(const Database &db, int userId)
 
 MenuRights::Right MenuRights::rightFor(const QString &menuName) const
 {
+    if (!m_rights.contains(menuName) && RightsDefaults::startsOff(menuName))
+        return Right{false, false};
     return m_rights.value(menuName, Right{});
 }
 

@@ -2,6 +2,7 @@
 
 #include "PasswordStore.h"
 #include "UserRights.h"
+#include "app/AuditTrail.h"
 #include "app/CredentialRule.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
@@ -15,6 +16,15 @@ using Outcome = UserAccounts::Outcome;
 UserAccounts::Result refused(Outcome outcome, const QString &message, int id = 0)
 {
     return UserAccounts::Result{outcome, message, id};
+}
+
+AuditEntry usuario(AuditOperation operacao, const QString &nome)
+{
+    AuditEntry e;
+    e.operacao = operacao;
+    e.objeto = QStringLiteral("Usuário");
+    e.chave = nome;
+    return e;
 }
 
 } // namespace
@@ -67,6 +77,7 @@ UserAccounts::Result UserAccounts::cria(const QString &nome, const QString &senh
                                 QStringLiteral("Usuario_ID"))
             .toInt();
     UserRights(m_db).criaAcessos(id, menus);
+    AuditTrail(m_db).registra(usuario(AuditOperation::Inclusao, nome));
     transaction.commit();
     return Result{Outcome::Done, QString(), id};
 }
@@ -78,8 +89,12 @@ UserAccounts::Result UserAccounts::trocaSenha(const QString &nome, const QString
         return refused(Outcome::NotFound, QStringLiteral("Usuário não cadastrado!"));
     if (const QString problem = CredentialRule::checkPassword(senha); !problem.isEmpty())
         return refused(Outcome::InvalidPassword, problem, user->id);
+    // The trail says that the password was replaced, never what it is.
+    Transaction transaction(m_db);
     m_db.exec(QStringLiteral("UPDATE Usuarios SET Senha = :Senha WHERE Usuario_ID = :ID"),
               {{QStringLiteral("Senha"), PasswordStore::hash(senha)}, {QStringLiteral("ID"), user->id}});
+    AuditTrail(m_db).registra(usuario(AuditOperation::Senha, nome));
+    transaction.commit();
     return Result{Outcome::Done, QString(), user->id};
 }
 
@@ -98,8 +113,11 @@ UserAccounts::Result UserAccounts::exclui(int id, std::optional<int> logado)
                        QStringLiteral("O último usuário não pode ser excluído: sem usuários, ninguém entraria no "
                                       "sistema."),
                        id);
+    const QString nome =
+        m_db.scalar(QStringLiteral("SELECT Usuario FROM Usuarios WHERE Usuario_ID = :Usuario"), user).toString();
     m_db.exec(QStringLiteral("DELETE FROM Acessos WHERE Usuario_ID = :Usuario"), user);
     m_db.exec(QStringLiteral("DELETE FROM Usuarios WHERE Usuario_ID = :Usuario"), user);
+    AuditTrail(m_db).registra(usuario(AuditOperation::Exclusao, nome));
     transaction.commit();
     return Result{Outcome::Done, QString(), id};
 }

@@ -1,11 +1,25 @@
 #include "UserRights.h"
 
+#include "RightsDefaults.h"
+
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
 
 #include <QSet>
 
 namespace armavelo {
+
+namespace {
+
+// A rights row's flags as the audit trail writes them.
+QString direitos(bool visivel, bool ativo)
+{
+    return QStringLiteral("%1, %2").arg(visivel ? QStringLiteral("visível") : QStringLiteral("oculto"),
+                                        ativo ? QStringLiteral("ativo") : QStringLiteral("inativo"));
+}
+
+} // namespace
 
 UserRights::UserRights(Database &db) : m_db(db) {}
 
@@ -49,10 +63,11 @@ int UserRights::criaAcessos(int usuario, const QStringList &menus)
     for (const QString &menu : menus) {
         if (existing.contains(menu))
             continue;
+        const bool on = !RightsDefaults::startsOff(menu);
         m_db.execPrepared(insert, {{QStringLiteral("Usuario"), usuario},
                                    {QStringLiteral("Menu"), menu},
-                                   {QStringLiteral("Visivel"), true},
-                                   {QStringLiteral("Ativo"), true}});
+                                   {QStringLiteral("Visivel"), on},
+                                   {QStringLiteral("Ativo"), on}});
         existing.insert(menu);
         ++added;
     }
@@ -62,12 +77,31 @@ int UserRights::criaAcessos(int usuario, const QStringList &menus)
 
 void UserRights::grava(int usuario, const QString &menu, bool visivel, bool ativo)
 {
+    const QVariantMap key{{QStringLiteral("Usuario"), usuario}, {QStringLiteral("Menu"), menu}};
+    Transaction transaction(m_db);
+    QList<AuditEntry> entries;
+    {
+        QSqlQuery before = m_db.exec(QStringLiteral("SELECT A.Visivel, A.Ativo, U.Usuario FROM Acessos A\n"
+                                                    "JOIN Usuarios U ON U.Usuario_ID = A.Usuario_ID\n"
+                                                    "WHERE A.Usuario_ID = :Usuario AND A.Menu = :Menu"),
+                                     key);
+        if (before.next()) {
+            AuditEntry e;
+            e.operacao = AuditOperation::Acessos;
+            e.objeto = QStringLiteral("Usuário");
+            e.chave = before.value(2).toString();
+            AuditTrail::comparaCampo(entries, e, menu, direitos(before.value(0).toBool(), before.value(1).toBool()),
+                                     direitos(visivel, ativo));
+        }
+    }
+    QVariantMap params = key;
+    params.insert(QStringLiteral("Visivel"), visivel);
+    params.insert(QStringLiteral("Ativo"), ativo);
     m_db.exec(QStringLiteral("UPDATE Acessos SET Visivel = :Visivel, Ativo = :Ativo\n"
                              "WHERE Usuario_ID = :Usuario AND Menu = :Menu"),
-              {{QStringLiteral("Visivel"), visivel},
-               {QStringLiteral("Ativo"), ativo},
-               {QStringLiteral("Usuario"), usuario},
-               {QStringLiteral("Menu"), menu}});
+              params);
+    AuditTrail(m_db).registra(entries);
+    transaction.commit();
 }
 
 } // namespace armavelo

@@ -1,5 +1,6 @@
 #include "RepairService.h"
 
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/Session.h"
 
@@ -26,7 +27,20 @@ bool RepairService::repair(Database &db, QString *error)
         return false;
     }
     QSqlDatabase connection = db.connection();
-    return db.dialect().compactInPlace(connection, error);
+    if (!db.dialect().compactInPlace(connection, error))
+        return false;
+    AuditEntry e;
+    e.operacao = AuditOperation::Reparo;
+    e.objeto = QStringLiteral("Banco de dados");
+    e.chave = db.location().describe();
+    try {
+        AuditTrail(db).registra(e);
+    } catch (const DatabaseError &problem) {
+        if (error)
+            *error = problem.message();
+        return false;
+    }
+    return true;
 }
 
 bool RepairService::repair(Session &session, QString *error)

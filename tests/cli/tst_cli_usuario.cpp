@@ -4,9 +4,12 @@
 #include "app/Database.h"
 #include "security/MainMenuDefinition.h"
 #include "security/PasswordStore.h"
+#include "security/RightsDefaults.h"
 #include "security/UserRights.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace armavelo;
 using test::runCli;
@@ -59,11 +62,18 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("Usuário bia criado (código 2).")));
         QVERIFY(stored(QStringLiteral("bia")).startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(PasswordStore::verify(stored(QStringLiteral("bia")), QStringLiteral("frase secreta")));
-        // The default rights: a row per entry of the main menu that takes rights, shown and working.
-        const int expected = int(UserRights::menus(MainMenuDefinition::entries()).size());
+        // The default rights: a row per entry of the main menu that takes rights, shown and working,
+        // except the entries that start off (who changed what), hidden and off.
+        const QStringList menus = UserRights::menus(MainMenuDefinition::entries());
+        const int expected = int(menus.size());
         QVERIFY(expected > 30);
+        const int off = int(std::count_if(menus.cbegin(), menus.cend(), RightsDefaults::startsOff));
+        QCOMPARE(off, 1);
         QCOMPARE(rights(QStringLiteral("bia")), expected);
-        QCOMPARE(rights(QStringLiteral("bia"), QStringLiteral(" AND A.Visivel = 1 AND A.Ativo = 1")), expected);
+        QCOMPARE(rights(QStringLiteral("bia"), QStringLiteral(" AND A.Visivel = 1 AND A.Ativo = 1")), expected - off);
+        QCOMPARE(rights(QStringLiteral("bia"),
+                        QStringLiteral(" AND A.Menu = 'mnuAlteracoes' AND A.Visivel = 0 AND A.Ativo = 0")),
+                 1);
         QCOMPARE(rights(QStringLiteral("bia"), QStringLiteral(" AND A.Menu IN ('rocarsenha1', 'Sobre2', 'N5')")), 0);
 
         r = usuario({QStringLiteral("listar")});

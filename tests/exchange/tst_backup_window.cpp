@@ -98,7 +98,7 @@ private slots:
         Database &restored = f().dados().Conexao;
         const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
         QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
-        QCOMPARE(UpgradeLadder::storedVersion(restored), 5300);
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5400);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM NotasImportadas")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM Inventarios")).toInt(), 0);

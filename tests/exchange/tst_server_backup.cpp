@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/AuditTrail.h"
 #include "app/Database.h"
 #include "app/SchemaDefinition.h"
 #include "exchange/DatabaseBackup.h"
@@ -90,13 +91,30 @@ private Q_SLOTS:
             fill(db);
             expected = rows(db);
         }
+        {
+            // The target's own trail goes with the rest of what it held: a server empties it
+            // although it refuses to delete its rows.
+            Database db;
+            QVERIFY(db.open(target.location()));
+            AuditEntry e;
+            e.objeto = QStringLiteral("Produto");
+            e.chave = QStringLiteral("antes da restauração");
+            AuditTrail(db).registra(e);
+        }
         QTemporaryDir containers;
         DatabaseBackup backup;
         QVERIFY2(backup.backup(source.location(), containers.path()), qPrintable(backup.errorString()));
         QVERIFY2(backup.restore(containers.path(), target.location()), qPrintable(backup.errorString()));
         Database restored;
         QVERIFY(restored.open(target.location()));
-        QCOMPARE(rows(restored), expected);
+        // The restore records itself: one row more in the trail, naming the container it read.
+        QStringList after = rows(restored);
+        const QStringList restoreRows = after.filter(QStringLiteral("|Restauração|Banco de dados|"));
+        QCOMPARE(restoreRows.size(), 1);
+        QVERIFY(restoreRows.first().contains(QStringLiteral(".bkp")));
+        after.removeOne(restoreRows.first());
+        QCOMPARE(after, expected);
+        QVERIFY(expected.filter(QStringLiteral("Alteracoes|")).size() >= 4);
         // The restored database goes on drawing keys after the restored ones.
         const QVariant key = restored.insertReturningKey(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Novo')"),
                                                          {}, QStringLiteral("Grupo_ID"));

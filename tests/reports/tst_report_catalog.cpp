@@ -15,6 +15,7 @@
 #include "reports/ui/ReportMenu.h"
 #include "reports/ui/TfrmRelatorio.h"
 #include "security/MainMenuDefinition.h"
+#include "security/RightsDefaults.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -257,7 +258,13 @@ private Q_SLOTS:
         for (const ReportEntry &e : ReportCatalog::all()) {
             if (e.menuName.isEmpty())
                 continue;
-            f.principal().action(e.menuName)->trigger();
+            QAction *entry = f.principal().action(e.menuName);
+            if (RightsDefaults::startsOff(e.menuName)) {
+                // Off for a user nobody gave it to; given, it opens its report.
+                QVERIFY2(!entry->isEnabled(), qPrintable(e.menuName));
+                entry->setEnabled(true);
+            }
+            entry->trigger();
             QWidget *window = f.principal().forms().form(e.windowName);
             QVERIFY2(window, qPrintable(e.windowName));
             QCOMPARE(window->objectName(), e.windowName);

@@ -7,6 +7,7 @@
 #include "reports/CompanyHeader.h"
 #include "reports/ListColumns.h"
 #include "reports/Report.h"
+#include "reports/ReportCatalog.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ui/TfrmRelatorio.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -119,6 +121,28 @@ private Q_SLOTS:
                  QStringList{"Não existem registros para os parâmetros informados!"});
         QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("ToolButton1"))->defaultAction()->text(),
                  QStringLiteral("&Visualizar"));
+    }
+
+    // The trail's report takes a user and a movement number besides the period and the kind.
+    void userAndMovementFilters()
+    {
+        const ReportEntry *alteracoes = ReportCatalog::byName(QStringLiteral("alteracoes"));
+        QVERIFY(alteracoes);
+        TfrmRelatorio window(m_f.host(), *alteracoes);
+        auto *usuario = window.findChild<QLineEdit *>(QStringLiteral("txtUsuario"));
+        auto *movimento = window.findChild<QLineEdit *>(QStringLiteral("txtMovimento"));
+        QVERIFY(usuario && movimento);
+        QVERIFY(window.parameters().usuario.isEmpty());
+        QVERIFY(window.parameters().movimento.isNull());
+        QCOMPARE(window.parameters().tipo, QStringLiteral("todas"));
+        usuario->setText(QStringLiteral(" ana "));
+        movimento->setText(QStringLiteral("12"));
+        QCOMPARE(window.parameters().usuario, QStringLiteral("ana"));
+        QCOMPARE(window.parameters().movimento, QVariant(12));
+        // A report without them has neither field.
+        TfrmRelatorio other(m_f.host(), entry());
+        QVERIFY(!other.findChild<QLineEdit *>(QStringLiteral("txtUsuario")));
+        QVERIFY(!other.findChild<QLineEdit *>(QStringLiteral("txtMovimento")));
     }
 
     void parametersAndDefaults()

@@ -3,6 +3,7 @@
 
 #include "app/DialogService.h"
 #include "security/PasswordStore.h"
+#include "security/RightsDefaults.h"
 #include "security/UserAccounts.h"
 #include "security/UserRights.h"
 #include "security/ui/MainMenuWalk.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace armavelo;
 using test::WindowFixture;
@@ -62,6 +64,12 @@ class TstUsuariosWindow : public QObject
         return f().count(QStringLiteral("Acessos"), QStringLiteral("Usuario_ID = %1").arg(user) + where);
     }
     QStringList rightsNames() { return UserRights::menus(MainMenuWalk::entries(f().principal().menuBar())); }
+    // The entries whose rights start off for a new user (who changed what).
+    int startingOff()
+    {
+        const QStringList names = rightsNames();
+        return int(std::count_if(names.cbegin(), names.cend(), RightsDefaults::startsOff));
+    }
     // Types a new user through the window as an administrator does.
     void typeNewUser(QWidget *w, const QString &name, const QString &password, const QString &again)
     {
@@ -114,11 +122,13 @@ private Q_SLOTS:
             f().value(QStringLiteral("SELECT Senha FROM Usuarios WHERE Usuario_ID = :I"), {{"I", bia}}).toString();
         QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(PasswordStore::verify(stored, QStringLiteral("frase boa")));
-        // His rights rows: one per entry taking rights, the style entries included, all shown and working.
+        // His rights rows: one per entry taking rights, the style entries included, all shown and working
+        // but those that start off.
         const int expected = int(rightsNames().size());
         QVERIFY(rightsNames().contains(QStringLiteral("mnuAparencia0")));
+        QCOMPARE(startingOff(), 1);
         QCOMPARE(rows(bia), expected);
-        QCOMPARE(rows(bia, QStringLiteral(" AND Visivel = 1 AND Ativo = 1")), expected);
+        QCOMPARE(rows(bia, QStringLiteral(" AND Visivel = 1 AND Ativo = 1")), expected - startingOff());
         // The rights window shows him, its first node selected with its flags.
         TfrmCadAcessos *rights = rightsWindow();
         QVERIFY(rights);
@@ -402,7 +412,7 @@ private Q_SLOTS:
         QVERIFY2(errors.first().text.contains(table, Qt::CaseInsensitive), qPrintable(errors.first().text));
         QCOMPARE(f().count(QStringLiteral("Usuarios")), users);
         QCOMPARE(f().count(QStringLiteral("Acessos")), rightsRows);
-        QCOMPARE(rows(bia, QStringLiteral(" AND Visivel = 1 AND Ativo = 1")), rightsRows - rows(1));
+        QCOMPARE(rows(bia, QStringLiteral(" AND Visivel = 1 AND Ativo = 1")), rightsRows - rows(1) - startingOff());
         if (step == QLatin1String("rights"))
             QVERIFY(!rightsWindow());
         if (rights) // the box shows the stored flag again

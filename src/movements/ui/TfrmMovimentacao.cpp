@@ -4,8 +4,10 @@
 #include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqMovimentacao.h"
+#include "app/AuditOrigin.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
+#include "app/ui/AuditHistoryWindow.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
@@ -42,6 +44,9 @@
 namespace armavelo {
 
 namespace {
+
+// The audit trail's name for this window: both movement windows share a caption, so the menu's.
+const QString kOrigemAuditada = QStringLiteral("Movimentação (1 Produto) (janela)");
 
 const QString kAtencao = QStringLiteral("Atenção");
 // The type options in their order, with the code each one stores.
@@ -118,6 +123,16 @@ QWidget *TfrmMovimentacao::buildToolbar()
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     addCommand(WindowCommand::Visualizar, preview);
+    AuditHistoryWindow::addButton(toolbar, [this] {
+        // The movement of the line shown.
+        const MovementLineBrowser::Row *row = m_movimentacao->current();
+        if (!row) {
+            DialogService::instance().information(QStringLiteral("Histórico"),
+                                                  QStringLiteral("Escolha uma movimentação gravada."));
+            return;
+        }
+        AuditHistoryWindow::mostra(this, dados().Conexao, AuditHistory::Subject::Movimento, row->header.id);
+    });
     return toolbar;
 }
 
@@ -685,6 +700,7 @@ bool TfrmMovimentacao::gravar()
     // the questions above (another workstation saved meanwhile) is asked before it goes on.
     EntrySave save;
     for (;;) {
+        const AuditOrigin origem(dados().Conexao, kOrigemAuditada);
         if (!trata([&] { save = entry.grava(dados().Conexao, header, produtoAnterior, respondidas); }))
             return false;
         if (save.gravado())
@@ -746,6 +762,7 @@ void TfrmMovimentacao::excluir()
         return;
     const int movimento = row->header.id;
     const int produto = row->line.produtoId;
+    const AuditOrigin origem(dados().Conexao, kOrigemAuditada);
     if (!trata([&] { MovementService(dados().Conexao).excluiItem(movimento, produto, true); }))
         return;
     recarrega();

@@ -4,10 +4,12 @@
 #include "MovementPrinting.h"
 #include "MovementQuestions.h"
 #include "TfrmPesqPedidos.h"
+#include "app/AuditOrigin.h"
 #include "app/DecimalText.h"
 #include "app/DialogService.h"
 #include "app/DisplayFormat.h"
 #include "app/Session.h"
+#include "app/ui/AuditHistoryWindow.h"
 #include "app/ui/CommandTables.h"
 #include "app/ui/DateField.h"
 #include "app/ui/KeyHandler.h"
@@ -47,6 +49,9 @@
 namespace armavelo {
 
 namespace {
+
+// The audit trail's name for this window: both movement windows share a caption, so the menu's.
+const QString kOrigemAuditada = QStringLiteral("Movimentação (Vários Produtos) (janela)");
 
 const QString kCaption = QStringLiteral("Movimentação de Produtos");
 const QString kQuantidade = QStringLiteral("0.00");
@@ -118,7 +123,16 @@ TfrmPedidos::TfrmPedidos(WindowHost &host, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(barraDeComandos(CommandTables::pedidos()));
+    QToolBar *toolbar = barraDeComandos(CommandTables::pedidos());
+    AuditHistoryWindow::addButton(toolbar, [this] {
+        if (movimento() <= 0) {
+            DialogService::instance().information(QStringLiteral("Histórico"),
+                                                  QStringLiteral("Escolha uma movimentação gravada."));
+            return;
+        }
+        AuditHistoryWindow::mostra(this, m_dados.Conexao, AuditHistory::Subject::Movimento, movimento());
+    });
+    layout->addWidget(toolbar);
     layout->addWidget(buildHeaderPanel());
     layout->addWidget(buildItemPanel(), 1);
     setKeys();
@@ -603,6 +617,7 @@ bool TfrmPedidos::gravar()
     // questions above (another workstation saved meanwhile), to be asked before it goes on.
     EntrySave save;
     for (;;) {
+        const AuditOrigin origem(m_dados.Conexao, kOrigemAuditada);
         if (!trata([&] { save = entry.gravaCabecalho(header, respondidas); }))
             return false;
         if (save.gravado())
@@ -670,6 +685,7 @@ void TfrmPedidos::excluir()
     if (!DialogService::instance().question(QStringLiteral("Exclusão de Itens"),
                                             QStringLiteral("Deseja excluir todos os itens?"), false))
         return;
+    const AuditOrigin origem(m_dados.Conexao, kOrigemAuditada);
     if (trata([&] { m_service.exclui(id); }))
         trata([this] { m_cabecalhos->refresh(); });
 }
@@ -793,6 +809,7 @@ void TfrmPedidos::GravaItem()
         return;
     EntrySave save;
     for (;;) {
+        const AuditOrigin origem(m_dados.Conexao, kOrigemAuditada);
         if (!trata([&] { save = entry.gravaItem(header.id, item, respondidas); }))
             return;
         if (save.gravado())
@@ -841,6 +858,7 @@ void TfrmPedidos::lvItemsDelete()
     if (!DialogService::instance().question(QStringLiteral("Exclusão de Item"),
                                             QStringLiteral("Deseja excluir este item?"), false))
         return;
+    const AuditOrigin origem(m_dados.Conexao, kOrigemAuditada);
     if (!trata([&] { m_service.excluiItem(movimento(), produto, false); }))
         return;
     if (m_emEdicao == produto)

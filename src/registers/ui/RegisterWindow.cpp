@@ -1,9 +1,11 @@
 #include "RegisterWindow.h"
 
 #include "FieldBinder.h"
+#include "app/AuditOrigin.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
 #include "app/Transaction.h"
+#include "app/ui/AuditHistoryWindow.h"
 #include "app/ui/LookupCombo.h"
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
@@ -44,6 +46,13 @@ RegisterWindow::RegisterWindow(WindowHost &host, const QString &windowClass, Reg
       m_body(new QVBoxLayout(this))
 {
     QToolBar *toolbar = barraDeComandos(commands);
+    if (m_dataset->definition().table == QLatin1String("Produtos")) {
+        AuditHistoryWindow::addButton(toolbar, [this] {
+            if (m_dataset->isEmpty() || m_dataset->key().isNull())
+                return;
+            AuditHistoryWindow::mostra(this, dados().Conexao, AuditHistory::Subject::Produto, m_dataset->key().toInt());
+        });
+    }
     m_panel->setObjectName(QStringLiteral("pnlCampos"));
     m_grid->setContentsMargins(4, 4, 4, 4);
     m_grid->setVerticalSpacing(4);
@@ -156,6 +165,7 @@ void RegisterWindow::excluir()
     if (!DialogService::instance().question(d.deleteCaption, text, false))
         return;
     // The deletion and what follows from it (a company's products recomputed) are one change.
+    const AuditOrigin origem(dados().Conexao, windowTitle() + QStringLiteral(" (janela)"));
     bool removed = false;
     const auto remove = [&] {
         m_dataset->remove();
@@ -190,6 +200,7 @@ bool RegisterWindow::gravar()
     try {
         if (!antesDeGravar())
             return false;
+        const AuditOrigin origem(dados().Conexao, windowTitle() + QStringLiteral(" (janela)"));
         m_dataset->post();
     } catch (const FieldError &e) {
         DialogService::instance().warning(QStringLiteral("Atenção"), e.message());

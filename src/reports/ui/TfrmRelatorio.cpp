@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -28,6 +29,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace armavelo::reports {
 
@@ -285,6 +288,24 @@ void TfrmRelatorio::buildParameters(QLayout *layout)
         });
         layout->addWidget(box);
     }
+    if (m_entry.user || m_entry.movement) {
+        auto *box = new QGroupBox(QStringLiteral("Seleção"), this);
+        auto *grid = new QGridLayout(box);
+        int column = 0;
+        auto add = [&](QLineEdit *&edit, const char *name, const QString &caption) {
+            edit = new QLineEdit(box);
+            edit->setObjectName(QString::fromLatin1(name));
+            grid->addWidget(new QLabel(caption, box), 0, column);
+            grid->addWidget(edit, 1, column++);
+        };
+        if (m_entry.user)
+            add(m_txtUsuario, "txtUsuario", QStringLiteral("Usuário"));
+        if (m_entry.movement) {
+            add(m_txtMovimento, "txtMovimento", QStringLiteral("Movimentação (número)"));
+            m_txtMovimento->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), m_txtMovimento));
+        }
+        layout->addWidget(box);
+    }
 }
 
 void TfrmRelatorio::chooseProductByReference(const QString &reference)
@@ -348,6 +369,10 @@ ReportParameters TfrmRelatorio::parameters(bool toFile) const
     p.grupo = grupo();
     p.produto = produto();
     p.pessoa = pessoa();
+    if (m_txtUsuario)
+        p.usuario = m_txtUsuario->text().trimmed();
+    if (m_txtMovimento && !m_txtMovimento->text().isEmpty())
+        p.movimento = m_txtMovimento->text().toInt();
     p.inicio = inicio();
     p.fim = fim();
     for (qsizetype i = 0; i < m_orderings.size(); ++i) {

@@ -89,6 +89,8 @@ private:
     LookupCombo *m_lcbPessoa = nullptr;
     QLineEdit *m_txtCodBarra = nullptr;
     QLineEdit *m_txtCod = nullptr;
+    QLineEdit *m_txtUsuario = nullptr;
+    QLineEdit *m_txtMovimento = nullptr;
     QDateEdit *m_inicio = nullptr;
     QDateEdit *m_fim = nullptr;
     QList<QRadioButton *> m_orderings;
