@@ -15,7 +15,8 @@ end='.\" --help: fim'
 # or followed by six-space description lines).
 to_troff() {
     awk '
-    function esc(s) { gsub(/\\/, "\\e", s); gsub(/-/, "\\-", s); return s }
+    # "\:" after each "|" lets a long list of choices break there at the page width.
+    function esc(s) { gsub(/\\/, "\\e", s); gsub(/-/, "\\-", s); gsub(/\|/, "|\\:", s); return s }
     function line(s) { if (s ~ /^[.'\'']/) s = "\\&" s; print s }
     /^  [^ ]/ {
         text = substr($0, 3)

@@ -39,5 +39,4 @@ bool openDatabaseOrRefuse(Database &db, QStringList &args, int &code)
     return true;
 }
 
-
 } // namespace armavelo::cli
