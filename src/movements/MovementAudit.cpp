@@ -44,10 +44,15 @@ AuditEntry MovementAudit::item(AuditOperation operacao, int movimento, int produ
     return e;
 }
 
-QString MovementAudit::descricao(const MovementHeader &h)
+QList<std::pair<QString, QString>> MovementAudit::campos(const MovementHeader &h)
 {
-    return QStringLiteral("Data %1; Hora %2; Tipo %3; Empresa %4; Pessoa %5; Documento %6; Usuário %7")
-        .arg(data(h), hora(h), h.tipo, chave(h.empresaId), chave(h.pessoaId), h.documento, h.usuario);
+    return {{QStringLiteral("Data"), data(h)},
+            {QStringLiteral("Hora"), hora(h)},
+            {QStringLiteral("Tipo"), h.tipo},
+            {QStringLiteral("Empresa"), chave(h.empresaId)},
+            {QStringLiteral("Pessoa"), chave(h.pessoaId)},
+            {QStringLiteral("Documento"), h.documento},
+            {QStringLiteral("Usuário"), h.usuario}};
 }
 
 QString MovementAudit::descricao(const MovementLine &line)
@@ -59,10 +64,11 @@ QString MovementAudit::descricao(const MovementLine &line)
 
 void MovementAudit::criado(int movimento, const MovementHeader &header, const QList<MovementLine> &lines) const
 {
+    // One row per field, as a change is kept: each one short enough to read on paper.
     QList<AuditEntry> entries;
-    AuditEntry head = cabecalho(AuditOperation::Inclusao, movimento);
-    head.depois = descricao(header);
-    entries << head;
+    const AuditEntry head = cabecalho(AuditOperation::Inclusao, movimento);
+    for (const auto &[campo, valor] : campos(header))
+        AuditTrail::comparaCampo(entries, head, campo, QString(), valor);
     for (const MovementLine &line : lines) {
         AuditEntry e = item(AuditOperation::Inclusao, movimento, line.produtoId);
         e.depois = descricao(line);
@@ -76,12 +82,11 @@ void MovementAudit::cabecalhoAlterado(const MovementHeader &antes, const Movemen
     // The user stamp changes with every save; the trail's own user column says who saved.
     QList<AuditEntry> entries;
     const AuditEntry base = cabecalho(AuditOperation::Alteracao, antes.id);
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Data"), data(antes), data(depois));
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Hora"), hora(antes), hora(depois));
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Tipo"), antes.tipo, depois.tipo);
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Empresa"), chave(antes.empresaId), chave(depois.empresaId));
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Pessoa"), chave(antes.pessoaId), chave(depois.pessoaId));
-    AuditTrail::comparaCampo(entries, base, QStringLiteral("Documento"), antes.documento, depois.documento);
+    const auto before = campos(antes);
+    const auto after = campos(depois);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (before.at(i).first != QStringLiteral("Usuário"))
+            AuditTrail::comparaCampo(entries, base, before.at(i).first, before.at(i).second, after.at(i).second);
     m_trail.registra(entries);
 }
 
@@ -116,9 +121,9 @@ void MovementAudit::itemExcluido(int movimento, const MovementLine &line) const
 void MovementAudit::excluido(const MovementHeader &header, const QList<MovementLine> &lines) const
 {
     QList<AuditEntry> entries;
-    AuditEntry head = cabecalho(AuditOperation::Exclusao, header.id);
-    head.antes = descricao(header);
-    entries << head;
+    const AuditEntry head = cabecalho(AuditOperation::Exclusao, header.id);
+    for (const auto &[campo, valor] : campos(header))
+        AuditTrail::comparaCampo(entries, head, campo, valor, QString());
     for (const MovementLine &line : lines) {
         AuditEntry e = item(AuditOperation::Exclusao, header.id, line.produtoId);
         e.antes = descricao(line);

@@ -24,8 +24,9 @@ public:
     void itemExcluido(int movimento, const MovementLine &line) const;
     void excluido(const MovementHeader &header, const QList<MovementLine> &lines) const;
 
-    // A header or a line as one text, as the trail keeps a record added or removed.
-    static QString descricao(const MovementHeader &header);
+    // A header's fields as the trail names them, in the window's order.
+    static QList<std::pair<QString, QString>> campos(const MovementHeader &header);
+    // A line as one text, as the trail keeps a line added or removed.
     static QString descricao(const MovementLine &line);
 
 private:

@@ -50,7 +50,8 @@ private Q_SLOTS:
         Database db;
         QVERIFY(db.open(m_temp->file()));
         QSqlQuery q = db.exec(QStringLiteral("SELECT Objeto, Usuario, Origem FROM Alteracoes "
-                                             "WHERE Operacao = 'Exclusão' ORDER BY Alteracao_ID"));
+                                             "WHERE Operacao = 'Exclusão' AND (Objeto = 'Item' OR Campo = 'Data') "
+                                             "ORDER BY Alteracao_ID"));
         const passwd *entry = getpwuid(geteuid());
         const QString user = QString::fromLocal8Bit(entry->pw_name);
         QStringList rows;

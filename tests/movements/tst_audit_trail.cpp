@@ -29,8 +29,21 @@ MovementLine line(int produto, double quantidade, const QVariant &preco = 2.0, c
     return MovementLine{produto, quantidade, preco, setor};
 }
 
-const QString entryHeader =
-    QStringLiteral("Data 01/03/2026; Hora 10:00:00; Tipo E; Empresa 1; Pessoa 1; Documento NF 1; Usuário ana 01/03");
+// The rows of a header created ("Inclusão": the values after) or deleted ("Exclusão": before), one per field.
+QStringList headerRows(const QString &operacao, int movimento, const QString &tipo)
+{
+    QStringList rows;
+    const QStringList fields{"Data|01/03/2026", "Hora|10:00:00",  "Tipo|" + tipo,     "Empresa|1",
+                             "Pessoa|1",        "Documento|NF 1", "Usuário|ana 01/03"};
+    for (const QString &field : fields) {
+        const QString campo = field.section(QLatin1Char('|'), 0, 0);
+        const QString valor = field.section(QLatin1Char('|'), 1);
+        rows << QStringLiteral("%1|Movimentação|%2|%3|%4")
+                    .arg(operacao, QString::number(movimento), campo,
+                         operacao == QStringLiteral("Exclusão") ? valor + QLatin1Char('|') : QLatin1Char('|') + valor);
+    }
+    return rows;
+}
 const QString line1 = QStringLiteral("Produto 1; Quantidade 10; Preço 2; Setor ");
 const QString line2 = QStringLiteral("Produto 2; Quantidade 4; Preço 1,5; Setor 3");
 
@@ -62,10 +75,9 @@ const QList<Change> &changes()
          [](Database &db) {
              MovementService(db).cria(header("S"), {line(1, 3), line(3, 1.25, QVariant())});
          },
-         {"Inclusão|Movimentação|2|||Data 01/03/2026; Hora 10:00:00; Tipo S; Empresa 1; Pessoa 1; Documento NF 1; "
-          "Usuário ana 01/03",
-          "Inclusão|Item|2 / 1|||Produto 1; Quantidade 3; Preço 2; Setor ",
-          "Inclusão|Item|2 / 3|||Produto 3; Quantidade 1,25; Preço ; Setor "}},
+         headerRows("Inclusão", 2, "S") +
+             QStringList{"Inclusão|Item|2 / 1|||Produto 1; Quantidade 3; Preço 2; Setor ",
+                         "Inclusão|Item|2 / 3|||Produto 3; Quantidade 1,25; Preço ; Setor "}},
         {"header fields changed",
          [](Database &db) {
              MovementHeader h = header("E", 1, QDate(2026, 3, 2));
@@ -95,19 +107,18 @@ const QList<Change> &changes()
              MovementService(db).excluiItem(1, 1, true);
              MovementService(db).excluiItem(1, 2, true);
          },
-         {"Exclusão|Item|1 / 1||" + line1 + "|", "Exclusão|Item|1 / 2||" + line2 + "|",
-          "Exclusão|Movimentação|1||" + entryHeader + "|"}},
-        {"movement deleted with its lines",
-         [](Database &db) { MovementService(db).exclui(1); },
-         {"Exclusão|Movimentação|1||" + entryHeader + "|", "Exclusão|Item|1 / 1||" + line1 + "|",
-          "Exclusão|Item|1 / 2||" + line2 + "|"}},
+         QStringList{"Exclusão|Item|1 / 1||" + line1 + "|", "Exclusão|Item|1 / 2||" + line2 + "|"} +
+             headerRows("Exclusão", 1, "E")},
+        {"movement deleted with its lines", [](Database &db) { MovementService(db).exclui(1); },
+         headerRows("Exclusão", 1, "E") +
+             QStringList{"Exclusão|Item|1 / 1||" + line1 + "|", "Exclusão|Item|1 / 2||" + line2 + "|"}},
         {"company deleted with its movements",
          [](Database &db) {
              CompanyDeletion::exclui(db, 1,
                                      [&db] { db.exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 1")); });
          },
-         {"Exclusão|Movimentação|1||" + entryHeader + "|", "Exclusão|Item|1 / 1||" + line1 + "|",
-          "Exclusão|Item|1 / 2||" + line2 + "|"}},
+         headerRows("Exclusão", 1, "E") +
+             QStringList{"Exclusão|Item|1 / 1||" + line1 + "|", "Exclusão|Item|1 / 2||" + line2 + "|"}},
         {"failed write leaves nothing",
          [](Database &db) {
              try {
@@ -259,6 +270,7 @@ private Q_SLOTS:
         MovementService(db()).exclui(saida);
         QSqlQuery q = db().exec(QStringLiteral("SELECT Objeto, Antes, Usuario, Data FROM Alteracoes "
                                                "WHERE Movimentacao_ID = :M AND Operacao = 'Exclusão' "
+                                               "AND (Objeto = 'Item' OR Campo IN ('Data', 'Tipo')) "
                                                "ORDER BY Alteracao_ID"),
                                 {{"M", saida}});
         QStringList found;
@@ -268,8 +280,8 @@ private Q_SLOTS:
             found << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString().section(QLatin1Char(';'), 0, 2);
         }
         QCOMPARE(found,
-                 (QStringList{"Movimentação Data 01/03/2026; Hora 10:00:00; Tipo S",
-                              "Item Produto 1; Quantidade 2; Preço 2", "Item Produto 2; Quantidade 1; Preço 2"}));
+                 (QStringList{"Movimentação 01/03/2026", "Movimentação S", "Item Produto 1; Quantidade 2; Preço 2",
+                              "Item Produto 2; Quantidade 1; Preço 2"}));
     }
 
     // Without a context of its own a connection records the program's.

@@ -85,10 +85,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("rows");
         const QString quantity = QStringLiteral("Alteração|Item|Quantidade|10|12");
-        QTest::newRow("several products")
-            << "pedidos" << QStringList{quantity, "Inclusão|Item|||*", "Inclusão|Movimentação|||*"};
-        QTest::newRow("one product") << "movimentacao"
-                                     << QStringList{quantity, "Inclusão|Item|||*", "Inclusão|Movimentação|||*"};
+        // The header created: one row per field it was given, the last written first.
+        const QStringList created{"Inclusão|Movimentação|Usuário||x", "Inclusão|Movimentação|Documento||R-1",
+                                  "Inclusão|Movimentação|Pessoa||1",  "Inclusão|Movimentação|Empresa||1",
+                                  "Inclusão|Movimentação|Tipo||E",    "Inclusão|Movimentação|Hora||09:00:00",
+                                  "Inclusão|Movimentação|Data||*"};
+        QTest::newRow("several products") << "pedidos" << QStringList{quantity, "Inclusão|Item|||*"} + created;
+        QTest::newRow("one product") << "movimentacao" << QStringList{quantity, "Inclusão|Item|||*"} + created;
         QTest::newRow("product") << "produtos"
                                  << QStringList{"Alteração|Produto|Preço Venda|2,5|3", quantity, "Inclusão|Item|||*"};
     }
@@ -142,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(DialogService::instance().pendingAnswers(), 0);
         QSqlQuery q = f().db().exec(QStringLiteral("SELECT Objeto, Usuario, Origem FROM Alteracoes "
                                                    "WHERE Movimentacao_ID = :M AND Operacao = 'Exclusão' "
-                                                   "ORDER BY Alteracao_ID"),
+                                                   "AND (Objeto = 'Item' OR Campo = 'Data') ORDER BY Alteracao_ID"),
                                     {{"M", m_movimento}});
         QStringList rows;
         while (q.next())
