@@ -4,9 +4,7 @@
 #include "DatabaseFolder.h"
 
 #include "app/Database.h"
-#include "exchange/AnsiCodec.h"
 #include "movements/Stocktake.h"
-#include "movements/StocktakeInput.h"
 #include "reports/CompanyHeader.h"
 #include "reports/StocktakeReport.h"
 
@@ -147,31 +145,15 @@ int contar(QStringList args)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QStringLiteral("Não foi possível ler %1.").arg(path));
-    const QList<StocktakeInput::LinhaArquivo> lines =
-        StocktakeInput::arquivo(AnsiCodec::decodeTextFile(file.readAll()));
     try {
         Stocktake s = stocktake(db);
         if (!s.contagem(numero))
             return refuse(QStringLiteral("O inventário %1 não existe.").arg(numero));
-        QList<Stocktake::Contada> known;
-        int refused = 0;
-        for (const StocktakeInput::LinhaArquivo &line : lines) {
-            QString problem = line.leitura.recusa;
-            std::optional<int> produto;
-            if (problem.isEmpty()) {
-                produto = s.produtoDoCodigo(line.leitura.codigo);
-                if (!produto)
-                    problem = QStringLiteral("código desconhecido: %1").arg(line.leitura.codigo);
-                else if (!s.noEscopo(numero, *produto))
-                    problem = QStringLiteral("o produto %1 não faz parte do inventário.").arg(line.leitura.codigo);
-            }
-            if (!problem.isEmpty()) {
-                ++refused;
-                Console::err(QStringLiteral("Linha %1: %2").arg(line.numero).arg(problem));
-                continue;
-            }
-            known << Stocktake::Contada{*produto, line.leitura.quantidade, line.leitura.codigo};
-        }
+        const Stocktake::Arquivo checked = s.confereArquivo(numero, file.readAll());
+        for (const QString &problem : checked.recusas)
+            Console::err(problem);
+        const QList<Stocktake::Contada> &known = checked.conhecidas;
+        const qsizetype refused = checked.recusas.size();
         if (refused > 0 && !parcial) {
             Console::err(QStringLiteral("%1 linha(s) recusada(s); nada foi contado (use --parcial para contar as "
                                         "demais).")

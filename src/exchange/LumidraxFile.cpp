@@ -1,6 +1,6 @@
 #include "LumidraxFile.h"
 
-#include "AnsiCodec.h"
+#include "app/AnsiCodec.h"
 #include "app/ReplacementFile.h"
 #include "app/Rotinas.h"
 

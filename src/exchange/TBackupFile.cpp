@@ -1,6 +1,5 @@
 #include "TBackupFile.h"
 
-#include "AnsiCodec.h"
 #include "ChunkCodec.h"
 #include "DosDateTime.h"
 #include "FileListBuilder.h"
@@ -8,6 +7,7 @@
 #include "VolumeFileName.h"
 #include "VolumeReader.h"
 #include "VolumeWriter.h"
+#include "app/AnsiCodec.h"
 #include "app/ProtectedFiles.h"
 #include "app/ReplacementFile.h"
 #include "app/ScratchFolder.h"

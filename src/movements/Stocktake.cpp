@@ -4,6 +4,8 @@
 #include "MovementService.h"
 #include "MovementType.h"
 #include "StockBalance.h"
+#include "StocktakeInput.h"
+#include "app/AnsiCodec.h"
 #include "app/Database.h"
 #include "app/DateRange.h"
 #include "app/Rotinas.h"
@@ -312,6 +314,27 @@ void Stocktake::corrige(int inventario, int produto, double total, double visto)
         insereLinha(inventario, produto, delta, QString());
         transaction.commit();
     });
+}
+
+Stocktake::Arquivo Stocktake::confereArquivo(int inventario, const QByteArray &bytes) const
+{
+    Arquivo result;
+    for (const StocktakeInput::LinhaArquivo &line : StocktakeInput::arquivo(AnsiCodec::decodeTextFile(bytes))) {
+        QString problem = line.leitura.recusa;
+        std::optional<int> produto;
+        if (problem.isEmpty()) {
+            produto = produtoDoCodigo(line.leitura.codigo);
+            if (!produto)
+                problem = QStringLiteral("código desconhecido: %1").arg(line.leitura.codigo);
+            else if (!noEscopo(inventario, *produto))
+                problem = QStringLiteral("o produto %1 não faz parte do inventário.").arg(line.leitura.codigo);
+        }
+        if (problem.isEmpty())
+            result.conhecidas << Contada{*produto, line.leitura.quantidade, line.leitura.codigo};
+        else
+            result.recusas << QStringLiteral("Linha %1: %2").arg(line.numero).arg(problem);
+    }
+    return result;
 }
 
 std::optional<int> Stocktake::produtoDoCodigo(const QString &codigo) const

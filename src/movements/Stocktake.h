@@ -120,6 +120,15 @@ public:
     std::optional<int> produtoDoCodigo(const QString &codigo) const;
     // Whether the product belongs to the count's scope.
     bool noEscopo(int inventario, int produto) const;
+    // A count file as a data collector writes it (UTF-8 or Windows-1252, with or without the mark,
+    // either line end) checked against the count: the lines it can add, and each line refused as
+    // "Linha N: motivo". Nothing is written.
+    struct Arquivo
+    {
+        QList<Contada> conhecidas;
+        QStringList recusas;
+    };
+    Arquivo confereArquivo(int inventario, const QByteArray &bytes) const;
 
     // The products of the scope (reference order) with their figures: live while the count is
     // open, as stored at closing once closed.

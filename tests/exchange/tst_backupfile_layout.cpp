@@ -3,8 +3,8 @@
 #include "ContainerBytes.h"
 #include "TestSupport.h"
 
+#include "app/AnsiCodec.h"
 #include "app/DialogService.h"
-#include "exchange/AnsiCodec.h"
 #include "exchange/DosDateTime.h"
 #include "exchange/TBackupFile.h"
 

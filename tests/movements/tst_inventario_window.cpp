@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -139,6 +141,58 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(w.get(), "lblSituacao")->text(), QStringLiteral("Fechado"));
         QVERIFY(!child<QPushButton>(w.get(), "btFechar")->isEnabled());
         QVERIFY(!child<QLineEdit>(w.get(), "edLeitura")->isEnabled());
+    }
+
+    // A data collector's file: read in either encoding and line end; a line it cannot count is
+    // listed and the others are counted only when the operator says so.
+    void countFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("answer"); // to the question about refused lines; -1: none asked
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("UTF-8 with mark, CRLF")
+            << QByteArray("\xEF\xBB\xBF" "7891234567895;2\r\nB;1,5\r\n") << -1 << "A=2,00 B=1,50 C=" << QStringList();
+        QTest::newRow("Windows-1252, refused line, count the rest")
+            << QByteArray("A;2\nC\xC7;1\n") << int(Yes)
+            << "A=2,00 B= C=" << QStringList{"coletor.txt, Linha 2: código desconhecido: CÇ"};
+        QTest::newRow("refused lines, count nothing")
+            << QByteArray("A;2\nXYZ;1\nB;-1\n") << int(No)
+            << "A= B= C=" << QStringList{"coletor.txt, Linha 2: código desconhecido: XYZ", "coletor.txt, Linha 3: *"};
+        QTest::newRow("nothing known") << QByteArray("XYZ;1\n") << -1
+                                       << "A= B= C=" << QStringList{"coletor.txt, Linha 1: código desconhecido: XYZ"};
+    }
+    void countFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, answer);
+        QFETCH(QString, counted);
+        QFETCH(QStringList, listed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("coletor.txt"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        auto w = openCount();
+        DialogService::instance().queueText(path);
+        if (answer >= 0)
+            DialogService::instance().queueAnswer(answer);
+        if (answer != int(No))
+            DialogService::instance().queueAnswer(Ok); // what was counted, or that nothing could be
+        child<QPushButton>(w.get(), "btArquivo")->click();
+        QStringList found;
+        const QMap<QString, QString> c = contados(w.get());
+        for (auto it = c.cbegin(); it != c.cend(); ++it)
+            found << it.key() + QLatin1Char('=') + it.value();
+        QCOMPARE(found.join(QLatin1Char(' ')), counted);
+        auto *list = child<QListWidget>(w.get(), "lstDesconhecidos");
+        QCOMPARE(list->count(), listed.size());
+        for (int i = 0; i < listed.size(); ++i) {
+            const QString &expected = listed.at(i);
+            QVERIFY2(expected.endsWith(QLatin1Char('*')) ? list->item(i)->text().startsWith(expected.chopped(1))
+                                                         : list->item(i)->text() == expected,
+                     qPrintable(list->item(i)->text()));
+        }
     }
 
     // "No" to the differences posts nothing; zeroing the uncounted takes C to zero.

@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,10 +89,15 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
     layout->addLayout(escolha);
 
     auto *scan = new QHBoxLayout;
-    scan->addWidget(new QLabel(QStringLiteral("&Leitura (código, ou quantidade*código):"), this));
+    auto *lblLeitura = new QLabel(QStringLiteral("&Leitura (código, ou quantidade*código):"), this);
+    scan->addWidget(lblLeitura);
     m_edLeitura = new QLineEdit(this);
     m_edLeitura->setObjectName(QStringLiteral("edLeitura"));
+    lblLeitura->setBuddy(m_edLeitura);
     scan->addWidget(m_edLeitura, 1);
+    // What a data collector exported: "CODIGO;QUANTIDADE" lines.
+    m_btArquivo = button(this, "btArquivo", QStringLiteral("Ler a&rquivo de contagem..."));
+    scan->addWidget(m_btArquivo);
     layout->addLayout(scan);
 
     auto *middle = new QHBoxLayout;
@@ -132,6 +140,7 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
     connect(btAtualizar, &QPushButton::clicked, this, &TfrmInventario::atualiza);
     connect(m_btFechar, &QPushButton::clicked, this, &TfrmInventario::btFecharClick);
     connect(m_btCancelar, &QPushButton::clicked, this, &TfrmInventario::btCancelarClick);
+    connect(m_btArquivo, &QPushButton::clicked, this, &TfrmInventario::btArquivoClick);
     using P = MovementPrinting::StocktakePrintout;
     const auto print = [this](P printout) {
         if (inventario() > 0 || printout == P::History)
@@ -194,6 +203,7 @@ void TfrmInventario::atualiza()
     m_btFechar->setEnabled(false);
     m_btCancelar->setEnabled(false);
     m_edLeitura->setEnabled(false);
+    m_btArquivo->setEnabled(false);
     if (id == 0)
         return;
     guarded(
@@ -206,6 +216,7 @@ void TfrmInventario::atualiza()
             m_btFechar->setEnabled(aberta);
             m_btCancelar->setEnabled(aberta);
             m_edLeitura->setEnabled(aberta);
+            m_btArquivo->setEnabled(aberta);
             const QList<Stocktake::Produto> produtos = m_stocktake->produtos(id);
             m_grid->setRowCount(int(produtos.size()));
             for (int row = 0; row < produtos.size(); ++row) {
@@ -271,6 +282,55 @@ void TfrmInventario::leitura()
         atualiza();
     else
         leInventarios(id);
+}
+
+void TfrmInventario::btArquivoClick()
+{
+    const int id = inventario();
+    if (id == 0)
+        return;
+    DialogService &dialogs = DialogService::instance();
+    const QString path = dialogs.openFile(QStringLiteral("Arquivo de contagem"), QString(),
+                                          QStringLiteral("Arquivos de contagem (*.txt *.csv);;Todos os arquivos (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs.warning(caption, QStringLiteral("Não foi possível ler %1.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    Stocktake::Arquivo checked;
+    if (!guarded([&] { checked = m_stocktake->confereArquivo(id, file.readAll()); }, caption))
+        return;
+    const QString name = QFileInfo(path).fileName();
+    if (!checked.recusas.isEmpty()) {
+        // Listed with the scans' unknown codes, so nothing of the file goes unseen.
+        QApplication::beep();
+        for (const QString &problem : checked.recusas)
+            m_lstDesconhecidos->addItem(QStringLiteral("%1, %2").arg(name, problem));
+        if (checked.conhecidas.isEmpty()) {
+            dialogs.warning(
+                caption, QStringLiteral("Nenhuma linha de %1 foi contada: veja os códigos não encontrados.").arg(name));
+            return;
+        }
+        if (!dialogs.question(caption,
+                              QStringLiteral("%1 linha(s) de %2 foram recusadas (veja os códigos não encontrados).\r"
+                                             "Contar as outras %3 linha(s)?")
+                                  .arg(checked.recusas.size())
+                                  .arg(name)
+                                  .arg(checked.conhecidas.size()),
+                              false))
+            return;
+    }
+    if (guarded([&] { m_stocktake->contaLote(id, checked.conhecidas); }, caption)) {
+        atualiza();
+        dialogs.information(caption, QStringLiteral("%1 linha(s) de %2 contada(s) no inventário %3.")
+                                         .arg(checked.conhecidas.size())
+                                         .arg(name)
+                                         .arg(id));
+    } else {
+        leInventarios(id);
+    }
 }
 
 void TfrmInventario::contadoEditado(QTableWidgetItem *item)

@@ -37,6 +37,7 @@ public Q_SLOTS:
     void btAbrirClick();
     void btFecharClick();
     void btCancelarClick();
+    void btArquivoClick();
     void leitura();
     void atualiza();
 
@@ -55,6 +56,7 @@ private:
     QLabel *m_lblSituacao;
     QPushButton *m_btFechar;
     QPushButton *m_btCancelar;
+    QPushButton *m_btArquivo = nullptr;
     bool m_preenchendo = false;
 };
 
