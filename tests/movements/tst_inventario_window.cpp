@@ -143,6 +143,28 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(w.get(), "edLeitura")->isEnabled());
     }
 
+    // Ticking a group limits the count opened to its products; nothing ticked counts them all.
+    void scopeChosenInTheWindow()
+    {
+        db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('Ferragens')"));
+        const int grupo = db().scalar(QStringLiteral("SELECT Grupo_ID FROM Grupos WHERE Nome = 'Ferragens'")).toInt();
+        db().exec(QStringLiteral("UPDATE Produtos SET Grupo_ID = :G WHERE Produto_ID = 2"), {{"G", grupo}});
+        TfrmInventario w(m_f.host());
+        auto *grupos = child<QListWidget>(&w, "lstGrupos");
+        QCOMPARE(grupos->count(), 1);
+        QCOMPARE(grupos->item(0)->text(), QStringLiteral("Ferragens"));
+        grupos->item(0)->setCheckState(Qt::Checked);
+        child<QDateTimeEdit>(&w, "dtMomento")->setDateTime(QDateTime(QDate(2024, 1, 10), QTime(12, 0)));
+        child<QPushButton>(&w, "btAbrir")->click();
+        const std::optional<Stocktake::Contagem> count = Stocktake(db(), "x", "y").contagem(w.inventario());
+        QVERIFY(count);
+        QCOMPARE(count->escopo.grupos, QList<int>{grupo});
+        QCOMPARE(contados(&w).keys(), QStringList{"B"});
+        // A product outside the scope is listed, not counted.
+        scan(&w, QStringLiteral("A"));
+        QCOMPARE(child<QListWidget>(&w, "lstDesconhecidos")->count(), 1);
+    }
+
     // A data collector's file: read in either encoding and line end; a line it cannot count is
     // listed and the others are counted only when the operator says so.
     void countFile_data()
@@ -151,8 +173,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer"); // to the question about refused lines; -1: none asked
         QTest::addColumn<QString>("counted");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("UTF-8 with mark, CRLF")
-            << QByteArray("\xEF\xBB\xBF" "7891234567895;2\r\nB;1,5\r\n") << -1 << "A=2,00 B=1,50 C=" << QStringList();
+        QTest::newRow("UTF-8 with mark, CRLF") << QByteArray("\xEF\xBB\xBF"
+                                                             "7891234567895;2\r\nB;1,5\r\n")
+                                               << -1 << "A=2,00 B=1,50 C=" << QStringList();
         QTest::newRow("Windows-1252, refused line, count the rest")
             << QByteArray("A;2\nC\xC7;1\n") << int(Yes)
             << "A=2,00 B= C=" << QStringList{"coletor.txt, Linha 2: código desconhecido: CÇ"};

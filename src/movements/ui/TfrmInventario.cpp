@@ -78,6 +78,22 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
     abrir->addWidget(btAbrir);
     layout->addLayout(abrir);
 
+    // The scope of a count about to be opened: nothing ticked counts every product.
+    auto *escopo = new QHBoxLayout;
+    const auto scopeList = [this, escopo](const char *name, const QString &text) {
+        auto *label = new QLabel(text, this);
+        auto *list = new QListWidget(this);
+        list->setObjectName(QString::fromLatin1(name));
+        list->setMaximumHeight(72);
+        label->setBuddy(list);
+        escopo->addWidget(label, 0, Qt::AlignTop);
+        escopo->addWidget(list, 1);
+        return list;
+    };
+    m_lstGrupos = scopeList("lstGrupos", QStringLiteral("Só os &grupos:"));
+    m_lstSetores = scopeList("lstSetores", QStringLiteral("Só os s&etores:"));
+    layout->addLayout(escopo);
+
     auto *escolha = new QHBoxLayout;
     escolha->addWidget(new QLabel(QStringLiteral("Inventário:"), this));
     m_cbInventario = new QComboBox(this);
@@ -161,6 +177,17 @@ TfrmInventario::TfrmInventario(WindowHost &host, QWidget *parent)
             while (q.next())
                 m_cbEmpresa->addItem(QStringLiteral("%1 - %2").arg(q.value(0).toInt()).arg(q.value(1).toString()),
                                      q.value(0));
+            const auto fill = [this](QListWidget *list, const QString &sql) {
+                QSqlQuery names = m_host.session().Conexao.exec(sql);
+                while (names.next()) {
+                    auto *item = new QListWidgetItem(names.value(1).toString(), list);
+                    item->setData(Qt::UserRole, names.value(0));
+                    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                    item->setCheckState(Qt::Unchecked);
+                }
+            };
+            fill(m_lstGrupos, QStringLiteral("SELECT Grupo_ID, Nome FROM Grupos ORDER BY Nome"));
+            fill(m_lstSetores, QStringLiteral("SELECT Setor_ID, Nome FROM Setores ORDER BY Nome"));
         },
         caption);
     leInventarios(0);
@@ -250,8 +277,18 @@ void TfrmInventario::btAbrirClick()
     }
     QDateTime momento = m_dtMomento->dateTime();
     momento.setTime(QTime(momento.time().hour(), momento.time().minute()));
+    Stocktake::Escopo escopo;
+    const auto ticked = [](const QListWidget *list) {
+        QList<int> ids;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->checkState() == Qt::Checked)
+                ids << list->item(row)->data(Qt::UserRole).toInt();
+        return ids;
+    };
+    escopo.grupos = ticked(m_lstGrupos);
+    escopo.setores = ticked(m_lstSetores);
     int id = 0;
-    if (guarded([&] { id = m_stocktake->abre(empresa.toInt(), momento); }, caption))
+    if (guarded([&] { id = m_stocktake->abre(empresa.toInt(), momento, escopo); }, caption))
         leInventarios(id);
 }
 

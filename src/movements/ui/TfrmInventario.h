@@ -53,6 +53,8 @@ private:
     QTableWidget *m_grid;
     QLineEdit *m_edLeitura;
     QListWidget *m_lstDesconhecidos;
+    QListWidget *m_lstGrupos = nullptr;
+    QListWidget *m_lstSetores = nullptr;
     QLabel *m_lblSituacao;
     QPushButton *m_btFechar;
     QPushButton *m_btCancelar;
