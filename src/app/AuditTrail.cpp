@@ -2,10 +2,10 @@
 
 #include "AuditContext.h"
 #include "Database.h"
+#include "DisplayFormat.h"
 #include "SchemaDefinition.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -129,10 +129,7 @@ QStringList AuditTrail::nomes()
 
 QString AuditTrail::numero(double value)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    QLocale plain = brazil;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'f', QLocale::FloatingPointShortest);
+    return DisplayFormat::plainNumber(value);
 }
 
 QString AuditTrail::numero(const QVariant &value)

@@ -16,6 +16,9 @@ struct CliCommand
     QString usage;   // one line, Portuguese
     QString summary; // one line, Portuguese
     std::function<int(const QStringList &args)> run;
+    // Whether `args` (after the name) lay out a printout, which needs a GUI application (no window
+    // is shown); unset: never.
+    std::function<bool(const QStringList &args)> drawsPages = {};
 };
 
 } // namespace armavelo::cli

@@ -308,7 +308,7 @@ QList<CliCommand> reportCommands()
 {
     return {{QStringLiteral("relatorio"), usage(),
              QStringLiteral("gera um relatório sem abrir janelas, em PDF ou planilha (.xlsx), pela extensão da saída"),
-             relatorio}};
+             relatorio, [](const QStringList &) { return true; }}};
 }
 
 } // namespace armavelo::cli

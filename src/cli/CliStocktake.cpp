@@ -295,7 +295,8 @@ QList<CliCommand> stocktakeCommands()
     return {{QStringLiteral("inventario"), inventarioUsage,
              QStringLiteral("inventário do estoque: abre uma contagem, lê um arquivo de contagem (CODIGO;QUANTIDADE), "
                             "grava as diferenças em PDF ou planilha e fecha lançando os ajustes"),
-             inventario}};
+             inventario,
+             [](const QStringList &args) { return !args.isEmpty() && args.first() == QLatin1String("diferencas"); }}};
 }
 
 } // namespace armavelo::cli

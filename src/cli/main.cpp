@@ -53,13 +53,20 @@ void printHelp(const QList<CliCommand> &commands)
 
 int main(int argc, char *argv[])
 {
-    // Reports render text and pictures, which needs a GUI application (no window is shown);
-    // the other commands need only the core.
+    // A printout renders text and pictures, which needs a GUI application (no window is shown);
+    // the other commands need only the core. The command says which of its uses draw.
+    const QList<CliCommand> commands = allCommands();
+    bool drawsPages = false;
+    if (argc > 1) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i)
+            rest << QString::fromLocal8Bit(argv[i]);
+        for (const auto &c : commands)
+            if (c.name == QString::fromLocal8Bit(argv[1]) && c.drawsPages)
+                drawsPages = c.drawsPages(rest);
+    }
     std::unique_ptr<QCoreApplication> app;
-    const bool rendersReport =
-        argc > 1 && (qstrcmp(argv[1], "relatorio") == 0 ||
-                     (argc > 2 && qstrcmp(argv[1], "inventario") == 0 && qstrcmp(argv[2], "diferencas") == 0));
-    if (rendersReport) {
+    if (drawsPages) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt wants a private runtime folder for the offscreen platform; make one rather than warn.
@@ -88,7 +95,6 @@ int main(int argc, char *argv[])
     }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const QList<CliCommand> commands = allCommands();
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
         args.first() == QLatin1String("ajuda")) {
         printHelp(commands);
