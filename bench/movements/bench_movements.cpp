@@ -1,8 +1,10 @@
-// Saving a 50-line movement into a database holding 100,000 ledger lines (50 products of 2,000
-// lines each, the movement touching every one of them), through MovementService, against the bare
-// INSERTs of the same rows in one transaction. The difference is what the recomputation of the
-// 50 products' balances and costs costs. BM_AuditRowsOfTheSave writes, alone, the audit rows that
-// save adds (its header and its 50 lines): the save without the trail is the service's time minus it.
+// Saving a 50-line movement into a ledger of 50 products with 50,000 lines each (2.5 million lines;
+// ARMAVELO_BENCH_LINES_PER_PRODUCT changes the 50,000), the movement touching every one of them,
+// through MovementService, against the bare INSERTs of the same rows in one transaction.
+// BM_SaveThroughService is dated after the whole history: its cost over the bare inserts is what
+// the running state costs (the state before it read, its own rows written). BM_SaveBackdated/N is
+// dated so that N lines of each product follow it: its cost grows with N, not with the history.
+// BM_AuditRowsOfTheSave writes, alone, the audit rows a save adds (its header and its 50 lines).
 
 #include "LedgerGenerator.h"
 
@@ -10,6 +12,7 @@
 #include "app/Transaction.h"
 #include "movements/MovementAudit.h"
 #include "movements/MovementService.h"
+#include "movements/StockReprocessing.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,7 +27,12 @@ using namespace armavelo;
 namespace {
 
 constexpr int products = 50;
-constexpr int linesPerProduct = 2000;
+
+int linesPerProduct()
+{
+    const int asked = qEnvironmentVariableIntValue("ARMAVELO_BENCH_LINES_PER_PRODUCT");
+    return asked > 0 ? asked : 50000;
+}
 
 struct Data
 {
@@ -45,7 +53,10 @@ bool createData()
         return false;
     }
     LedgerGenerator generator(g_data->db);
-    g_data->ids = generator.generate(QList<int>(products, linesPerProduct));
+    g_data->ids = generator.generate(QList<int>(products, linesPerProduct()));
+    // The running state of every line, as a reprocessing leaves it.
+    if (StockReprocessing(g_data->db).run() != StockReprocessing::State::Finished)
+        return false;
     std::printf("Ledger: %d lines\n",
                 g_data->db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt());
     return true;
@@ -73,7 +84,7 @@ QList<MovementLine> lines()
 
 void removeMovement(int id)
 {
-    g_data->db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), {{"ID", id}});
+    MovementService(g_data->db).exclui(id);
 }
 
 void BM_SaveThroughService(benchmark::State &state)
@@ -82,6 +93,32 @@ void BM_SaveThroughService(benchmark::State &state)
     const QList<MovementLine> items = lines();
     for (auto _ : state) {
         const int id = service.cria(header(), items);
+        state.PauseTiming();
+        removeMovement(id);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items.size());
+}
+
+// The date after which `following` lines of the first product lie.
+QDate dateWithLinesAfter(int following)
+{
+    const QVariant data = g_data->db.scalar(QStringLiteral("SELECT Data FROM SaldosItens WHERE Produto_ID = :P\n"
+                                                           "ORDER BY Data DESC, Hora DESC, Movimentacao_ID DESC\n"
+                                                           "LIMIT 1 OFFSET :N"),
+                                            {{"P", g_data->ids.first()}, {"N", following}});
+    return QDate::fromString(data.toString(), Qt::ISODate);
+}
+
+void BM_SaveBackdated(benchmark::State &state)
+{
+    MovementService service(g_data->db);
+    const QList<MovementLine> items = lines();
+    MovementHeader h = header();
+    h.data = dateWithLinesAfter(int(state.range(0)));
+    h.tipo = QStringLiteral("E");
+    for (auto _ : state) {
+        const int id = service.cria(h, items);
         state.PauseTiming();
         removeMovement(id);
         state.ResumeTiming();
@@ -132,6 +169,14 @@ void BM_BareInserts(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SaveThroughService)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveBackdated)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("linhas_depois")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_AuditRowsOfTheSave)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

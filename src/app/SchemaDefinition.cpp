@@ -2,7 +2,7 @@
 
 namespace armavelo {
 
-const QString SchemaDefinition::currentVersion = QStringLiteral("5.4.0.0");
+const QString SchemaDefinition::currentVersion = QStringLiteral("5.5.0.0");
 
 namespace {
 
@@ -232,6 +232,19 @@ QList<TableDef> buildTables()
               {{"IX_Alteracoes_DataHora", {"Data", "Hora"}},
                {"IX_Alteracoes_Movimento", {"Movimentacao_ID"}},
                {"IX_Alteracoes_Produto", {"Produto_ID"}}}});
+    // The running state of the ledger: one row per line with the product's balance and average cost
+    // after it, unrounded, at the line's place in the ledger order (the header's date and time, an
+    // absent one as '', then the movement number). A save reads the row before what it changed and
+    // walks only the lines after it. Derived data: the reprocessing rebuilds it from the ledger.
+    t.append({"SaldosItens",
+              {col("Movimentacao_ID", T::Long, 0, true), col("Produto_ID", T::Long, 0, true),
+               ColumnDef{QStringLiteral("Data"), T::Text, 10, true, true, {}},
+               ColumnDef{QStringLiteral("Hora"), T::Text, 8, true, true, {}}, col("Saldo", T::Double),
+               col("Custo", T::Double)},
+              "PK_SaldosItens",
+              {"Movimentacao_ID", "Produto_ID"},
+              {},
+              {{"IX_SaldosItens_Posicao", {"Produto_ID", "Data", "Hora", "Movimentacao_ID"}}}});
     // Single-table movements of older layouts; kept empty in a new file.
     t.append({"Movimentacao",
               {col("Movimentacao_ID", T::AutoNumber), col("Empresa_ID", T::Byte), col("Data", T::Date),

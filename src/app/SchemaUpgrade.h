@@ -11,7 +11,7 @@ class Database;
 class SchemaUpgrade
 {
 public:
-    static constexpr int currentVersionNumber = 5400;
+    static constexpr int currentVersionNumber = 5500;
     // The layout version a Versao row names ("5.0.0.0" is 5000), as the upgrade compares them.
     static int versionNumber(const QString &versao);
     // Runs the upgrade ladder on a database whose Versao row says `version`, when below the current version (the splash

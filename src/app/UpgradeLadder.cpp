@@ -106,6 +106,9 @@ QList<UpgradeStep> buildSteps()
           createTable("InventariosItens"), createTable("InventariosSaldos")}},
         // The audit trail starts empty: earlier history gets no invented rows.
         {5400, QStringLiteral("5.4.0.0"), false, {createTable("Alteracoes")}},
+        // The ledger's running state starts empty: a product's rows are written the first time a save
+        // touches it, or for every product at the next reprocessing.
+        {5500, QStringLiteral("5.5.0.0"), false, {createTable("SaldosItens")}},
     };
 }
 

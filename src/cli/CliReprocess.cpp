@@ -96,7 +96,10 @@ int conferirEstoque(const QStringList &arguments)
                                     "recalculado %6")
                          .arg(d.referencia, d.descricao, stored(d.quantidadeGravada),
                               locale.toString(d.recalculado.quantidade, 'f', 2), stored(d.precoGravado),
-                              locale.toString(d.recalculado.preco.toDouble(), 'f', 4)));
+                              locale.toString(d.recalculado.preco.toDouble(), 'f', 4)) +
+                     (d.estadosDivergentes > 0
+                          ? QStringLiteral("; %1 linha(s) com o saldo acumulado divergente").arg(d.estadosDivergentes)
+                          : QString()));
     }
     if (found.isEmpty()) {
         Console::out(

@@ -1,7 +1,7 @@
 #include "MovementService.h"
 
+#include "LedgerChange.h"
 #include "MovementAudit.h"
-#include "StockLedger.h"
 #include "app/ColumnCheck.h"
 #include "app/Database.h"
 #include "app/Money.h"
@@ -118,7 +118,7 @@ int MovementService::cria(MovementHeader header, const QList<MovementLine> &line
         QList<int> produtos;
         for (const MovementLine &line : lines)
             produtos << line.produtoId;
-        recalcula(produtos);
+        LedgerChange(m_db, id, produtos, LedgerChange::Scope::WholeMovement).aplica();
         transaction.commit();
         return id;
     });
@@ -154,16 +154,20 @@ void MovementService::alteraCabecalho(const MovementHeader &header)
         if (!before)
             throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
         // Its products before the header: the order of their lines changes with it.
-        travaProdutos(produtosDo(header.id));
+        const QList<int> produtos = produtosDo(header.id);
+        travaProdutos(produtos);
+        const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
+                                  before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
+        std::optional<LedgerChange> change;
+        if (countsDiffer)
+            change.emplace(m_db, header.id, produtos, LedgerChange::Scope::WholeMovement);
         m_db.exec(
             QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
                            "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
             headerParams(header));
         MovementAudit(m_db).cabecalhoAlterado(*before, header);
-        const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
-                                  before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
-        if (countsDiffer)
-            recalcula(produtosDo(header.id));
+        if (change)
+            change->aplica();
         transaction.commit();
     });
 }
@@ -182,7 +186,7 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
         if (substitui)
             produtos << *substitui;
         travaProdutos(produtos);
-        produtos = {line.produtoId};
+        LedgerChange change(m_db, movimento, produtos);
         const bool replacesProduct = substitui && *substitui != line.produtoId;
         // The line as it was: the edited product's when the edit changed the product.
         std::optional<MovementLine> before;
@@ -198,7 +202,6 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
             m_db.exec(
                 QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
                 {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
-            produtos << *substitui;
         }
         const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
         const std::optional<MovementLine> existing =
@@ -224,7 +227,7 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
             MovementAudit(m_db).itemAlterado(movimento, *before, stored);
         else
             MovementAudit(m_db).itemIncluido(movimento, stored);
-        recalcula(produtos);
+        change.aplica();
         transaction.commit();
     });
 }
@@ -262,6 +265,7 @@ void MovementService::excluiItem(int movimento, int produto, bool removeCabecalh
     return m_db.retrying([&] {
         Transaction transaction(m_db);
         travaProdutos({produto});
+        LedgerChange change(m_db, movimento, {produto});
         const QVariantMap id{{QStringLiteral("ID"), movimento}};
         const MovementAudit audit(m_db);
         if (const std::optional<MovementLine> line = lineOf(m_db, movimento, produto))
@@ -275,7 +279,7 @@ void MovementService::excluiItem(int movimento, int produto, bool removeCabecalh
                 audit.excluido(*header, {});
             m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
         }
-        recalcula({produto});
+        change.aplica();
         transaction.commit();
     });
 }
@@ -290,13 +294,14 @@ void MovementService::exclui(int movimento)
         for (const MovementLine &line : lines)
             produtos << line.produtoId;
         travaProdutos(produtos);
+        LedgerChange change(m_db, movimento, produtos, LedgerChange::Scope::WholeMovement);
         // Read again under the locks: what is deleted is what the trail keeps.
         if (const std::optional<MovementHeader> header = cabecalho(movimento))
             MovementAudit(m_db).excluido(*header, itens(movimento));
         const QVariantMap id{{QStringLiteral("ID"), movimento}};
         m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID"), id);
         m_db.exec(QStringLiteral("DELETE FROM Movimentacoes WHERE Movimentacao_ID = :ID"), id);
-        recalcula(produtos);
+        change.aplica();
         transaction.commit();
     });
 }
@@ -358,11 +363,6 @@ void MovementService::travaProdutos(const QList<int> &produtos)
     // then meets the locks in one order and none waits for another in a circle.
     m_db.lockForNumbering(QStringLiteral("Movimentacoes"));
     m_db.lockRows(QStringLiteral("Produtos"), QStringLiteral("Produto_ID"), produtos);
-}
-
-void MovementService::recalcula(const QList<int> &produtos)
-{
-    StockLedger(m_db).RecalculaSaldos(produtos);
 }
 
 } // namespace armavelo

@@ -89,7 +89,6 @@ private:
     // Throws the reason of confereCabecalho, before the engine would refuse the header.
     static void exigeCabecalhoValido(const MovementHeader &header);
     void insereItem(int movimento, const MovementLine &line);
-    void recalcula(const QList<int> &produtos);
 
     Database &m_db;
 };

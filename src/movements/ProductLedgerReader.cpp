@@ -6,10 +6,13 @@ namespace armavelo {
 
 const QString &ProductLedgerReader::ledgerQuery()
 {
-    static const QString sql = QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo\n"
+    static const QString sql = QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, %1\n"
                                               "FROM ItensMovimentacoes IM\n"
                                               "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                              "ORDER BY IM.Produto_ID, M.Data, M.Hora, M.Movimentacao_ID");
+                                              "%2\n"
+                                              "ORDER BY IM.Produto_ID, %3")
+                                   .arg(RunningState::stateColumns(), RunningState::stateJoin(),
+                                        RunningState::ledgerOrder());
     return sql;
 }
 
@@ -18,7 +21,7 @@ qint64 ProductLedgerReader::contaLinhas(const Database &db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toLongLong();
 }
 
-ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
+ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows, const std::function<void()> &beforeLedger)
 {
     const QString select = QStringLiteral("SELECT Produto_ID, Referencia, Descricao, Quantidade, Preco\n"
                                           "FROM Produtos\n"
@@ -32,8 +35,11 @@ ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
                                   products.value(2).toString(),
                                   products.value(3),
                                   products.value(4),
+                                  {},
                                   {}});
     }
+    if (beforeLedger)
+        beforeLedger();
     m_ledger = db.exec(ledgerQuery());
     advance();
 }
@@ -57,6 +63,7 @@ bool ProductLedgerReader::next(Product &product)
     while (m_lineReady && m_ledger.value(0).toInt() == product.id) {
         product.lines.append(
             StockBalance::LedgerLine{m_ledger.value(3).toString(), m_ledger.value(1).toDouble(), m_ledger.value(2)});
+        product.places.append(RunningState::lineFrom(m_ledger, 4));
         ++m_linesRead;
         advance();
     }

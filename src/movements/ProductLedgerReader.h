@@ -1,11 +1,14 @@
 #pragma once
 
+#include "RunningState.h"
 #include "StockBalance.h"
 
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace armavelo {
 
@@ -26,6 +29,7 @@ public:
         QVariant quantidade; // as stored
         QVariant preco;      // as stored
         QList<StockBalance::LedgerLine> lines;
+        QList<RunningState::Line> places; // beside `lines`: each line's place and state row
     };
 
     // What the reader does to the products' rows it reads.
@@ -35,7 +39,9 @@ public:
     // are locked in key order, the order every writer takes them, before the ledger is read: no
     // save is then half-way through a locked product's lines, so the ledger read afterwards is the
     // whole committed history of each one, and no save changes it until the transaction ends.
-    explicit ProductLedgerReader(const Database &db, Rows rows = Rows::Read);
+    // `beforeLedger`, when given, runs between the two reads (after the products are locked).
+    explicit ProductLedgerReader(const Database &db, Rows rows = Rows::Read,
+                                 const std::function<void()> &beforeLedger = {});
 
     // The next product with its lines; false after the last one.
     bool next(Product &product);

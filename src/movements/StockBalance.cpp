@@ -30,35 +30,43 @@ Money StockBalance::toMoney(double value)
     }
 }
 
+void StockBalance::aplica(Running &state, const LedgerLine &line)
+{
+    const int sign = MovementType::sign(line.tipo);
+    if (sign == 0)
+        return;
+    if (MovementType::reaverages(line.tipo) && !line.preco.isNull()) {
+        // The price takes part as a money value, the quantity as it is.
+        const double price = toMoney(line.preco.toDouble()).toDouble();
+        // Zero is judged on the balance as the program keeps it (four decimals): 0.1 + 0.2 - 0.3
+        // leaves about 5.6e-17 in binary, and dividing by it would give an average no money
+        // value holds.
+        const double after = state.saldo + line.quantidade;
+        if (state.saldo < 0) {
+            state.custo = price;
+        } else if (Money::roundDouble(after, Money::decimals, Money::Rounding::HalfAwayFromZero) != 0) {
+            const double candidate = (price * line.quantidade + state.saldo * state.custo) / after;
+            // A correction leaving a sliver of stock may still give an average beyond any
+            // money value; keeping the previous one never stops a save or a deletion.
+            if (fitsMoney(candidate))
+                state.custo = candidate;
+        }
+        // An entry bringing a non-negative balance to zero keeps the average.
+    }
+    state.saldo += sign * line.quantidade;
+}
+
+StockBalance::Balance StockBalance::fecha(const Running &state)
+{
+    return Balance{Money::roundDouble(state.saldo, 2, Money::Rounding::HalfAwayFromZero), toMoney(state.custo)};
+}
+
 StockBalance::Balance StockBalance::calcula(const QList<LedgerLine> &lines)
 {
-    double balance = 0;
-    double average = 0;
-    for (const LedgerLine &line : lines) {
-        const int sign = MovementType::sign(line.tipo);
-        if (sign == 0)
-            continue;
-        if (MovementType::reaverages(line.tipo) && !line.preco.isNull()) {
-            // The price takes part as a money value, the quantity as it is.
-            const double price = toMoney(line.preco.toDouble()).toDouble();
-            // Zero is judged on the balance as the program keeps it (four decimals): 0.1 + 0.2 - 0.3
-            // leaves about 5.6e-17 in binary, and dividing by it would give an average no money
-            // value holds.
-            const double after = balance + line.quantidade;
-            if (balance < 0) {
-                average = price;
-            } else if (Money::roundDouble(after, Money::decimals, Money::Rounding::HalfAwayFromZero) != 0) {
-                const double candidate = (price * line.quantidade + balance * average) / after;
-                // A correction leaving a sliver of stock may still give an average beyond any
-                // money value; keeping the previous one never stops a save or a deletion.
-                if (fitsMoney(candidate))
-                    average = candidate;
-            }
-            // An entry bringing a non-negative balance to zero keeps the average.
-        }
-        balance += sign * line.quantidade;
-    }
-    return Balance{Money::roundDouble(balance, 2, Money::Rounding::HalfAwayFromZero), toMoney(average)};
+    Running state;
+    for (const LedgerLine &line : lines)
+        aplica(state, line);
+    return fecha(state);
 }
 
 } // namespace armavelo

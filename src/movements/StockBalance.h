@@ -32,6 +32,20 @@ public:
         bool operator==(const Balance &) const = default;
     };
 
+    // The unrounded balance and average cost after a line, as the running state keeps them: folding
+    // the lines one by one from the state before them gives what `calcula` gives for them all.
+    struct Running
+    {
+        double saldo = 0;
+        double custo = 0;
+        bool operator==(const Running &) const = default;
+    };
+
+    // The state after `line`, from the state before it.
+    static void aplica(Running &state, const LedgerLine &line);
+    // What the product row stores for a running state.
+    static Balance fecha(const Running &state);
+
     // The balance and average cost after `lines`, taken in the order given (date, time, movement).
     // Entries re-average with their price (taken as money); an entry on a negative balance takes
     // its price as the average; an entry bringing a non-negative balance to zero (judged at four

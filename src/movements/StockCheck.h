@@ -12,7 +12,8 @@ class Database;
 
 // Compares every product's stored balance and average cost with what the whole ledger gives under
 // the rules of StockLedger::RecalculaSaldo: the check a firm runs after an import, a restore or a
-// crash. Writes nothing. An empty stored value counts as 0, as the windows show it.
+// crash, with the running state of every line. Writes nothing. An empty stored value counts as 0, as
+// the windows show it.
 class StockCheck
 {
 public:
@@ -24,6 +25,10 @@ public:
         double quantidadeGravada = 0;
         double precoGravado = 0;
         StockBalance::Balance recalculado;
+        // Lines whose running state row is missing, misplaced or differs from the recomputation,
+        // and rows left of lines that are gone. A product with no row at all (a database upgraded
+        // in place, never saved since) is not one: its rows come with its next save.
+        int estadosDivergentes = 0;
     };
 
     explicit StockCheck(Database &db);

@@ -1,45 +1,73 @@
 #include "StockLedger.h"
 
-#include "StockBalance.h"
+#include "RunningState.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace armavelo {
 
-// Only the columns the arithmetic needs. Lines without a header count for nothing, so the inner
-// join loses nothing; the movement number after date and time makes the order of lines stamped
-// with the same second the same on every run.
+// Lines without a header count for nothing, so the inner join loses nothing; the movement number
+// after date and time makes the order of lines stamped with the same second the same on every run.
 const QString &StockLedger::ledgerQuery()
 {
-    static const QString sql = QStringLiteral("SELECT IM.Quantidade, IM.Preco, M.Tipo\n"
+    static const QString sql = QStringLiteral("SELECT IM.Quantidade, IM.Preco, M.Tipo, %1\n"
                                               "FROM ItensMovimentacoes IM\n"
                                               "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                                              "%2\n"
                                               "WHERE IM.Produto_ID = :Prod\n"
-                                              "ORDER BY M.Data, M.Hora, M.Movimentacao_ID");
+                                              "ORDER BY %3")
+                                   .arg(RunningState::stateColumns(), RunningState::stateJoin(),
+                                        RunningState::ledgerOrder());
     return sql;
 }
 
-StockLedger::StockLedger(Database &db) : m_db(db) {}
+StockLedger::StockLedger(Database &db) : m_db(db), m_state(std::make_unique<RunningState>(db)) {}
+
+StockLedger::~StockLedger() = default;
 
 void StockLedger::RecalculaSaldo(int produtoId)
 {
     const QVariantMap product{{QStringLiteral("Prod"), produtoId}};
     Transaction transaction(m_db);
     QList<StockBalance::LedgerLine> lines;
+    QList<RunningState::Line> places;
     {
         QSqlQuery ledger = m_db.exec(ledgerQuery(), product);
-        while (ledger.next())
+        while (ledger.next()) {
             lines.append(
                 StockBalance::LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
+            places.append(RunningState::lineFrom(ledger, 3));
+        }
     }
-    const StockBalance::Balance result = StockBalance::calcula(lines);
-    m_db.exec(QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod"),
-              {{QStringLiteral("Qtd"), result.quantidade},
-               {QStringLiteral("Preco"), result.preco.toVariant()},
-               {QStringLiteral("Prod"), produtoId}});
+    const StockBalance::Balance result = m_state->reconcilia(produtoId, lines, places);
+    m_state->flush();
+    m_state->removeOrfaos(produtoId);
+    grava(produtoId, result);
     transaction.commit();
+}
+
+void StockLedger::AtualizaSaldo(int produtoId, const QString &desde)
+{
+    if (const std::optional<StockBalance::Balance> result = m_state->avanca(produtoId, desde))
+        grava(produtoId, *result);
+    else
+        RecalculaSaldo(produtoId);
+}
+
+void StockLedger::grava(int produtoId, const StockBalance::Balance &balance)
+{
+    if (!m_write) {
+        m_write.emplace(m_db.query());
+        if (!m_write->prepare(
+                QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")))
+            throw DatabaseError(m_db.dialect().errorText(m_write->lastError()));
+    }
+    m_db.execPrepared(*m_write, {{QStringLiteral("Qtd"), balance.quantidade},
+                                 {QStringLiteral("Preco"), balance.preco.toVariant()},
+                                 {QStringLiteral("Prod"), produtoId}});
 }
 
 void StockLedger::RecalculaSaldos(const QList<int> &produtos)

@@ -1,6 +1,7 @@
 #include "StockReprocessing.h"
 
 #include "ProductLedgerReader.h"
+#include "RunningState.h"
 #include "StockBalance.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
@@ -27,6 +28,7 @@ void StockReprocessing::reset()
         m_reader->finish();
     m_reader.reset();
     m_update.reset();
+    m_runningState.reset();
     m_transaction.reset();
 }
 
@@ -64,7 +66,11 @@ void StockReprocessing::abre()
     m_transaction = std::make_unique<Transaction>(m_db);
     // Every product row is locked (in the writers' order) before the ledger is read, so a save
     // either committed before the read or waits until the pass commits: none is undone by it.
-    m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock);
+    // State rows of lines that are gone go first, under the products' locks; the pass then writes
+    // only the rows that differ.
+    m_runningState = std::make_unique<RunningState>(m_db);
+    m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock,
+                                                     [this] { m_runningState->removeOrfaos(); });
     m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
     m_position.produtos = m_reader->produtos();
     m_update.emplace(m_db.query());
@@ -123,10 +129,11 @@ StockReprocessing::State StockReprocessing::continua(int produtos)
         ProductLedgerReader::Product product;
         for (int i = 0; i < produtos; ++i) {
             if (!m_reader->next(product)) {
+                m_runningState->flush();
                 m_state = State::Finished;
                 return m_state;
             }
-            const StockBalance::Balance result = StockBalance::calcula(product.lines);
+            const StockBalance::Balance result = m_runningState->reconcilia(product.id, product.lines, product.places);
             m_db.execPrepared(*m_update, {{QStringLiteral("Qtd"), result.quantidade},
                                           {QStringLiteral("Preco"), result.preco.toVariant()},
                                           {QStringLiteral("Prod"), product.id}});
@@ -141,6 +148,7 @@ StockReprocessing::State StockReprocessing::continua(int produtos)
         }
         if (m_position.produto >= m_position.produtos)
             m_state = State::Finished;
+        m_runningState->flush();
     } catch (...) {
         return falhou(std::current_exception());
     }

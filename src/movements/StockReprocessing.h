@@ -13,6 +13,7 @@ namespace armavelo {
 
 class Database;
 class ProductLedgerReader;
+class RunningState;
 class Transaction;
 
 // Rebuilds the stored balance and average cost of every product from the whole ledger, with the
@@ -92,6 +93,7 @@ private:
     RetryNotice m_retryNotice;
     std::unique_ptr<Transaction> m_transaction;
     std::unique_ptr<ProductLedgerReader> m_reader;
+    std::unique_ptr<RunningState> m_runningState;
     std::optional<QSqlQuery> m_update;
     State m_state = State::Idle;
     Progress m_position;

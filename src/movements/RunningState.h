@@ -1,0 +1,96 @@
+#pragma once
+
+#include "StockBalance.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace armavelo {
+
+class Database;
+
+// The ledger's running state (table SaldosItens): for every line, the product's unrounded balance
+// and average cost after it, kept at the line's place in the ledger order. A save reads the state
+// before what it changed and walks only the lines after it, so its cost follows what changed, not
+// the history; a full pass brings every row in line with the ledger and writes only what differs.
+//
+// Runs inside the caller's transaction; failures throw DatabaseError.
+class RunningState
+{
+public:
+    // A ledger line as the full passes read it: what the arithmetic takes, the line's place, and
+    // its state row as stored (hasRow false when it has none).
+    struct Line
+    {
+        int movimento = 0;
+        QString data; // the header's date, '' when it has none
+        QString hora; // the header's time, '' when it has none
+        bool hasRow = false;
+        QString dataRow;
+        QString horaRow;
+        QVariant saldo;
+        QVariant custo;
+    };
+
+    explicit RunningState(Database &db);
+    ~RunningState();
+    RunningState(const RunningState &) = delete;
+    RunningState &operator=(const RunningState &) = delete;
+
+    // The columns a full read appends to its ledger columns (the line's place and its state row),
+    // for a query joining `IM` (ItensMovimentacoes), `M` (Movimentacoes) and `S` (SaldosItens,
+    // left-joined by `stateJoin`), in the order `lineFrom` reads them from `firstColumn` on.
+    static QString stateColumns();
+    static QString stateJoin();
+    // The ledger order, the same on both engines (an absent date or time first).
+    static QString ledgerOrder();
+    static Line lineFrom(const QSqlQuery &query, int firstColumn);
+
+    // Brings the product's state rows in line with its whole ledger (`lines` in ledger order, `places`
+    // beside them), writing only the rows that are missing or differ, and returns its balance.
+    StockBalance::Balance reconcilia(int produto, const QList<StockBalance::LedgerLine> &lines,
+                                     const QList<Line> &places);
+    // Rows whose line is gone: the product's, or every product's.
+    void removeOrfaos(std::optional<int> produto = std::nullopt);
+    // Sends rows still queued by reconcilia.
+    void flush();
+
+    // After the lines of `produto` from `desde` on changed (their rows rewritten without a state):
+    // the state before `desde` is read and the lines from there on walked. Returns the balance, or
+    // nothing when the product has no state row before `desde` (never built, or nothing before):
+    // then the caller rebuilds it whole, which then costs no more than the walk.
+    std::optional<StockBalance::Balance> avanca(int produto, const QString &desde);
+
+    // State rows written by this object (inserted or updated).
+    qint64 escritas() const { return m_written; }
+
+    // Whether two stored states are the same (a missing value never is).
+    static bool sameState(const QVariant &saldo, const QVariant &custo, const StockBalance::Running &state);
+
+private:
+    QSqlQuery &prepared(std::optional<QSqlQuery> &slot, const QString &sql);
+    void update(int movimento, int produto, const QString *data, const QString *hora,
+                const StockBalance::Running &state);
+
+    Database &m_db;
+    std::optional<QSqlQuery> m_update;
+    std::optional<QSqlQuery> m_updatePlace;
+    std::optional<QSqlQuery> m_before;
+    std::optional<QSqlQuery> m_walk;
+    struct Pending
+    {
+        int movimento;
+        int produto;
+        QString data;
+        QString hora;
+        StockBalance::Running state;
+    };
+    QList<Pending> m_pending;
+    qint64 m_written = 0;
+};
+
+} // namespace armavelo
