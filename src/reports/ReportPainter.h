@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportFont.h"
 
 #include <QFont>
@@ -7,8 +8,15 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPaintDevice;
+class QPdfWriter;
+
+namespace armavelo {
+class ReplacementFile;
+}
 
 namespace armavelo::reports {
 
@@ -37,6 +45,27 @@ public:
     static FittedText fitText(const QString &text, const QFont &font, double width, QPaintDevice *device);
     // Where a picture of that size lands in its item: stretched over it, or scaled to fit and centred.
     static QRectF imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio);
+};
+
+// Writes pages into a PDF file as they come, one at a time. The file is written beside its target
+// and renamed over it only when finished; dropped unfinished, it leaves nothing.
+class PdfFileSink : public PageSink
+{
+public:
+    explicit PdfFileSink(const QString &path);
+    ~PdfFileSink() override;
+
+    bool begin(const ReportOutline &outline) override;
+    bool addPage(const ReportPage &page) override;
+    bool finish() override;
+    QString errorString() const override;
+
+private:
+    QString m_path;
+    std::unique_ptr<ReplacementFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
 };
 
 } // namespace armavelo::reports
