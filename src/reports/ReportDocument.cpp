@@ -20,12 +20,35 @@ void ReportDocument::paint(QPainter &painter, int pageIndex) const
 
 bool ReportDocument::writePdf(const QString &path, QString *error) const
 {
-    return ReportPainter::writePdf(*this, path, error);
+    PdfFileSink sink(path);
+    return writeTo(sink, error);
 }
 
 bool ReportDocument::writeXlsx(const QString &path, QString *error) const
 {
-    return XlsxExporter::write(*this, path, error);
+    XlsxExporter sink(path);
+    return writeTo(sink, error);
+}
+
+bool ReportDocument::writeTo(PageSink &sink, QString *error) const
+{
+    ReportOutline outline;
+    outline.documentName = m_documentName;
+    outline.orientation = m_orientation;
+    outline.pageSize = m_pageSize;
+    for (const ReportPage &page : m_pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+                outline.spans.emplace_back(item.rect.left(), item.rect.right());
+        }
+    }
+    bool written = sink.begin(outline);
+    for (qsizetype i = 0; written && i < m_pages.size(); ++i)
+        written = sink.addPage(m_pages[i]);
+    written = written && sink.finish();
+    if (!written && error)
+        *error = sink.errorString();
+    return written;
 }
 
 } // namespace armavelo::reports

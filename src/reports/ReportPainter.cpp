@@ -1,6 +1,6 @@
 #include "ReportPainter.h"
 
-#include "ReportDocument.h"
+#include "ReportPage.h"
 
 #include "app/DisplayFormat.h"
 #include "app/ReplacementFile.h"
@@ -121,22 +121,6 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
             drawFrame(painter, r, item.frame);
     }
     painter.restore();
-}
-
-bool ReportPainter::writePdf(const ReportDocument &document, const QString &path, QString *error)
-{
-    ReportOutline outline;
-    outline.documentName = document.documentName();
-    outline.orientation = document.orientation();
-    outline.pageSize = document.pageSize();
-    PdfFileSink sink(path);
-    bool written = sink.begin(outline);
-    for (int i = 0; written && i < document.pageCount(); ++i)
-        written = sink.addPage(document.page(i));
-    written = written && sink.finish();
-    if (!written && error)
-        *error = sink.errorString();
-    return written;
 }
 
 PdfFileSink::PdfFileSink(const QString &path) : m_path(path) {}

@@ -20,7 +20,6 @@ class ReplacementFile;
 
 namespace armavelo::reports {
 
-class ReportDocument;
 struct ReportPage;
 
 // Draws laid-out pages on any paint device: PDF files here, the printer and the print preview in
@@ -30,7 +29,6 @@ class ReportPainter
 public:
     // The paper's top left corner is the painter's origin; sizes follow the device's resolution.
     static void paintPage(QPainter &painter, const ReportPage &page);
-    static bool writePdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
 
     static QFont toFont(const ReportFont &font);
 

@@ -1,6 +1,6 @@
 #include "XlsxExporter.h"
 
-#include "ReportDocument.h"
+#include "ReportPage.h"
 #include "ReportPainter.h"
 #include "ZipCheck.h"
 #include "app/DisplayFormat.h"
@@ -94,28 +94,6 @@ bool XlsxExporter::fail(const QString &message)
 {
     m_error = message;
     return false;
-}
-
-bool XlsxExporter::write(const ReportDocument &document, const QString &path, QString *error)
-{
-    ReportOutline outline;
-    outline.documentName = document.documentName();
-    outline.orientation = document.orientation();
-    outline.pageSize = document.pageSize();
-    for (const ReportPage &page : document.pages()) {
-        for (const PageItem &item : page.items) {
-            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
-                outline.spans.emplace_back(item.rect.left(), item.rect.right());
-        }
-    }
-    XlsxExporter exporter(path);
-    bool written = exporter.begin(outline);
-    for (int i = 0; written && i < document.pageCount(); ++i)
-        written = exporter.addPage(document.page(i));
-    written = written && exporter.finish();
-    if (!written && error)
-        *error = exporter.errorString();
-    return written;
 }
 
 bool XlsxExporter::begin(const ReportOutline &outline)

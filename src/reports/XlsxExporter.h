@@ -24,7 +24,6 @@ class ReplacementFile;
 
 namespace armavelo::reports {
 
-class ReportDocument;
 struct PageItem;
 
 // Writes laid-out pages as an XLSX workbook with one sheet, page after page as the preview shows
@@ -48,9 +47,6 @@ public:
     bool addPage(const ReportPage &page) override;
     bool finish() override;
     QString errorString() const override { return m_error; }
-
-    // A whole laid-out document, its columns taken from all its pages.
-    static bool write(const ReportDocument &document, const QString &path, QString *error = nullptr);
 
 private:
     struct Cell
