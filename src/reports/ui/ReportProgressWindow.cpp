@@ -53,6 +53,11 @@ ReportProgressFunction ReportProgressWindow::function()
     return [this](const ReportProgress &progress) { return update(progress); };
 }
 
+void ReportProgressWindow::close()
+{
+    m_dialog.reset();
+}
+
 bool ReportProgressWindow::update(const ReportProgress &progress)
 {
     if (!m_dialog) {

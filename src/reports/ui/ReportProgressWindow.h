@@ -24,6 +24,8 @@ public:
     ReportProgressWindow &operator=(const ReportProgressWindow &) = delete;
 
     ReportProgressFunction function();
+    // Closes the window once the run is over (before a preview or the printer takes over).
+    void close();
 
     // Tests: what scripted runs answer; an empty function goes on.
     static void script(ReportProgressFunction answer);

@@ -440,6 +440,7 @@ void TfrmRelatorio::GeraRelatorio(QChar destino)
             return;
         }
         ReportRun run = ReportRunner::run(*m_report, m_dados.Conexao, header, m_lastParameters, progress.function());
+        progress.close();
         if (run.cancelled)
             return;
         if (!run.document) {
