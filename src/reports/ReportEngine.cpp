@@ -2,6 +2,7 @@
 
 #include "ReportDefinition.h"
 #include "RowSource.h"
+#include "app/DatabaseError.h"
 #include "app/DisplayFormat.h"
 #include "app/Money.h"
 
@@ -88,17 +89,21 @@ public:
 
     void append(const QVariantList &row)
     {
-        if (m_stream.device())
+        if (m_stream.device()) {
             m_stream << row;
-        else
+            if (m_stream.status() != QDataStream::Ok)
+                fail();
+        } else {
             m_memory.append(row);
+        }
         ++m_written;
     }
     void rewind()
     {
         m_read = 0;
         if (m_stream.device()) {
-            m_file.seek(0);
+            if (!m_file.flush() || !m_file.seek(0))
+                fail();
             m_stream.resetStatus();
         }
     }
@@ -115,6 +120,13 @@ public:
     }
 
 private:
+    // A report short of rows would be wrong without a word: a full disk stops the run.
+    [[noreturn]] static void fail()
+    {
+        throw SpoolFailure{
+            QStringLiteral("Não foi possível gravar as linhas do relatório num arquivo temporário (disco cheio?).")};
+    }
+
     QTemporaryFile m_file;
     QDataStream m_stream;
     QList<QVariantList> m_memory;
@@ -141,6 +153,8 @@ std::optional<ReportDocument> ReportEngine::run(const ReportProgressFunction &pr
         runPasses();
     } catch (const Stop &) {
         return std::nullopt;
+    } catch (const SpoolFailure &failure) {
+        throw DatabaseError(failure.message);
     }
     const QString count = QString::number(m_document.pageCount());
     for (const auto &[page, index] : m_pageCountItems) {
@@ -172,6 +186,9 @@ ReportStreamResult ReportEngine::stream(PageSink &sink, const ReportProgressFunc
         runPasses();
         if (!sink.finish())
             throw Stop{};
+    } catch (const SpoolFailure &failure) {
+        result.outcome = ReportStreamResult::Outcome::Failed;
+        result.error = failure.message;
     } catch (const Stop &) {
         result.outcome = m_stopOutcome == ReportStreamResult::Outcome::Cancelled
                              ? ReportStreamResult::Outcome::Cancelled

@@ -78,6 +78,11 @@ private:
     struct Stop
     {
     };
+    // Thrown when the rows kept for a second pass cannot be written.
+    struct SpoolFailure
+    {
+        QString message;
+    };
 
     void prepare();
     bool needsTwoPasses();

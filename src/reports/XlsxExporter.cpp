@@ -80,7 +80,7 @@ QString sheetName(const QString &documentName)
 
 } // namespace
 
-XlsxExporter::XlsxExporter(const QString &path) : m_path(path) {}
+XlsxExporter::XlsxExporter(const QString &path, int rowsPerSheet) : m_path(path), m_rowsPerSheet(rowsPerSheet) {}
 
 XlsxExporter::~XlsxExporter()
 {
@@ -120,9 +120,22 @@ bool XlsxExporter::begin(const ReportOutline &outline)
     m_workbook = workbook_new_opt(fileName.constData(), &options);
     if (!m_workbook)
         return fail(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
-    m_sheet = workbook_add_worksheet(m_workbook, sheetName(outline.documentName).toUtf8().constData());
+    m_outline.documentName = outline.documentName;
+    m_outline.orientation = outline.orientation;
+    addSheet();
+    return true;
+}
+
+void XlsxExporter::addSheet()
+{
+    QString name = sheetName(m_outline.documentName);
+    if (++m_sheets > 1) {
+        const QString number = QStringLiteral(" (%1)").arg(m_sheets);
+        name = name.left(31 - number.size()) + number;
+    }
+    m_sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
     worksheet_set_paper(m_sheet, 9); // A4
-    if (outline.orientation == PageOrientation::Landscape)
+    if (m_outline.orientation == PageOrientation::Landscape)
         worksheet_set_landscape(m_sheet);
     else
         worksheet_set_portrait(m_sheet);
@@ -132,7 +145,17 @@ bool XlsxExporter::begin(const ReportOutline &outline)
         const double width = (m_columnEdges[c + 1] - m_columnEdges[c]) * pixelsPerMillimetre;
         worksheet_set_column_pixels(m_sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(std::lround(width)), nullptr);
     }
-    return true;
+    m_nextRow = 0;
+    m_pageStarts.clear();
+}
+
+void XlsxExporter::setPageBreaks()
+{
+    // Kept until the workbook is closed, in case the library reads them only then.
+    std::vector<lxw_row_t> &breaks = m_breaks.emplace_back(m_pageStarts.begin(), m_pageStarts.end());
+    breaks.push_back(0);
+    if (breaks.size() > 1)
+        worksheet_set_h_pagebreaks(m_sheet, breaks.data());
 }
 
 int XlsxExporter::columnAt(double x) const
@@ -279,6 +302,11 @@ bool XlsxExporter::addPage(const ReportPage &page)
             tops.push_back(item.rect.top());
     }
     m_rowTops = clustered(tops, rowTolerance);
+    // The rows past the spreadsheet's limit would be lost: the page goes on a sheet of its own.
+    if (m_nextRow > 0 && m_nextRow + qsizetype(m_rowTops.size()) > m_rowsPerSheet) {
+        setPageBreaks();
+        addSheet();
+    }
     m_firstRow = m_nextRow;
     if (m_firstRow > 0 && m_pageStarts.size() < LXW_BREAKS_MAX)
         m_pageStarts.push_back(m_firstRow);
@@ -371,11 +399,7 @@ bool XlsxExporter::finish()
 {
     if (!m_workbook)
         return fail(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
-    std::vector<lxw_row_t> breaks(m_pageStarts.begin(), m_pageStarts.end());
-    breaks.push_back(0);
-    if (breaks.size() > 1)
-        worksheet_set_h_pagebreaks(m_sheet, breaks.data());
-
+    setPageBreaks();
     const lxw_error result = workbook_close(m_workbook);
     m_workbook = nullptr;
     const QString target = QDir::toNativeSeparators(m_path);

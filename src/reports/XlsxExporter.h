@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,7 +41,10 @@ struct PageItem;
 class XlsxExporter : public PageSink
 {
 public:
-    explicit XlsxExporter(const QString &path);
+    // A sheet holds at most `rowsPerSheet` rows (the spreadsheet's own limit unless a test says
+    // fewer): a page that would pass it starts a new sheet.
+    explicit XlsxExporter(const QString &path, int rowsPerSheet = maxRowsPerSheet);
+    static constexpr int maxRowsPerSheet = 1048576;
     ~XlsxExporter() override;
 
     bool begin(const ReportOutline &outline) override;
@@ -64,6 +68,8 @@ private:
     };
 
     bool fail(const QString &message);
+    void addSheet();
+    void setPageBreaks();
     int columnAt(double x) const;
     int rowAt(double y) const;
     std::pair<int, int> columnsCovering(double left, double right) const;
@@ -76,11 +82,15 @@ private:
     lxw_format *formatFor(const Cell &cell);
 
     QString m_path;
+    int m_rowsPerSheet;
+    ReportOutline m_outline;
+    int m_sheets = 0;
     std::unique_ptr<ReplacementFile> m_file;
     QString m_error;
     std::vector<double> m_columnEdges; // millimetres; one more than the columns
     int m_nextRow = 0;                 // first sheet row of the next page
-    std::vector<int> m_pageStarts;     // first sheet row of each page after the first (page breaks)
+    std::vector<int> m_pageStarts;     // first row of each page of the sheet after its first (page breaks)
+    std::vector<std::vector<std::uint32_t>> m_breaks; // per sheet, the rows as the library was given them
     // The page being written: its row tops (mm), first sheet row and cells (row, column).
     std::vector<double> m_rowTops;
     int m_firstRow = 0;

@@ -159,6 +159,7 @@ private slots:
     void xlsxRowHeights();
     void streamedFiles_data();
     void streamedFiles();
+    void xlsxSheetsAtTheRowLimit();
     void cancelledStreamLeavesNoFile_data();
     void cancelledStreamLeavesNoFile();
 
@@ -571,6 +572,26 @@ void TstReportOutput::streamedFiles()
     }
     QCOMPARE(rowHeights(streamedPath), rowHeights(wholePath));
     QVERIFY(sheetCells(streamedPath).size() > rows);
+}
+
+// A sheet full to the spreadsheet's row limit goes on in a new one at a page's start, rather than
+// losing the rows past it (here three 53-row pages against a limit of 110 rows).
+void TstReportOutput::xlsxSheetsAtTheRowLimit()
+{
+    const QString path = m_dir.filePath(QStringLiteral("folhas.xlsx"));
+    const ReportDocument document = list(120);
+    XlsxExporter exporter(path, 110);
+    QString error;
+    QVERIFY2(document.writeTo(exporter, &error), qPrintable(error));
+
+    const QString workbook = QString::fromUtf8(unzipped(path, QStringLiteral("xl/workbook.xml")));
+    QVERIFY2(workbook.contains(QStringLiteral("name=\"Lista de teste (2)\"")), qPrintable(workbook));
+    QVERIFY(!workbook.contains(QStringLiteral("(3)")));
+    const QString second = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet2.xml")));
+    QVERIFY(second.contains(QStringLiteral("<is><t>Página 3 de 3</t></is>")));
+    QVERIFY(second.contains(QStringLiteral("<c r=\"A3\" s=\"")));
+    QVERIFY(!sheetCells(path).isEmpty());
+    QCOMPARE(sheetCells(path).last().reference.mid(1).toInt(), 106); // the first sheet's last row
 }
 
 void TstReportOutput::cancelledStreamLeavesNoFile_data()
