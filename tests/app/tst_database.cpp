@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(!q.next());
         q = db().exec(QStringLiteral("SELECT Versao, DataSite FROM Versao"));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("5.4.0.0"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("5.5.0.0"));
         QVERIFY(q.value(1).isNull());
         q = db().exec(QStringLiteral("SELECT Entrada, Saida FROM Controle"));
         QVERIFY(q.next());

@@ -232,7 +232,7 @@ private Q_SLOTS:
         Run r = lancar({QStringLiteral("--arquivo"), batch});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(r.out, QStringLiteral("3\n4\n"));
-        QCOMPARE(m_db.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("5.4.0.0"));
+        QCOMPARE(m_db.scalar(QStringLiteral("SELECT Versao FROM Versao")).toString(), QStringLiteral("5.5.0.0"));
         const QString saved = snapshot();
 
         QVERIFY(file.open(QIODevice::Append));

@@ -122,7 +122,7 @@ private Q_SLOTS:
     QVERIFY2(import.run(oldDatabaseWithHistory(), destino), qPrintable(import.errorString()));
     QCOMPARE(import.report().versionFound, QStringLiteral("4.2.1.0"));
     QCOMPARE(import.report().stepsRun,
-             (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0"}));
+             (QStringList{"4.4.1.0", "4.4.2.0", "4.4.4.0", "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0", "5.5.0.0"}));
     QVERIFY(stages.contains("Movimentacao"));
     QVERIFY(stages.contains("Reprocessamento do estoque"));
     QVERIFY(DatabaseCreator::existsIn(destino));
@@ -131,7 +131,7 @@ private Q_SLOTS:
 
     Database store;
     QVERIFY(store.open(QDir(destino).filePath("Dados.mdb")));
-    QCOMPARE(store.scalar("SELECT Versao FROM Versao").toString(), QStringLiteral("5.4.0.0"));
+    QCOMPARE(store.scalar("SELECT Versao FROM Versao").toString(), QStringLiteral("5.5.0.0"));
     // The old users replace the creator's; the login takes the old scramble and rehashes it.
     QCOMPARE(rows(store, "SELECT Usuario_ID, Usuario FROM Usuarios", 2), QStringList{"1|admin"});
     QVERIFY(PasswordStore::verify(store.scalar("SELECT Senha FROM Usuarios").toString(), "segredo"));

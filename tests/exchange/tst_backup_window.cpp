@@ -83,7 +83,7 @@ private slots:
         QTemporaryDir dir;
         Database &db = f().dados().Conexao;
         for (const char *table :
-             {"InventariosSaldos", "InventariosItens", "InventariosSetores", "InventariosGrupos", "Inventarios",
+             {"SaldosItens", "InventariosSaldos", "InventariosItens", "InventariosSetores", "InventariosGrupos", "Inventarios",
               "NotasImportadas", "FornecedoresProdutos", "ProdutosCodigos", "ChavesLancamento"})
             db.exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
         db.exec(QStringLiteral("UPDATE Versao SET Versao = '5.0.0.0'"));
@@ -98,7 +98,7 @@ private slots:
         Database &restored = f().dados().Conexao;
         const UpgradeLadder::Result upgrade = UpgradeLadder::runMissingSteps(restored);
         QVERIFY2(upgrade.ok, qPrintable(upgrade.error));
-        QCOMPARE(UpgradeLadder::storedVersion(restored), 5400);
+        QCOMPARE(UpgradeLadder::storedVersion(restored), 5500);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM ChavesLancamento")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM NotasImportadas")).toInt(), 0);
         QCOMPARE(restored.scalar(QStringLiteral("SELECT COUNT(*) FROM Inventarios")).toInt(), 0);

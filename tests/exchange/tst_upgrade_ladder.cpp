@@ -153,7 +153,7 @@ private Q_SLOTS:
         UpgradeStartupUi ui;
         QCOMPARE(Startup(dados, ui).run(), StartupResult::Ok);
         QCOMPARE(ui.upgrading, 1);
-        QCOMPARE(UpgradeLadder::storedVersion(dados.Conexao), 5400);
+        QCOMPARE(UpgradeLadder::storedVersion(dados.Conexao), 5500);
         QCOMPARE(dados.Conexao.scalar("SELECT COUNT(*) FROM Movimentacoes").toInt(), 3);
         // A second start finds nothing to do.
         Session again(config);
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
-        QTest::newRow("current") << "5.4.0.0" << 5400;
+        QTest::newRow("current") << "5.5.0.0" << 5500;
         QTest::newRow("stocktakes") << "5.3.0.0" << 5300;
         QTest::newRow("note cost setting") << "5.2.1.0" << 5210;
         QTest::newRow("invoice codes") << "5.2.0.0" << 5200;
@@ -190,14 +190,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("history");
         QTest::addColumn<QStringList>("steps");
         const QStringList all{"4.0.0.0", "4.2.1.0", "4.4.1.0", "4.4.2.0", "4.4.4.0",
-                              "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0"};
+                              "4.4.9.0", "5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0", "5.5.0.0"};
         QTest::newRow("below 4000") << "3.5.0.0" << true << all;
         QTest::newRow("4.2.1.0") << "4.2.1.0" << true << all.mid(2);
         QTest::newRow("4.4.1.0 starts at 4420") << "4.4.1.0" << true << all.mid(3);
         QTest::newRow("4.4.9.0 without movements")
-            << "4.4.9.0" << false << QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0"};
+            << "4.4.9.0" << false << QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0", "5.5.0.0"};
         QTest::newRow("5.0.0.0 gets the batch keys")
-            << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0"};
+            << "5.0.0.0" << false << QStringList{"5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0", "5.5.0.0"};
     }
     void ladderFromVersion()
     {
@@ -219,10 +219,10 @@ private Q_SLOTS:
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.stepsRun, steps);
         QCOMPARE(announced, steps.contains("5.0.0.0") ? QStringList{"5.0.0.0"} : QStringList{});
-        QCOMPARE(UpgradeLadder::storedVersion(staged.db()), 5400);
+        QCOMPARE(UpgradeLadder::storedVersion(staged.db()), 5500);
         QVERIFY(staged.hasTable("ChavesLancamento"));
         for (const char *table : {"ProdutosCodigos", "FornecedoresProdutos", "NotasImportadas", "Inventarios",
-                                  "InventariosGrupos", "InventariosSetores", "InventariosItens", "InventariosSaldos"})
+                                  "InventariosGrupos", "InventariosSetores", "InventariosItens", "InventariosSaldos", "SaldosItens"})
             QVERIFY2(staged.hasTable(table), table);
         QVERIFY(staged.hasColumn("Produtos", "Localizacao"));
         QVERIFY(staged.hasTable("Setores"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
         staged.db().exec("INSERT INTO Produtos (Produto_ID, Referencia) VALUES (99, 'P99')");
         result = UpgradeLadder::run(staged.db(), UpgradeLadder::storedVersion(staged.db()));
         QVERIFY2(result.ok, qPrintable(result.error));
-        QCOMPARE(result.stepsRun, (QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0"}));
+        QCOMPARE(result.stepsRun, (QStringList{"5.0.0.0", "5.1.0.0", "5.2.0.0", "5.2.1.0", "5.3.0.0", "5.4.0.0", "5.5.0.0"}));
         QCOMPARE(staged.count("ItensMovimentacoes"), 1);
     }
 
