@@ -34,7 +34,7 @@ ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
                                   products.value(4),
                                   {}});
     }
-    m_ledger = db.exec(ledgerQuery());
+    m_ledger = db.stream(ledgerQuery());
     advance();
 }
 
@@ -52,11 +52,10 @@ bool ProductLedgerReader::next(Product &product)
     }
     product = std::move(m_products[m_nextProduct++]);
     // Lines of products that are gone (only possible with the foreign keys off) are passed over.
-    while (m_lineReady && m_ledger.value(0).toInt() < product.id)
+    while (m_lineReady && m_ledger.toInt(0) < product.id)
         advance();
-    while (m_lineReady && m_ledger.value(0).toInt() == product.id) {
-        product.lines.append(
-            StockBalance::LedgerLine{m_ledger.value(3).toString(), m_ledger.value(1).toDouble(), m_ledger.value(2)});
+    while (m_lineReady && m_ledger.toInt(0) == product.id) {
+        product.lines.append(StockBalance::LedgerLine{m_ledger.toString(3), m_ledger.toDouble(1), m_ledger.value(2)});
         ++m_linesRead;
         advance();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockBalance.h"
+#include "app/RowStream.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -57,7 +58,7 @@ private:
 
     QList<Product> m_products;
     qsizetype m_nextProduct = 0;
-    QSqlQuery m_ledger;
+    RowStream m_ledger;
     bool m_lineReady = false;
     qint64 m_linesRead = 0;
 };

@@ -29,10 +29,9 @@ void StockLedger::RecalculaSaldo(int produtoId)
     Transaction transaction(m_db);
     QList<StockBalance::LedgerLine> lines;
     {
-        QSqlQuery ledger = m_db.exec(ledgerQuery(), product);
+        RowStream ledger = m_db.stream(ledgerQuery(), product);
         while (ledger.next())
-            lines.append(
-                StockBalance::LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
+            lines.append(StockBalance::LedgerLine{ledger.toString(2), ledger.toDouble(0), ledger.value(1)});
     }
     const StockBalance::Balance result = StockBalance::calcula(lines);
     m_db.exec(QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod"),
