@@ -64,7 +64,7 @@ void BM_OrderedRead(benchmark::State &state)
 {
     const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
     for (auto _ : state) {
-        QSqlQuery q = g_db->exec(ProductLedgerReader::ledgerQuery());
+        QSqlQuery q = g_db->exec(ProductLedgerReader::ledgerQuery(g_db->dialect()));
         const int columns = q.record().count();
         qint64 rows = 0;
         while (q.next()) {
@@ -102,7 +102,7 @@ void BM_EngineRead(benchmark::State &state)
     }
     const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
     for (auto _ : state) {
-        if (bareSqliteRead(*g_db, ProductLedgerReader::ledgerQuery()) != expected)
+        if (bareSqliteRead(*g_db, ProductLedgerReader::ledgerQuery(g_db->dialect())) != expected)
             state.SkipWithError("unexpected number of lines");
     }
     state.SetItemsProcessed(state.iterations() * expected);

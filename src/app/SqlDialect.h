@@ -100,6 +100,10 @@ public:
         Q_UNUSED(values);
         return nullptr;
     }
+    // `expression` as the first key of an ORDER BY over a whole large table, to be read in one scan
+    // and sorted rather than walked through an index on it row by row (which reads the table in
+    // random order); SQLite: "+expression", which keeps its planner off the index.
+    virtual QString wholeTableOrder(const QString &expression) const { return expression; }
     // Whether the database lives on a server, which checks and repairs it itself.
     virtual bool isServer() const { return false; }
     // Checks the database, makes it smaller and its statistics current in place, under the engine's

@@ -4,13 +4,13 @@
 
 namespace armavelo {
 
-const QString &ProductLedgerReader::ledgerQuery()
+QString ProductLedgerReader::ledgerQuery(const SqlDialect &dialect)
 {
-    static const QString sql = QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo\n"
-                                              "FROM ItensMovimentacoes IM\n"
-                                              "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                              "ORDER BY IM.Produto_ID, M.Data, M.Hora, M.Movimentacao_ID");
-    return sql;
+    return QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo\n"
+                          "FROM ItensMovimentacoes IM\n"
+                          "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                          "ORDER BY %1, M.Data, M.Hora, M.Movimentacao_ID")
+        .arg(dialect.wholeTableOrder(QStringLiteral("IM.Produto_ID")));
 }
 
 qint64 ProductLedgerReader::contaLinhas(const Database &db)
@@ -34,7 +34,7 @@ ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
                                   products.value(4),
                                   {}});
     }
-    m_ledger = db.stream(ledgerQuery());
+    m_ledger = db.stream(ledgerQuery(db.dialect()));
     advance();
 }
 
