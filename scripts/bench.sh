@@ -15,8 +15,11 @@ export ARMAVELO_BENCH_LINES=$lines
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j2 --target bench_ledger bench_reprocess bench_stock_reports bench_movement_reports \
-    bench_concurrency armavelo-cli >/dev/null
+if ! cmake --build "$BUILD_DIR" -j2 --target bench_ledger bench_reprocess bench_stock_reports bench_movement_reports \
+    bench_concurrency armavelo-cli >"${TMPDIR:-/tmp}/armavelo-bench-build.log" 2>&1; then
+    tail -n 30 "${TMPDIR:-/tmp}/armavelo-bench-build.log" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 chmod 755 "$work" # the cluster runs as another user, inside it
