@@ -152,7 +152,7 @@ EOF
 table=$work/table.md
 awk -F'\t' -v lines="$lines" '
     FILENAME == ARGV[1] { goalOf[$1 "|" $2] = $4; over[$1 "|" $2] = $3; next }
-    { key = $1 "|" $2; engine[NR] = $1; name[NR] = $2; title[NR] = $3; ms[key] = $4; mb[NR] = $5; order[NR] = key; n = NR }
+    { ++n; key = $1 "|" $2; engine[n] = $1; name[n] = $2; title[n] = $3; ms[key] = $4; mb[n] = $5; order[n] = key }
     END {
         printf "Ledger of %d lines; times are real time (median where repeated), memory is the peak of the process.\n\n", lines
         print "| engine | benchmark | time (ms) | peak memory (MB) | ratio | goal |"
