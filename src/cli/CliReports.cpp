@@ -255,7 +255,7 @@ int relatorio(const QStringList &arguments)
     QString error = openLocation(db, location);
     if (!error.isEmpty())
         return fail(error);
-    ReportRun run;
+    ReportFileRun run;
     try {
         // Each key named must exist: a typing error is said, not reported as "nothing found".
         struct Lookup
@@ -287,18 +287,16 @@ int relatorio(const QStringList &arguments)
                 return fail(QStringLiteral("Produto de referência %1 não encontrado.").arg(reference));
         }
         const std::unique_ptr<Report> report = entry->create();
-        run = ReportRunner::run(*report, db, CompanyHeader::read(db, parameters.empresa), parameters);
-        if (!run.document)
+        // Pages go to the file as they are laid out: no report is held whole.
+        run = ReportRunner::writeFile(*report, db, CompanyHeader::read(db, parameters.empresa), parameters, output);
+        if (!run.hasRows)
             return fail(report->emptyMessage(), 3);
     } catch (const DatabaseError &e) {
         return fail(QStringLiteral("Erro no banco de dados: ") + e.message());
     }
-    const ReportDocument &document = *run.document;
-    const bool written =
-        suffix == QLatin1String("pdf") ? document.writePdf(output, &error) : document.writeXlsx(output, &error);
-    if (!written)
-        return fail(QStringLiteral("Não foi possível gravar %1: %2").arg(output, error));
-    Console::out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).").arg(output).arg(document.pageCount()));
+    if (!run.result.written())
+        return fail(QStringLiteral("Não foi possível gravar %1: %2").arg(output, run.result.error));
+    Console::out(QStringLiteral("Relatório gravado em %1 (%2 página(s)).").arg(output).arg(run.result.pageCount));
     return 0;
 }
 

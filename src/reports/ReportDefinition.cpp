@@ -98,4 +98,14 @@ ReportDocument ReportDefinition::run(RowSource &rows)
     return ReportEngine(*this, rows).run();
 }
 
+std::optional<ReportDocument> ReportDefinition::run(RowSource &rows, const ReportProgressFunction &progress)
+{
+    return ReportEngine(*this, rows).run(progress);
+}
+
+ReportStreamResult ReportDefinition::stream(RowSource &rows, PageSink &sink, const ReportProgressFunction &progress)
+{
+    return ReportEngine(*this, rows).stream(sink, progress);
+}
+
 } // namespace armavelo::reports

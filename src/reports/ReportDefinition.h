@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportBand.h"
 #include "ReportContext.h"
 #include "ReportGroup.h"
@@ -13,6 +14,7 @@
 #include <QVariantHash>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace armavelo::reports {
@@ -87,6 +89,10 @@ public:
     void setPrintDateTime(const QDateTime &moment) { m_printDateTime = moment; }
 
     ReportDocument run(RowSource &rows);
+    // The same, told how far it is; none when `progress` stopped it.
+    std::optional<ReportDocument> run(RowSource &rows, const ReportProgressFunction &progress);
+    // Lays the report out page by page into `sink`, keeping no page (see ReportEngine::stream).
+    ReportStreamResult stream(RowSource &rows, PageSink &sink, const ReportProgressFunction &progress = {});
 
 private:
     QString m_documentName;

@@ -2,11 +2,6 @@
 
 #include "ReportPainter.h"
 #include "XlsxExporter.h"
-#include "ZipCheck.h"
-
-#include "app/ReplacementFile.h"
-
-#include <QDir>
 
 namespace armavelo::reports {
 
@@ -25,33 +20,35 @@ void ReportDocument::paint(QPainter &painter, int pageIndex) const
 
 bool ReportDocument::writePdf(const QString &path, QString *error) const
 {
-    return ReportPainter::writePdf(*this, path, error);
+    PdfFileSink sink(path);
+    return writeTo(sink, error);
 }
 
 bool ReportDocument::writeXlsx(const QString &path, QString *error) const
 {
-    // The library writes the file by name: a temporary one beside the target, renamed over it only
-    // when whole.
-    ReplacementFile file(path);
-    const auto fail = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (!file.open() || !file.finish())
-        return fail(file.errorString());
-    QString written;
-    if (!XlsxExporter::write(*this, file.temporaryPath(), &written))
-        return fail(written.replace(file.temporaryPath(), QDir::toNativeSeparators(path)));
-    // The library overlooks failed writes of its own (a full disk): read back what it left.
-    QString problem;
-    if (!ZipCheck::isWhole(file.temporaryPath(), &problem))
-        return fail(QStringLiteral("Não foi possível gravar o arquivo %1: a gravação ficou incompleta (%2; disco "
-                                   "cheio?).")
-                        .arg(QDir::toNativeSeparators(path), problem));
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    XlsxExporter sink(path);
+    return writeTo(sink, error);
+}
+
+bool ReportDocument::writeTo(PageSink &sink, QString *error) const
+{
+    ReportOutline outline;
+    outline.documentName = m_documentName;
+    outline.orientation = m_orientation;
+    outline.pageSize = m_pageSize;
+    for (const ReportPage &page : m_pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+                outline.spans.emplace_back(item.rect.left(), item.rect.right());
+        }
+    }
+    bool written = sink.begin(outline);
+    for (qsizetype i = 0; written && i < m_pages.size(); ++i)
+        written = sink.addPage(m_pages[i]);
+    written = written && sink.finish();
+    if (!written && error)
+        *error = sink.errorString();
+    return written;
 }
 
 } // namespace armavelo::reports

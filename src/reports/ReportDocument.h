@@ -12,6 +12,8 @@ class QPainter;
 
 namespace armavelo::reports {
 
+class PageSink;
+
 // The result of a report run: laid-out pages that tests read and the destinations draw. Painting is
 // the same for the printer, the screen preview and a PDF file, so all three show the same pages; the
 // spreadsheet file is written from the same pages.
@@ -38,6 +40,8 @@ public:
     void paint(QPainter &painter, int pageIndex) const;
     bool writePdf(const QString &path, QString *error = nullptr) const;
     bool writeXlsx(const QString &path, QString *error = nullptr) const;
+    // Hands every page to `sink`, the spans of the outline taken from all pages.
+    bool writeTo(PageSink &sink, QString *error = nullptr) const;
 
 private:
     friend class ReportEngine;

@@ -2,8 +2,12 @@
 
 #include "ReportDefinition.h"
 #include "RowSource.h"
+#include "app/DatabaseError.h"
 #include "app/DisplayFormat.h"
 #include "app/Money.h"
+
+#include <QDataStream>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -15,6 +19,9 @@ namespace {
 constexpr double fitTolerance = 1e-6;
 
 const QString pageCountMark = QStringLiteral("%2");
+
+// Rows read between two reports of progress (pages report each).
+constexpr qint64 progressRowStep = 500;
 
 bool isPageCountItem(const ReportItem &item)
 {
@@ -69,12 +76,133 @@ QString formatted(const QVariant &value, const QString &pattern)
 
 } // namespace
 
+// Rows kept for a second pass in a temporary file, so that a big report does not hold them all;
+// in memory when no temporary file can be made.
+class ReportEngine::RowSpool
+{
+public:
+    RowSpool()
+    {
+        if (m_file.open())
+            m_stream.setDevice(&m_file);
+    }
+
+    void append(const QVariantList &row)
+    {
+        if (m_stream.device()) {
+            m_stream << row;
+            if (m_stream.status() != QDataStream::Ok)
+                fail();
+        } else {
+            m_memory.append(row);
+        }
+        ++m_written;
+    }
+    void rewind()
+    {
+        m_read = 0;
+        if (m_stream.device()) {
+            if (!m_file.flush() || !m_file.seek(0))
+                fail();
+            m_stream.resetStatus();
+        }
+    }
+    bool next(QVariantList &row)
+    {
+        if (m_read >= m_written)
+            return false;
+        if (m_stream.device())
+            m_stream >> row;
+        else
+            row = m_memory.at(m_read);
+        ++m_read;
+        return true;
+    }
+
+private:
+    // A report short of rows would be wrong without a word: a full disk stops the run.
+    [[noreturn]] static void fail()
+    {
+        throw SpoolFailure{
+            QStringLiteral("Não foi possível gravar as linhas do relatório num arquivo temporário (disco cheio?).")};
+    }
+
+    QTemporaryFile m_file;
+    QDataStream m_stream;
+    QList<QVariantList> m_memory;
+    qint64 m_written = 0;
+    qint64 m_read = 0;
+};
+
 ReportEngine::ReportEngine(ReportDefinition &report, RowSource &rows)
     : m_report(report), m_rows(rows), m_context(report)
 {
 }
 
+ReportEngine::~ReportEngine() = default;
+
 ReportDocument ReportEngine::run()
+{
+    return *run(ReportProgressFunction());
+}
+
+std::optional<ReportDocument> ReportEngine::run(const ReportProgressFunction &progress)
+{
+    m_progress = progress;
+    try {
+        runPasses();
+    } catch (const Stop &) {
+        return std::nullopt;
+    } catch (const SpoolFailure &failure) {
+        throw DatabaseError(failure.message);
+    }
+    const QString count = QString::number(m_document.pageCount());
+    for (const auto &[page, index] : m_pageCountItems) {
+        QString &text = m_document.m_pages[page].items[index].text;
+        text.replace(pageCountMark, count);
+    }
+    return m_document;
+}
+
+ReportStreamResult ReportEngine::stream(PageSink &sink, const ReportProgressFunction &progress)
+{
+    m_sink = &sink;
+    m_progress = progress;
+    ReportStreamResult result;
+    ReportOutline outline;
+    outline.documentName = m_report.documentName();
+    outline.orientation = m_report.orientation();
+    outline.pageSize = m_report.pageSize();
+    const double left = m_report.margins().left();
+    for (ReportBand *band : m_report.bands()) {
+        for (const auto &item : band->items()) {
+            if (item->kind() != ReportItem::Kind::Line && item->kind() != ReportItem::Kind::Box)
+                outline.spans.emplace_back(left + item->rect().left(), left + item->rect().right());
+        }
+    }
+    try {
+        if (!sink.begin(outline))
+            throw Stop{};
+        runPasses();
+        if (!sink.finish())
+            throw Stop{};
+    } catch (const SpoolFailure &failure) {
+        result.outcome = ReportStreamResult::Outcome::Failed;
+        result.error = failure.message;
+    } catch (const Stop &) {
+        result.outcome = m_stopOutcome == ReportStreamResult::Outcome::Cancelled
+                             ? ReportStreamResult::Outcome::Cancelled
+                             : ReportStreamResult::Outcome::Failed;
+        if (result.outcome == ReportStreamResult::Outcome::Failed)
+            result.error = sink.errorString();
+    }
+    result.pageCount = m_pagesInPass;
+    result.rowCount = m_document.m_rowCount;
+    result.warnings = m_document.m_warnings;
+    return result;
+}
+
+void ReportEngine::runPasses()
 {
     m_printMoment = m_report.printDateTime().isValid() ? m_report.printDateTime() : QDateTime::currentDateTime();
     m_document.m_documentName = m_report.documentName();
@@ -82,25 +210,25 @@ ReportDocument ReportEngine::run()
     m_document.m_pageSize = m_report.pageSize();
     prepare();
 
-    const int passes = needsTwoPasses() ? 2 : 1;
+    // Streamed pages go out at once: their page count is known only from a first pass.
+    const int passes = needsTwoPasses() || (m_sink && hasPageCountItem()) ? 2 : 1;
+    m_passes = passes;
     // A source that cannot go back to its start even now is read once and kept.
     m_keepRows = !m_rows.rewind() && passes > 1;
+    if (m_keepRows)
+        m_spool = std::make_unique<RowSpool>();
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass > 1) {
             m_replayKept = m_keepRows;
-            m_keptIndex = 0;
-            if (!m_keepRows)
+            if (m_keepRows)
+                m_spool->rewind();
+            else
                 m_rows.rewind();
         }
+        // A first pass only counts the pages: its items would all be thrown away.
+        m_counting = pass < passes;
         runPass(pass);
     }
-
-    const QString count = QString::number(m_document.pageCount());
-    for (const auto &[page, index] : m_pageCountItems) {
-        QString &text = m_document.m_pages[page].items[index].text;
-        text.replace(pageCountMark, count);
-    }
-    return m_document;
 }
 
 void ReportEngine::prepare()
@@ -172,10 +300,23 @@ bool ReportEngine::needsTwoPasses()
     return false;
 }
 
+bool ReportEngine::hasPageCountItem()
+{
+    for (ReportBand *band : m_report.bands()) {
+        for (const auto &item : band->items()) {
+            if (isPageCountItem(*item))
+                return true;
+        }
+    }
+    return false;
+}
+
 void ReportEngine::runPass(int pass)
 {
     m_context.m_pass = pass;
-    m_context.m_pageCount = pass > 1 ? m_document.pageCount() : 0;
+    m_context.m_pageCount = pass > 1 ? m_pagesInPass : 0;
+    m_pagesInPass = 0;
+    m_rowsRead = 0;
     m_document.m_pages.clear();
     m_document.m_rowCount = 0;
     m_pageCountItems.clear();
@@ -213,19 +354,22 @@ bool ReportEngine::fetchRow(QVariantList &row)
     if (!m_pending.empty()) {
         row = std::move(m_pending.front());
         m_pending.pop_front();
-    } else if (m_replayKept) {
-        if (m_keptIndex >= m_keptRows.size())
-            return false;
-        row = m_keptRows[m_keptIndex++];
     } else {
-        if (!m_rows.next())
-            return false;
-        row = QVariantList();
-        row.reserve(m_fieldCount);
-        for (int i = 0; i < m_fieldCount; ++i)
-            row.append(m_rows.value(i));
-        if (m_keepRows)
-            m_keptRows.append(row);
+        if (m_replayKept) {
+            if (!m_spool->next(row))
+                return false;
+        } else {
+            if (!m_rows.next())
+                return false;
+            row = QVariantList();
+            row.reserve(m_fieldCount);
+            for (int i = 0; i < m_fieldCount; ++i)
+                row.append(m_rows.value(i));
+            if (m_keepRows)
+                m_spool->append(row);
+        }
+        if (++m_rowsRead % progressRowStep == 0)
+            reportProgress();
     }
     if (!m_checkpoints.empty())
         m_log.append(row);
@@ -355,10 +499,9 @@ void ReportEngine::rollback()
 
 void ReportEngine::startPage()
 {
-    ReportPage page;
-    page.number = int(m_document.m_pages.size()) + 1;
-    m_document.m_pages.append(page);
-    m_context.m_pageNumber = page.number;
+    m_page = ReportPage();
+    m_page.number = ++m_pagesInPass;
+    m_context.m_pageNumber = m_page.number;
 
     const QMarginsF margins = m_report.margins();
     m_state.itemCount = 0;
@@ -378,22 +521,45 @@ void ReportEngine::startPage()
             m_state.y += header.height();
         }
     }
-    if (page.number == 1)
+    if (m_page.number == 1)
         placeBand(m_report.title());
 }
 
 void ReportEngine::finishPage()
 {
     ReportBand &footer = m_report.pageFooter();
-    if (footer.isEmpty())
-        return;
-    // The footer shows the last row placed; the row that broke the page comes after it.
-    const QVariantList *breakingRow = m_context.m_row;
-    setRow(m_state.hasPrevious ? &m_state.previousRow : nullptr);
-    fire(footer.beforePrint(), &footer);
-    if (footer.isVisible())
-        emitBand(footer, m_report.pageSize().height() - m_report.margins().bottom() - footer.height());
-    setRow(breakingRow);
+    if (!footer.isEmpty()) {
+        // The footer shows the last row placed; the row that broke the page comes after it.
+        const QVariantList *breakingRow = m_context.m_row;
+        setRow(m_state.hasPrevious ? &m_state.previousRow : nullptr);
+        fire(footer.beforePrint(), &footer);
+        if (footer.isVisible())
+            emitBand(footer, m_report.pageSize().height() - m_report.margins().bottom() - footer.height());
+        setRow(breakingRow);
+    }
+    deliverPage();
+}
+
+void ReportEngine::deliverPage()
+{
+    if (!m_counting) {
+        if (!m_sink) {
+            m_document.m_pages.append(std::move(m_page));
+        } else if (!m_sink->addPage(m_page)) {
+            m_stopOutcome = ReportStreamResult::Outcome::Failed;
+            throw Stop{};
+        }
+    }
+    m_page = ReportPage();
+    reportProgress();
+}
+
+void ReportEngine::reportProgress()
+{
+    if (m_progress && !m_progress({m_context.m_pass, m_passes, m_rowsRead, m_pagesInPass, m_context.m_pageCount})) {
+        m_stopOutcome = ReportStreamResult::Outcome::Cancelled;
+        throw Stop{};
+    }
 }
 
 void ReportEngine::newPage()
@@ -404,9 +570,11 @@ void ReportEngine::newPage()
 
 void ReportEngine::emitBand(const ReportBand &band, double top)
 {
+    if (m_counting)
+        return;
     const double left = m_report.margins().left();
     const bool frameLines = m_report.frameLinesVisible();
-    ReportPage &page = m_document.m_pages.last();
+    ReportPage &page = m_page;
     for (const auto &owned : band.items()) {
         const ReportItem &item = *owned;
         if (!item.isVisible() || (item.isFrameLine() && !frameLines))
@@ -445,8 +613,13 @@ void ReportEngine::emitBand(const ReportBand &band, double top)
             out.alignment = item.alignment();
             out.wordWrap = item.wordWrap();
             out.frame = frameLines ? item.frame() : NoFrame;
-            if (isPageCountItem(item))
-                m_pageCountItems.emplace_back(int(m_document.m_pages.size()) - 1, page.items.size());
+            if (isPageCountItem(item)) {
+                // Streamed pages leave at once: the count is known from the first pass.
+                if (m_sink)
+                    out.text.replace(pageCountMark, QString::number(m_context.m_pageCount));
+                else
+                    m_pageCountItems.emplace_back(m_page.number - 1, page.items.size());
+            }
             break;
         }
         page.items.append(std::move(out));
@@ -539,7 +712,7 @@ void ReportEngine::setRow(const QVariantList *row)
 ReportEngine::State ReportEngine::saveState() const
 {
     State state = m_state;
-    state.itemCount = m_document.m_pages.last().items.size();
+    state.itemCount = m_page.items.size();
     state.pendingPageCounts = qsizetype(m_pageCountItems.size());
     state.sums.clear();
     for (const ReportItem *item : m_sumItems)
@@ -553,7 +726,7 @@ ReportEngine::State ReportEngine::saveState() const
 void ReportEngine::restoreState(const State &state)
 {
     m_state = state;
-    m_document.m_pages.last().items.resize(state.itemCount);
+    m_page.items.resize(state.itemCount);
     m_pageCountItems.resize(size_t(state.pendingPageCounts));
     for (size_t i = 0; i < m_sumItems.size(); ++i)
         m_sumItems[i]->setSumValue(state.sums[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportContext.h"
 #include "ReportDocument.h"
 
@@ -10,6 +11,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,14 +29,24 @@ class RowSource;
 // counts the pages, so that the events of the second know the page count.
 //
 // A group kept together is laid out from a checkpoint; when a page break would fall inside it, the
-// page is taken back to the checkpoint and the group's rows are laid out again on a new page.
+// page is taken back to the checkpoint and the group's rows are laid out again on a new page. All
+// checkpoints lie on the current page, so only that page is ever held: finished pages go to the
+// document or, streamed, to a sink.
 class ReportEngine
 {
 public:
     ReportEngine(ReportDefinition &report, RowSource &rows);
+    ~ReportEngine();
 
-    // Lays the report out; one run per engine (ReportDefinition::run makes a new one each time).
+    // Lays the report out into a document that keeps every page; one run per engine
+    // (ReportDefinition::run makes a new one each time).
     ReportDocument run();
+    // The same, told how far it is; none when `progress` stopped it.
+    std::optional<ReportDocument> run(const ReportProgressFunction &progress);
+    // Lays the report out handing each finished page to `sink`, keeping none. A page count ("de N")
+    // then takes a first pass that only counts. `progress` may stop the run (Cancelled); the sink is
+    // not finished then, nor when it fails.
+    ReportStreamResult stream(PageSink &sink, const ReportProgressFunction &progress = {});
 
 private:
     using Handler = std::function<void(ReportContext &)>;
@@ -60,9 +73,24 @@ private:
         int level = 0; // of the group that took it
     };
 
+    class RowSpool;
+    // Thrown to leave the layout when the progress function or the sink stops the run.
+    struct Stop
+    {
+    };
+    // Thrown when the rows kept for a second pass cannot be written.
+    struct SpoolFailure
+    {
+        QString message;
+    };
+
     void prepare();
     bool needsTwoPasses();
+    bool hasPageCountItem();
+    void runPasses();
     void runPass(int pass);
+    void deliverPage();
+    void reportProgress();
     bool fetchRow(QVariantList &row);
 
     // These return false when a kept-together group was taken back: the rows are then laid out again.
@@ -101,11 +129,19 @@ private:
     std::vector<ReportGroup *> m_groups;
     std::vector<int> m_groupFields;
 
-    // Rows of a source that cannot rewind are kept for the second pass.
+    // Rows of a source that cannot rewind are kept for the second pass, in a temporary file.
     bool m_keepRows = false;
     bool m_replayKept = false;
-    QList<QVariantList> m_keptRows;
-    qsizetype m_keptIndex = 0;
+    std::unique_ptr<RowSpool> m_spool;
+
+    ReportPage m_page;     // the page being laid out
+    int m_pagesInPass = 0; // pages started in this pass
+    qint64 m_rowsRead = 0; // rows read in this pass
+    int m_passes = 1;
+    bool m_counting = false; // a first pass that only counts pages: no items, no pages kept
+    PageSink *m_sink = nullptr;
+    ReportProgressFunction m_progress;
+    ReportStreamResult::Outcome m_stopOutcome = ReportStreamResult::Outcome::Written;
 
     std::deque<QVariantList> m_pending;                      // rows taken back, to lay out again
     QList<QVariantList> m_log;                               // rows read since the outermost checkpoint

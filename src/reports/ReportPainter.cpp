@@ -1,6 +1,6 @@
 #include "ReportPainter.h"
 
-#include "ReportDocument.h"
+#include "ReportPage.h"
 
 #include "app/DisplayFormat.h"
 #include "app/ReplacementFile.h"
@@ -123,36 +123,50 @@ void ReportPainter::paintPage(QPainter &painter, const ReportPage &page)
     painter.restore();
 }
 
-bool ReportPainter::writePdf(const ReportDocument &document, const QString &path, QString *error)
+PdfFileSink::PdfFileSink(const QString &path) : m_path(path) {}
+
+PdfFileSink::~PdfFileSink()
 {
-    // Written beside the target and renamed over it only when whole: the painter does not report
-    // write errors, the file does.
-    ReplacementFile file(path);
-    auto fail = [&] {
-        if (error) {
-            *error = file.errorString();
-            if (error->isEmpty())
-                *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path);
-        }
+    // Unfinished: the painter lets go of the writer before the temporary file goes.
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+QString PdfFileSink::errorString() const
+{
+    const QString error = m_file ? m_file->errorString() : QString();
+    return error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(m_path) : error;
+}
+
+bool PdfFileSink::begin(const ReportOutline &outline)
+{
+    // The painter does not report write errors, the file does.
+    m_file = std::make_unique<ReplacementFile>(m_path);
+    if (!m_file->open())
         return false;
-    };
-    if (!file.open())
-        return fail();
-    QPdfWriter writer(&file.device());
-    writer.setTitle(document.documentName());
-    writer.setCreator(QStringLiteral("Armavelo"));
-    writer.setPageLayout(a4Layout(document.orientation()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return fail();
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, document.page(i));
-    }
-    if (!painter.end() || !file.commit())
-        return fail();
+    m_writer = std::make_unique<QPdfWriter>(&m_file->device());
+    m_writer->setTitle(outline.documentName);
+    m_writer->setCreator(QStringLiteral("Armavelo"));
+    m_writer->setPageLayout(a4Layout(outline.orientation));
+    m_painter = std::make_unique<QPainter>();
+    return m_painter->begin(m_writer.get());
+}
+
+bool PdfFileSink::addPage(const ReportPage &page)
+{
+    if (!m_painter || !m_painter->isActive())
+        return false;
+    if (m_pages++ > 0)
+        m_writer->newPage();
+    ReportPainter::paintPage(*m_painter, page);
     return true;
+}
+
+bool PdfFileSink::finish()
+{
+    if (!m_painter || !m_painter->isActive())
+        return false;
+    return m_painter->end() && m_file->commit();
 }
 
 } // namespace armavelo::reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportFont.h"
 
 #include <QFont>
@@ -7,12 +8,18 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPaintDevice;
+class QPdfWriter;
+
+namespace armavelo {
+class ReplacementFile;
+}
 
 namespace armavelo::reports {
 
-class ReportDocument;
 struct ReportPage;
 
 // Draws laid-out pages on any paint device: PDF files here, the printer and the print preview in
@@ -22,7 +29,6 @@ class ReportPainter
 public:
     // The paper's top left corner is the painter's origin; sizes follow the device's resolution.
     static void paintPage(QPainter &painter, const ReportPage &page);
-    static bool writePdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
 
     static QFont toFont(const ReportFont &font);
 
@@ -37,6 +43,27 @@ public:
     static FittedText fitText(const QString &text, const QFont &font, double width, QPaintDevice *device);
     // Where a picture of that size lands in its item: stretched over it, or scaled to fit and centred.
     static QRectF imageRect(const QRectF &area, const QSize &imageSize, bool keepAspectRatio);
+};
+
+// Writes pages into a PDF file as they come, one at a time. The file is written beside its target
+// and renamed over it only when finished; dropped unfinished, it leaves nothing.
+class PdfFileSink : public PageSink
+{
+public:
+    explicit PdfFileSink(const QString &path);
+    ~PdfFileSink() override;
+
+    bool begin(const ReportOutline &outline) override;
+    bool addPage(const ReportPage &page) override;
+    bool finish() override;
+    QString errorString() const override;
+
+private:
+    QString m_path;
+    std::unique_ptr<ReplacementFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
 };
 
 } // namespace armavelo::reports

@@ -1,10 +1,13 @@
 #include "XlsxExporter.h"
 
-#include "ReportDocument.h"
+#include "ReportPage.h"
 #include "ReportPainter.h"
+#include "ZipCheck.h"
 #include "app/DisplayFormat.h"
+#include "app/ReplacementFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -77,62 +80,82 @@ QString sheetName(const QString &documentName)
 
 } // namespace
 
-XlsxExporter::XlsxExporter(const ReportDocument &document) : m_document(document) {}
+XlsxExporter::XlsxExporter(const QString &path, int rowsPerSheet) : m_path(path), m_rowsPerSheet(rowsPerSheet) {}
 
-void XlsxExporter::buildColumns()
+XlsxExporter::~XlsxExporter()
+{
+    // Unfinished: the library's workbook goes without writing anything, the temporary file with
+    // the replacement file.
+    if (m_workbook)
+        lxw_workbook_free(m_workbook);
+}
+
+bool XlsxExporter::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool XlsxExporter::begin(const ReportOutline &outline)
 {
     std::vector<double> lefts;
     double right = 0.0;
-    for (const ReportPage &page : m_document.pages()) {
-        for (const PageItem &item : page.items) {
-            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image) {
-                lefts.push_back(item.rect.left());
-                right = std::max(right, item.rect.right());
-            }
-        }
+    for (const auto &[left, spanRight] : outline.spans) {
+        lefts.push_back(left);
+        right = std::max(right, spanRight);
     }
     m_columnEdges = clustered(lefts, columnTolerance);
     if (m_columnEdges.empty())
         m_columnEdges.push_back(0.0);
     m_columnEdges.push_back(std::max(right, m_columnEdges.back() + 10.0));
+
+    // The library writes the file by name: a temporary one beside the target, renamed over it only
+    // when whole.
+    m_file = std::make_unique<ReplacementFile>(m_path);
+    if (!m_file->open() || !m_file->finish())
+        return fail(m_file->errorString());
+    const QByteArray fileName = m_file->temporaryPath().toLocal8Bit();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    m_workbook = workbook_new_opt(fileName.constData(), &options);
+    if (!m_workbook)
+        return fail(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
+    m_outline.documentName = outline.documentName;
+    m_outline.orientation = outline.orientation;
+    addSheet();
+    return true;
 }
 
-void XlsxExporter::buildRows()
+void XlsxExporter::addSheet()
 {
-    int sheetRow = 0;
-    for (const ReportPage &page : m_document.pages()) {
-        std::vector<double> tops;
-        for (const PageItem &item : page.items) {
-            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
-                tops.push_back(item.rect.top());
-        }
-        m_rowTops.push_back(clustered(tops, rowTolerance));
-        m_firstRow.push_back(sheetRow);
-        const std::vector<double> &rowTops = m_rowTops.back();
-        const int pageIndex = int(m_rowTops.size()) - 1;
-        // A row is as tall as what it holds, not the space down to the next row: the blank above a
-        // footer is no row's content. A text needs its own height; a picture reaches down through
-        // the rows beside it, which keep the spacing it covers, as on paper.
-        std::vector<double> heights(rowTops.size(), 0.0);
-        for (const PageItem &item : page.items) {
-            if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
-                continue;
-            const size_t first = size_t(rowAt(pageIndex, item.rect.top()) - sheetRow);
-            if (item.kind == PageItem::Kind::Text) {
-                heights[first] = std::max(heights[first], item.rect.height());
-                continue;
-            }
-            const double bottom = item.rect.bottom();
-            for (size_t i = first; i < rowTops.size(); ++i) {
-                if (i > first && rowTops[i] >= bottom - rowTolerance)
-                    break;
-                const double end = i + 1 < rowTops.size() ? std::min(bottom, rowTops[i + 1]) : bottom;
-                heights[i] = std::max(heights[i], end - rowTops[i]);
-            }
-        }
-        m_rowHeights.insert(m_rowHeights.end(), heights.begin(), heights.end());
-        sheetRow += int(rowTops.size());
+    QString name = sheetName(m_outline.documentName);
+    if (++m_sheets > 1) {
+        const QString number = QStringLiteral(" (%1)").arg(m_sheets);
+        name = name.left(31 - number.size()) + number;
     }
+    m_sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+    worksheet_set_paper(m_sheet, 9); // A4
+    if (m_outline.orientation == PageOrientation::Landscape)
+        worksheet_set_landscape(m_sheet);
+    else
+        worksheet_set_portrait(m_sheet);
+    worksheet_set_margins(m_sheet, 0.25, 0.25, 0.25, 0.25); // 6.35 mm
+    worksheet_gridlines(m_sheet, LXW_HIDE_ALL_GRIDLINES);
+    for (size_t c = 0; c + 1 < m_columnEdges.size(); ++c) {
+        const double width = (m_columnEdges[c + 1] - m_columnEdges[c]) * pixelsPerMillimetre;
+        worksheet_set_column_pixels(m_sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(std::lround(width)), nullptr);
+    }
+    m_nextRow = 0;
+    m_pageStarts.clear();
+}
+
+void XlsxExporter::setPageBreaks()
+{
+    // Kept until the workbook is closed, in case the library reads them only then.
+    std::vector<lxw_row_t> &breaks = m_breaks.emplace_back(m_pageStarts.begin(), m_pageStarts.end());
+    breaks.push_back(0);
+    if (breaks.size() > 1)
+        worksheet_set_h_pagebreaks(m_sheet, breaks.data());
 }
 
 int XlsxExporter::columnAt(double x) const
@@ -142,11 +165,10 @@ int XlsxExporter::columnAt(double x) const
     return std::max(0, int(it - m_columnEdges.begin()) - 1);
 }
 
-int XlsxExporter::rowAt(int page, double y) const
+int XlsxExporter::rowAt(double y) const
 {
-    const std::vector<double> &tops = m_rowTops[size_t(page)];
-    const auto it = std::upper_bound(tops.begin(), tops.end(), y + rowTolerance);
-    return m_firstRow[size_t(page)] + std::max(0, int(it - tops.begin()) - 1);
+    const auto it = std::upper_bound(m_rowTops.begin(), m_rowTops.end(), y + rowTolerance);
+    return m_firstRow + std::max(0, int(it - m_rowTops.begin()) - 1);
 }
 
 std::pair<int, int> XlsxExporter::columnsCovering(double left, double right) const
@@ -163,9 +185,9 @@ std::pair<int, int> XlsxExporter::columnsCovering(double left, double right) con
     return {first, last};
 }
 
-void XlsxExporter::placeText(int page, const PageItem &item)
+void XlsxExporter::placeText(const PageItem &item)
 {
-    const int row = rowAt(page, item.rect.top());
+    const int row = rowAt(item.rect.top());
     const int column = columnAt(item.rect.left());
     Cell &cell = m_cells[{row, column}];
     if (cell.hasText) {
@@ -206,9 +228,9 @@ void XlsxExporter::addBorder(int row, int column, int side)
     m_cells[{row, column}].borders |= side;
 }
 
-void XlsxExporter::placeEdges(int page, const QRectF &rect, int sides)
+void XlsxExporter::placeEdges(const QRectF &rect, int sides)
 {
-    const std::vector<double> &tops = m_rowTops[size_t(page)];
+    const std::vector<double> &tops = m_rowTops;
     if (tops.empty())
         return;
     const QRectF r = rect.normalized();
@@ -218,7 +240,7 @@ void XlsxExporter::placeEdges(int page, const QRectF &rect, int sides)
             return;
         const auto below = std::lower_bound(tops.begin(), tops.end(), y - rowTolerance);
         const bool onTop = below != tops.end();
-        const int row = m_firstRow[size_t(page)] + int(onTop ? below - tops.begin() : tops.size() - 1);
+        const int row = m_firstRow + int(onTop ? below - tops.begin() : tops.size() - 1);
         for (int c = first; c <= last; ++c)
             addBorder(row, c, onTop ? FrameTop : FrameBottom);
     };
@@ -232,7 +254,7 @@ void XlsxExporter::placeEdges(int page, const QRectF &rect, int sides)
         const int column = int(rightEdge ? edge - 1 : edge);
         for (size_t i = 0; i < tops.size(); ++i) {
             if (tops[i] >= top - rowTolerance && tops[i] < bottom - rowTolerance)
-                addBorder(m_firstRow[size_t(page)] + int(i), column, rightEdge ? FrameRight : FrameLeft);
+                addBorder(m_firstRow + int(i), column, rightEdge ? FrameRight : FrameLeft);
         }
     };
     if (sides & FrameTop)
@@ -245,27 +267,154 @@ void XlsxExporter::placeEdges(int page, const QRectF &rect, int sides)
         vertical(r.right(), r.top(), r.bottom());
 }
 
-void XlsxExporter::placePicture(int page, const PageItem &item)
+void XlsxExporter::placePicture(const PageItem &item)
 {
     QImage image;
     if (!image.loadFromData(item.image))
         return;
     const QRectF r = ReportPainter::imageRect(item.rect, image.size(), item.keepAspectRatio);
-    Picture picture;
-    picture.row = rowAt(page, r.top());
-    picture.column = columnAt(r.left());
-    picture.xOffset = (r.left() - m_columnEdges[size_t(picture.column)]) * pixelsPerMillimetre;
-    const std::vector<double> &tops = m_rowTops[size_t(page)];
-    picture.yOffset = (r.top() - tops[size_t(picture.row - m_firstRow[size_t(page)])]) * pixelsPerMillimetre;
-    picture.xScale = r.width() * pixelsPerMillimetre / image.width();
-    picture.yScale = r.height() * pixelsPerMillimetre / image.height();
+    const int row = rowAt(r.top());
+    const int column = columnAt(r.left());
+    lxw_image_options options = {};
+    options.x_offset = int32_t(std::lround((r.left() - m_columnEdges[size_t(column)]) * pixelsPerMillimetre));
+    options.y_offset = int32_t(std::lround((r.top() - m_rowTops[size_t(row - m_firstRow)]) * pixelsPerMillimetre));
+    options.x_scale = r.width() * pixelsPerMillimetre / image.width();
+    options.y_scale = r.height() * pixelsPerMillimetre / image.height();
     // Stored as PNG at 96 dpi, so the scale alone sets the size.
     image.setDotsPerMeterX(pixelsPerMetreAt96Dpi);
     image.setDotsPerMeterY(pixelsPerMetreAt96Dpi);
-    QBuffer buffer(&picture.png);
+    QByteArray png;
+    QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    m_pictures.append(picture);
+    worksheet_insert_image_buffer_opt(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                      reinterpret_cast<const unsigned char *>(png.constData()), size_t(png.size()),
+                                      &options);
+}
+
+bool XlsxExporter::addPage(const ReportPage &page)
+{
+    if (!m_workbook)
+        return fail(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
+    std::vector<double> tops;
+    for (const PageItem &item : page.items) {
+        if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+            tops.push_back(item.rect.top());
+    }
+    m_rowTops = clustered(tops, rowTolerance);
+    // The rows past the spreadsheet's limit would be lost: the page goes on a sheet of its own.
+    if (m_nextRow > 0 && m_nextRow + qsizetype(m_rowTops.size()) > m_rowsPerSheet) {
+        setPageBreaks();
+        addSheet();
+    }
+    m_firstRow = m_nextRow;
+    if (m_firstRow > 0 && m_pageStarts.size() < LXW_BREAKS_MAX)
+        m_pageStarts.push_back(m_firstRow);
+    m_nextRow += int(m_rowTops.size());
+    m_cells.clear();
+
+    // A row is as tall as what it holds, not the space down to the next row: the blank above a
+    // footer is no row's content. A text needs its own height; a picture reaches down through the
+    // rows beside it, which keep the spacing it covers, as on paper.
+    std::vector<double> heights(m_rowTops.size(), 0.0);
+    for (const PageItem &item : page.items) {
+        if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
+            continue;
+        const size_t first = size_t(rowAt(item.rect.top()) - m_firstRow);
+        if (item.kind == PageItem::Kind::Text) {
+            heights[first] = std::max(heights[first], item.rect.height());
+            continue;
+        }
+        const double bottom = item.rect.bottom();
+        for (size_t i = first; i < m_rowTops.size(); ++i) {
+            if (i > first && m_rowTops[i] >= bottom - rowTolerance)
+                break;
+            const double end = i + 1 < m_rowTops.size() ? std::min(bottom, m_rowTops[i + 1]) : bottom;
+            heights[i] = std::max(heights[i], end - m_rowTops[i]);
+        }
+    }
+
+    for (const PageItem &item : page.items) {
+        if (item.kind == PageItem::Kind::Text)
+            placeText(item);
+    }
+    limitMerges();
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Box:
+            placeEdges(item.rect, FrameAll);
+            break;
+        case PageItem::Kind::Line:
+            // Only horizontal and vertical lines have a border to become; slanted ones are left out.
+            if (std::fabs(item.rect.height()) < lineTolerance)
+                placeEdges(item.rect, FrameTop);
+            else if (std::fabs(item.rect.width()) < lineTolerance)
+                placeEdges(item.rect, FrameLeft);
+            break;
+        case PageItem::Kind::Image:
+            placePicture(item);
+            placeEdges(item.rect, item.frame);
+            break;
+        case PageItem::Kind::Text:
+            break;
+        }
+    }
+
+    // Rows in order, each row's height before its cells: the library writes a row out when the next
+    // one starts.
+    auto it = m_cells.begin();
+    for (size_t r = 0; r < heights.size(); ++r) {
+        const int row = m_firstRow + int(r);
+        worksheet_set_row(m_sheet, lxw_row_t(row), heights[r] * pointsPerMillimetre, nullptr);
+        for (; it != m_cells.end() && it.key().first == row; ++it) {
+            Cell &cell = *it;
+            const auto column = lxw_col_t(it.key().second);
+            if (cell.hasText) {
+                const std::optional<double> number = DisplayFormat::readNumber(cell.text);
+                cell.numeric = number.has_value() && digitCount(cell.text) <= maxSignificantDigits;
+                if (cell.numeric) {
+                    cell.number = *number;
+                    cell.numberFormat = numberFormatFor(cell.text);
+                }
+            }
+            lxw_format *format = formatFor(cell);
+            if (!cell.hasText) {
+                worksheet_write_blank(m_sheet, lxw_row_t(row), column, format);
+                continue;
+            }
+            if (cell.lastColumn > it.key().second)
+                worksheet_merge_range(m_sheet, lxw_row_t(row), column, lxw_row_t(row), lxw_col_t(cell.lastColumn), "",
+                                      format);
+            if (cell.numeric)
+                worksheet_write_number(m_sheet, lxw_row_t(row), column, cell.number, format);
+            else
+                worksheet_write_string(m_sheet, lxw_row_t(row), column, cell.text.toUtf8().constData(), format);
+        }
+    }
+    m_cells.clear();
+    return true;
+}
+
+bool XlsxExporter::finish()
+{
+    if (!m_workbook)
+        return fail(QStringLiteral("Não foi possível criar o arquivo %1.").arg(QDir::toNativeSeparators(m_path)));
+    setPageBreaks();
+    const lxw_error result = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    const QString target = QDir::toNativeSeparators(m_path);
+    if (result != LXW_NO_ERROR)
+        return fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                        .arg(target, QString::fromUtf8(lxw_strerror(result))));
+    // The library overlooks failed writes of its own (a full disk): read back what it left.
+    QString problem;
+    if (!ZipCheck::isWhole(m_file->temporaryPath(), &problem))
+        return fail(QStringLiteral("Não foi possível gravar o arquivo %1: a gravação ficou incompleta (%2; disco "
+                                   "cheio?).")
+                        .arg(target, problem));
+    if (!m_file->commit())
+        return fail(m_file->errorString());
+    return true;
 }
 
 lxw_format *XlsxExporter::formatFor(const Cell &cell)
@@ -314,118 +463,6 @@ lxw_format *XlsxExporter::formatFor(const Cell &cell)
         format_set_bottom(format, LXW_BORDER_THIN);
     m_formats.insert(key, format);
     return format;
-}
-
-bool XlsxExporter::write(const QString &path, QString *error)
-{
-    buildColumns();
-    buildRows();
-    for (int page = 0; page < m_document.pageCount(); ++page) {
-        for (const PageItem &item : m_document.page(page).items) {
-            if (item.kind == PageItem::Kind::Text)
-                placeText(page, item);
-        }
-    }
-    limitMerges();
-    for (int page = 0; page < m_document.pageCount(); ++page) {
-        for (const PageItem &item : m_document.page(page).items) {
-            switch (item.kind) {
-            case PageItem::Kind::Box:
-                placeEdges(page, item.rect, FrameAll);
-                break;
-            case PageItem::Kind::Line:
-                // Only horizontal and vertical lines have a border to become; slanted ones are left out.
-                if (std::fabs(item.rect.height()) < lineTolerance)
-                    placeEdges(page, item.rect, FrameTop);
-                else if (std::fabs(item.rect.width()) < lineTolerance)
-                    placeEdges(page, item.rect, FrameLeft);
-                break;
-            case PageItem::Kind::Image:
-                placePicture(page, item);
-                placeEdges(page, item.rect, item.frame);
-                break;
-            case PageItem::Kind::Text:
-                break;
-            }
-        }
-    }
-
-    const QByteArray fileName = path.toLocal8Bit();
-    m_workbook = workbook_new(fileName.constData());
-    if (!m_workbook) {
-        if (error)
-            *error = QStringLiteral("Não foi possível criar o arquivo %1.").arg(path);
-        return false;
-    }
-    lxw_worksheet *sheet =
-        workbook_add_worksheet(m_workbook, sheetName(m_document.documentName()).toUtf8().constData());
-    worksheet_set_paper(sheet, 9); // A4
-    if (m_document.orientation() == PageOrientation::Landscape)
-        worksheet_set_landscape(sheet);
-    else
-        worksheet_set_portrait(sheet);
-    worksheet_set_margins(sheet, 0.25, 0.25, 0.25, 0.25); // 6.35 mm
-    worksheet_gridlines(sheet, LXW_HIDE_ALL_GRIDLINES);
-
-    for (size_t c = 0; c + 1 < m_columnEdges.size(); ++c) {
-        const double width = (m_columnEdges[c + 1] - m_columnEdges[c]) * pixelsPerMillimetre;
-        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(std::lround(width)), nullptr);
-    }
-    for (size_t r = 0; r < m_rowHeights.size(); ++r)
-        worksheet_set_row(sheet, lxw_row_t(r), m_rowHeights[r] * pointsPerMillimetre, nullptr);
-
-    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
-        Cell &cell = *it;
-        const auto row = lxw_row_t(it.key().first);
-        const auto column = lxw_col_t(it.key().second);
-        if (cell.hasText) {
-            const std::optional<double> number = DisplayFormat::readNumber(cell.text);
-            cell.numeric = number.has_value() && digitCount(cell.text) <= maxSignificantDigits;
-            if (cell.numeric) {
-                cell.number = *number;
-                cell.numberFormat = numberFormatFor(cell.text);
-            }
-        }
-        lxw_format *format = formatFor(cell);
-        if (!cell.hasText) {
-            worksheet_write_blank(sheet, row, column, format);
-            continue;
-        }
-        if (cell.lastColumn > it.key().second)
-            worksheet_merge_range(sheet, row, column, row, lxw_col_t(cell.lastColumn), "", format);
-        if (cell.numeric)
-            worksheet_write_number(sheet, row, column, cell.number, format);
-        else
-            worksheet_write_string(sheet, row, column, cell.text.toUtf8().constData(), format);
-    }
-
-    for (const Picture &picture : m_pictures) {
-        lxw_image_options options = {};
-        options.x_offset = int32_t(std::lround(picture.xOffset));
-        options.y_offset = int32_t(std::lround(picture.yOffset));
-        options.x_scale = picture.xScale;
-        options.y_scale = picture.yScale;
-        worksheet_insert_image_buffer_opt(sheet, lxw_row_t(picture.row), lxw_col_t(picture.column),
-                                          reinterpret_cast<const unsigned char *>(picture.png.constData()),
-                                          size_t(picture.png.size()), &options);
-    }
-
-    std::vector<lxw_row_t> breaks;
-    for (size_t page = 1; page < m_firstRow.size() && breaks.size() < LXW_BREAKS_MAX; ++page)
-        breaks.push_back(lxw_row_t(m_firstRow[page]));
-    breaks.push_back(0);
-    if (breaks.size() > 1)
-        worksheet_set_h_pagebreaks(sheet, breaks.data());
-
-    const lxw_error result = workbook_close(m_workbook);
-    m_workbook = nullptr;
-    if (result != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                         .arg(path, QString::fromUtf8(lxw_strerror(result)));
-        return false;
-    }
-    return true;
 }
 
 } // namespace armavelo::reports

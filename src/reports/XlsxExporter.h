@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportFont.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,27 +19,38 @@ struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
+namespace armavelo {
+class ReplacementFile;
+}
+
 namespace armavelo::reports {
 
-class ReportDocument;
 struct PageItem;
 
-// Writes a laid-out document as an XLSX workbook with one sheet, page after page as the preview shows
-// them. The left edges of the texts make the columns and their tops the rows of each page; a row is as
-// tall as its tallest text, or as the part of a picture beside it, never as the blank space below it
-// (the gap above a page footer would make a huge row). Texts that read as Brazilian
-// numbers ("1.234,56", "0001", "12,50%") become numeric cells that look the same; pictures keep their
-// place and size; frames, lines and boxes become cell borders, so those a report hides stay hidden.
-class XlsxExporter
+// Writes laid-out pages as an XLSX workbook with one sheet, page after page as the preview shows
+// them, each page as it comes (the library's constant-memory mode: rows go to the file in order and
+// are not kept). The left edges of the texts that may print (the outline's spans) make the columns,
+// known before the first row; the tops of each page's texts make its rows. A row is as tall as its
+// tallest text, or as the part of a picture beside it, never as the blank space below it (the gap
+// above a page footer would make a huge row). Texts that read as Brazilian numbers ("1.234,56",
+// "0001", "12,50%") become numeric cells that look the same; pictures keep their place and size;
+// frames, lines and boxes become cell borders, so those a report hides stay hidden.
+//
+// The file is written beside its target and renamed over it only when whole and read back intact;
+// dropped unfinished, it leaves nothing.
+class XlsxExporter : public PageSink
 {
 public:
-    explicit XlsxExporter(const ReportDocument &document);
+    // A sheet holds at most `rowsPerSheet` rows (the spreadsheet's own limit unless a test says
+    // fewer): a page that would pass it starts a new sheet.
+    explicit XlsxExporter(const QString &path, int rowsPerSheet = maxRowsPerSheet);
+    static constexpr int maxRowsPerSheet = 1048576;
+    ~XlsxExporter() override;
 
-    bool write(const QString &path, QString *error = nullptr);
-    static bool write(const ReportDocument &document, const QString &path, QString *error = nullptr)
-    {
-        return XlsxExporter(document).write(path, error);
-    }
+    bool begin(const ReportOutline &outline) override;
+    bool addPage(const ReportPage &page) override;
+    bool finish() override;
+    QString errorString() const override { return m_error; }
 
 private:
     struct Cell
@@ -52,38 +66,37 @@ private:
         bool hasText = false;
         int lastColumn = -1; // merged to here when wider than its column
     };
-    struct Picture
-    {
-        int row = 0;
-        int column = 0;
-        double xOffset = 0.0; // pixels
-        double yOffset = 0.0;
-        double xScale = 1.0;
-        double yScale = 1.0;
-        QByteArray png;
-    };
 
-    void buildColumns();
-    void buildRows();
+    bool fail(const QString &message);
+    void addSheet();
+    void setPageBreaks();
     int columnAt(double x) const;
-    int rowAt(int page, double y) const;
+    int rowAt(double y) const;
     std::pair<int, int> columnsCovering(double left, double right) const;
-    void placeText(int page, const PageItem &item);
-    void placePicture(int page, const PageItem &item);
-    // Borders along the sides (FrameSide flags) of a rectangle of a page.
-    void placeEdges(int page, const QRectF &rect, int sides);
+    void placeText(const PageItem &item);
+    void placePicture(const PageItem &item);
+    // Borders along the sides (FrameSide flags) of a rectangle of the page.
+    void placeEdges(const QRectF &rect, int sides);
     void addBorder(int row, int column, int side);
     void limitMerges();
     lxw_format *formatFor(const Cell &cell);
 
-    const ReportDocument &m_document;
-    std::vector<double> m_columnEdges;          // millimetres; one more than the columns
-    std::vector<std::vector<double>> m_rowTops; // per page, millimetres
-    std::vector<int> m_firstRow;                // per page, row of the sheet
-    std::vector<double> m_rowHeights;           // per sheet row, millimetres
-    QMap<std::pair<int, int>, Cell> m_cells;    // (row, column)
-    QList<Picture> m_pictures;
+    QString m_path;
+    int m_rowsPerSheet;
+    ReportOutline m_outline;
+    int m_sheets = 0;
+    std::unique_ptr<ReplacementFile> m_file;
+    QString m_error;
+    std::vector<double> m_columnEdges; // millimetres; one more than the columns
+    int m_nextRow = 0;                 // first sheet row of the next page
+    std::vector<int> m_pageStarts;     // first row of each page of the sheet after its first (page breaks)
+    std::vector<std::vector<std::uint32_t>> m_breaks; // per sheet, the rows as the library was given them
+    // The page being written: its row tops (mm), first sheet row and cells (row, column).
+    std::vector<double> m_rowTops;
+    int m_firstRow = 0;
+    QMap<std::pair<int, int>, Cell> m_cells;
     lxw_workbook *m_workbook = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
     QHash<QString, lxw_format *> m_formats;
 };
 

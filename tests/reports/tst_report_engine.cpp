@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "reports/ForwardRowSource.h"
+#include "reports/PageSink.h"
 #include "reports/ReportContext.h"
 #include "reports/ReportDocument.h"
 
@@ -51,6 +52,49 @@ MemoryRowSource personProductRows(const QList<std::tuple<QString, QString, int>>
     return rows;
 }
 
+// Keeps the pages a streamed run hands over, and whether the run finished it.
+class PageCollector : public PageSink
+{
+public:
+    bool begin(const ReportOutline &outline) override
+    {
+        this->outline = outline;
+        return true;
+    }
+    bool addPage(const ReportPage &page) override
+    {
+        pages << page;
+        return pages.size() < failAtPage || failAtPage == 0;
+    }
+    bool finish() override
+    {
+        finished = true;
+        return true;
+    }
+    QString errorString() const override { return QStringLiteral("sem espaço"); }
+
+    ReportOutline outline;
+    QList<ReportPage> pages;
+    qsizetype failAtPage = 0; // addPage fails at this page (1-based); 0: never
+    bool finished = false;
+};
+
+// The layouts the streamed runs are compared on; each fresh, as a run changes its items.
+void defineFixture(const QString &fixture, ReportDefinition &report)
+{
+    defineList(report);
+    if (fixture == QLatin1String("kept together")) {
+        addNumberGroup(report).setKeepTogether(true);
+    } else if (fixture == QLatin1String("band events")) {
+        report.pageFooter().addLabel(QStringLiteral("lblTotal"), QStringLiteral("Total"), {60, 2, 20, 5});
+        report.pageFooter().setBeforePrint([](ReportContext &context) {
+            context.item(QStringLiteral("lblTotal"))->setVisible(context.pageNumber() != context.pageCount());
+        });
+    } else if (fixture == QLatin1String("one way, two passes")) {
+        report.setTwoPass(true);
+    }
+}
+
 } // namespace
 
 class TstReportEngine : public QObject
@@ -84,6 +128,10 @@ private slots:
     void rowsThatCannotRewind();
     void recordsAndImages();
     void unknownFieldsAreReported();
+    void streamedPagesAreTheDocumentsPages_data();
+    void streamedPagesAreTheDocumentsPages();
+    void streamStops_data();
+    void streamStops();
 };
 
 void TstReportEngine::pages_data()
@@ -668,6 +716,116 @@ void TstReportEngine::unknownFieldsAreReported()
     QVERIFY(document.warnings().at(0).contains(QStringLiteral("Inexistente")));
     QVERIFY(document.warnings().at(1).contains(QStringLiteral("Sumido")));
     QCOMPARE(document.texts(QStringLiteral("fldNada")), QStringList(3, QString()));
+}
+
+void TstReportEngine::streamedPagesAreTheDocumentsPages_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("rowsPerGroup");
+    QTest::addColumn<int>("passes"); // of the streamed run: a page count takes a counting pass
+
+    QTest::newRow("list with page n of m") << "list" << 120 << 0 << 2;
+    QTest::newRow("one page") << "list" << 3 << 0 << 2;
+    QTest::newRow("kept-together groups") << "kept together" << 200 << 10 << 2;
+    QTest::newRow("band events") << "band events" << 120 << 0 << 2;
+    QTest::newRow("one way, two passes") << "one way, two passes" << 120 << 0 << 2;
+}
+
+// Streamed, a run hands over the same pages as the whole document has, one at a time.
+void TstReportEngine::streamedPagesAreTheDocumentsPages()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, rows);
+    QFETCH(int, rowsPerGroup);
+    QFETCH(int, passes);
+
+    ReportDefinition whole;
+    defineFixture(fixture, whole);
+    OneWayRows wholeRows(numberedRows(rows, rowsPerGroup));
+    MemoryRowSource rewindable = numberedRows(rows, rowsPerGroup);
+    const bool oneWay = fixture == QLatin1String("one way, two passes");
+    const ReportDocument document = oneWay ? whole.run(wholeRows) : whole.run(rewindable);
+
+    ReportDefinition streamed;
+    defineFixture(fixture, streamed);
+    OneWayRows streamedOneWay(numberedRows(rows, rowsPerGroup));
+    MemoryRowSource streamedRows = numberedRows(rows, rowsPerGroup);
+    PageCollector sink;
+    QList<ReportProgress> seen;
+    const ReportStreamResult result = streamed.stream(oneWay ? static_cast<RowSource &>(streamedOneWay) : streamedRows,
+                                                      sink, [&seen](const ReportProgress &progress) {
+                                                          seen << progress;
+                                                          return true;
+                                                      });
+
+    QVERIFY(result.written());
+    QVERIFY(sink.finished);
+    QCOMPARE(result.pageCount, document.pageCount());
+    QCOMPARE(result.rowCount, document.rowCount());
+    QCOMPARE(sink.outline.documentName, document.documentName());
+    QCOMPARE(sink.pages.size(), document.pageCount());
+    for (int page = 0; page < document.pageCount(); ++page) {
+        const QList<PageItem> &expected = document.page(page).items;
+        const QList<PageItem> &items = sink.pages[page].items;
+        QCOMPARE(sink.pages[page].number, page + 1);
+        QCOMPARE(items.size(), expected.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i].name, expected[i].name);
+            QCOMPARE(items[i].text, expected[i].text);
+            QCOMPARE(items[i].rect, expected[i].rect);
+        }
+    }
+
+    // Progress: each pass counts up its rows and pages; the last knows the page count.
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().pass, passes);
+    QCOMPARE(seen.last().passes, passes);
+    QCOMPARE(seen.last().pages, document.pageCount());
+    QCOMPARE(seen.last().pageCount, document.pageCount());
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        if (seen[i].pass != seen[i - 1].pass) {
+            QCOMPARE(seen[i].pass, seen[i - 1].pass + 1);
+            continue;
+        }
+        QVERIFY(seen[i].rows >= seen[i - 1].rows);
+        QVERIFY(seen[i].pages >= seen[i - 1].pages);
+    }
+}
+
+void TstReportEngine::streamStops_data()
+{
+    QTest::addColumn<int>("cancelAt"); // progress call that says stop; 0: none
+    QTest::addColumn<int>("failAtPage");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("cancelled in the counting pass") << 2 << 0 << int(ReportStreamResult::Outcome::Cancelled);
+    QTest::newRow("cancelled while writing") << 5 << 0 << int(ReportStreamResult::Outcome::Cancelled);
+    QTest::newRow("the destination fails") << 0 << 2 << int(ReportStreamResult::Outcome::Failed);
+}
+
+// A run stopped by its progress function or by its destination does not finish the destination.
+void TstReportEngine::streamStops()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(int, failAtPage);
+    QFETCH(int, outcome);
+
+    ReportDefinition report;
+    defineList(report);
+    MemoryRowSource source = numberedRows(200);
+    PageCollector sink;
+    sink.failAtPage = failAtPage;
+    int calls = 0;
+    const ReportStreamResult result =
+        report.stream(source, sink, [&](const ReportProgress &) { return ++calls != cancelAt; });
+
+    QCOMPARE(int(result.outcome), outcome);
+    QVERIFY(!sink.finished);
+    QCOMPARE(result.error.isEmpty(), failAtPage == 0);
+    if (cancelAt > 0)
+        QCOMPARE(calls, cancelAt);
+    QVERIFY(sink.pages.size() < 4);
 }
 
 QTEST_MAIN(TstReportEngine)

@@ -9,6 +9,7 @@
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportDefinition.h"
+#include "reports/ui/ReportProgressWindow.h"
 #include "reports/ui/TfrmRelatorio.h"
 
 #include <QAction>
@@ -223,6 +224,31 @@ private Q_SLOTS:
         QCOMPARE(box.text.count(QStringLiteral("Não foi possível gravar")), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("arquivo")});
+        QCOMPARE(dialogs.unanswered(), 0);
+    }
+
+    // Cancelled in the progress window: no file, no message, the next run writes as before.
+    void cancelledExportLeavesNoFile()
+    {
+        dados().Conexao.exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('A')"));
+        TfrmRelatorio window(m_f.host(), entry());
+        auto &dialogs = DialogService::instance();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("saida.xlsx"));
+        dialogs.queueText(file);
+        QList<ReportProgress> seen;
+        ReportProgressWindow::script([&seen](const ReportProgress &progress) {
+            seen << progress;
+            return false;
+        });
+        window.GeraRelatorio(u'A');
+        ReportProgressWindow::script({});
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(dialogs.last().kind, QStringLiteral("saveFile"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        dialogs.queueText(file);
+        window.GeraRelatorio(u'A');
+        QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(dialogs.unanswered(), 0);
     }
 

@@ -3,6 +3,8 @@
 
 #include "reports/ReportDocument.h"
 #include "reports/ReportPainter.h"
+#include "reports/ReportRunner.h"
+#include "reports/XlsxExporter.h"
 #include "reports/ZipCheck.h"
 #include "reports/ui/ReportViewer.h"
 
@@ -67,14 +69,21 @@ QList<SheetCell> sheetCells(const QString &path)
          it.hasNext();)
         strings << it.next().captured(1);
     QList<SheetCell> cells;
-    static const QRegularExpression cell(QStringLiteral(R"re(<c r="([A-Z]+\d+)"([^>]*)>\s*<v>([^<]*)</v>)re"));
+    // A value, a shared string's index, or a string written in the cell itself.
+    static const QRegularExpression cell(
+        QStringLiteral(R"re(<c r="([A-Z]+\d+)"([^>]*)>\s*(?:<v>([^<]*)</v>|<is>\s*<t[^>]*>(.*?)</t>\s*</is>))re"));
     const QString sheet = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
     for (auto it = cell.globalMatch(sheet); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         SheetCell found;
         found.reference = match.captured(1);
         found.number = !match.captured(2).contains(QStringLiteral("t=\""));
-        found.value = found.number ? match.captured(3) : strings.value(match.captured(3).toInt());
+        if (found.number)
+            found.value = match.captured(3);
+        else if (match.captured(2).contains(QStringLiteral("t=\"inlineStr\"")))
+            found.value = match.captured(4);
+        else
+            found.value = strings.value(match.captured(3).toInt());
         cells << found;
     }
     return cells;
@@ -104,6 +113,12 @@ ReportDocument oneText(const QString &text, bool frameLines = true)
     report.setFrameLinesVisible(frameLines);
     MemoryRowSource source({QStringLiteral("Texto")}, {{text}});
     return report.run(source);
+}
+
+// What a folder holds, hidden files included.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 ReportDocument list(int rows, PageOrientation orientation = PageOrientation::Portrait)
@@ -142,6 +157,11 @@ private slots:
     void xlsxPagesAndPictures();
     void xlsxRowHeights_data();
     void xlsxRowHeights();
+    void streamedFiles_data();
+    void streamedFiles();
+    void xlsxSheetsAtTheRowLimit();
+    void cancelledStreamLeavesNoFile_data();
+    void cancelledStreamLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -503,6 +523,113 @@ void TstReportOutput::textThatDoesNotFit()
     else
         QCOMPARE(fitted.text, drawn);
     QVERIFY(QFontMetricsF(fitted.font, &device).horizontalAdvance(fitted.text) <= width);
+}
+
+void TstReportOutput::streamedFiles_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("pdf") << "pdf" << 120;
+    QTest::newRow("xlsx") << "xlsx" << 120;
+    QTest::newRow("xlsx, one page") << "xlsx" << 7;
+}
+
+// A report streamed page by page into a file gives what the whole document gives: the same PDF
+// pages, the same spreadsheet cells and rows.
+void TstReportOutput::streamedFiles()
+{
+    QFETCH(QString, extension);
+    QFETCH(int, rows);
+
+    const QString wholePath = m_dir.filePath(QStringLiteral("inteiro.") + extension);
+    const QString streamedPath = m_dir.filePath(QStringLiteral("aos-poucos.") + extension);
+    const ReportDocument document = list(rows);
+    QString error;
+    QVERIFY2(extension == QLatin1String("pdf") ? document.writePdf(wholePath, &error)
+                                               : document.writeXlsx(wholePath, &error),
+             qPrintable(error));
+
+    ReportDefinition report;
+    defineList(report);
+    MemoryRowSource source = numberedRows(rows);
+    const std::unique_ptr<PageSink> sink = ReportRunner::fileSink(streamedPath);
+    const ReportStreamResult result = report.stream(source, *sink);
+    QVERIFY2(result.written(), qPrintable(result.error));
+    QCOMPARE(result.pageCount, document.pageCount());
+
+    if (extension == QLatin1String("pdf")) {
+        QCOMPARE(pdfPageCount(readFile(streamedPath)), document.pageCount());
+        return;
+    }
+    const QList<SheetCell> expected = sheetCells(wholePath);
+    const QList<SheetCell> cells = sheetCells(streamedPath);
+    QVERIFY(!cells.isEmpty());
+    QCOMPARE(cells.size(), expected.size());
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        QCOMPARE(cells[i].reference, expected[i].reference);
+        QCOMPARE(cells[i].value, expected[i].value);
+        QCOMPARE(cells[i].number, expected[i].number);
+    }
+    QCOMPARE(rowHeights(streamedPath), rowHeights(wholePath));
+    QVERIFY(sheetCells(streamedPath).size() > rows);
+}
+
+// A sheet full to the spreadsheet's row limit goes on in a new one at a page's start, rather than
+// losing the rows past it (here three 53-row pages against a limit of 110 rows).
+void TstReportOutput::xlsxSheetsAtTheRowLimit()
+{
+    const QString path = m_dir.filePath(QStringLiteral("folhas.xlsx"));
+    const ReportDocument document = list(120);
+    XlsxExporter exporter(path, 110);
+    QString error;
+    QVERIFY2(document.writeTo(exporter, &error), qPrintable(error));
+
+    const QString workbook = QString::fromUtf8(unzipped(path, QStringLiteral("xl/workbook.xml")));
+    QVERIFY2(workbook.contains(QStringLiteral("name=\"Lista de teste (2)\"")), qPrintable(workbook));
+    QVERIFY(!workbook.contains(QStringLiteral("(3)")));
+    const QString second = QString::fromUtf8(unzipped(path, QStringLiteral("xl/worksheets/sheet2.xml")));
+    QVERIFY(second.contains(QStringLiteral("<is><t>Página 3 de 3</t></is>")));
+    QVERIFY(second.contains(QStringLiteral("<c r=\"A3\" s=\"")));
+    QVERIFY(!sheetCells(path).isEmpty());
+    QCOMPARE(sheetCells(path).last().reference.mid(1).toInt(), 106); // the first sheet's last row
+}
+
+void TstReportOutput::cancelledStreamLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("cancelAt"); // the progress call that says stop
+    QTest::newRow("pdf, counting") << "pdf" << 1;
+    QTest::newRow("pdf, writing") << "pdf" << 6;
+    QTest::newRow("xlsx, counting") << "xlsx" << 1;
+    QTest::newRow("xlsx, writing") << "xlsx" << 6;
+}
+
+// Cancelled midway, a streamed report leaves the file it was to replace as it was and nothing else.
+void TstReportOutput::cancelledStreamLeavesNoFile()
+{
+    QFETCH(QString, extension);
+    QFETCH(int, cancelAt);
+
+    const QString folder = m_dir.filePath(QStringLiteral("cancelado-%1-%2").arg(extension).arg(cancelAt));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/lista.") + extension;
+    const QString fresh = folder + QStringLiteral("/nova.") + extension;
+    const QByteArray old("relatório anterior");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    for (const QString &target : {path, fresh}) {
+        ReportDefinition report;
+        defineList(report);
+        MemoryRowSource source = numberedRows(300);
+        int calls = 0;
+        const ReportStreamResult result = report.stream(source, *ReportRunner::fileSink(target),
+                                                        [&](const ReportProgress &) { return ++calls < cancelAt; });
+        QCOMPARE(int(result.outcome), int(ReportStreamResult::Outcome::Cancelled));
+    }
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("lista.") + extension});
 }
 
 QTEST_MAIN(TstReportOutput)

@@ -137,22 +137,14 @@ void ReportViewer::preview(const ReportDocument &document)
     dialog.exec();
 }
 
-bool ReportViewer::exportFile(const ReportDocument &document, const QString &proposedName)
+QString ReportViewer::chooseSpreadsheet(const QString &proposedName)
 {
-    auto &dialogs = DialogService::instance();
-    QString file =
-        dialogs.saveFile(QStringLiteral("Salvar"), QDir::home().filePath(proposedName + QStringLiteral(".xlsx")),
-                         QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"), QStringLiteral("xlsx"));
-    if (file.isEmpty())
-        return false;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    QString file = DialogService::instance().saveFile(
+        QStringLiteral("Salvar"), QDir::home().filePath(proposedName + QStringLiteral(".xlsx")),
+        QStringLiteral("Arquivos do Excel (*.xlsx);;Todos arquivos (*)"), QStringLiteral("xlsx"));
+    if (!file.isEmpty() && !file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         file += QStringLiteral(".xlsx");
-    QString error;
-    if (!document.writeXlsx(file, &error)) {
-        dialogs.error(QStringLiteral("Erro"), error); // names the file and says why
-        return false;
-    }
-    return true;
+    return file;
 }
 
 } // namespace armavelo::reports

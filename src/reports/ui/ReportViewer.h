@@ -10,8 +10,8 @@ namespace armavelo::reports {
 
 class ReportDocument;
 
-// Sends a laid-out report to its destination: the printer, the preview (maximised, page width),
-// or a spreadsheet file chosen in the save dialog. Under a scripted DialogService nothing is
+// Sends a laid-out report to the printer or the preview (maximised, page width), and asks where a
+// spreadsheet goes (the report windows stream it there). Under a scripted DialogService nothing is
 // shown: the destination is recorded and the run counts as done.
 //
 // Every printout gets a printer of its own, set to the printer last chosen in the print dialog:
@@ -24,9 +24,8 @@ public:
     // failure is reported).
     static bool print(const ReportDocument &document, bool askPrinter = true);
     static void preview(const ReportDocument &document);
-    // Asks for the file (proposing `proposedName`.xlsx) and writes it. False when cancelled or failed
-    // (a failure is reported).
-    static bool exportFile(const ReportDocument &document, const QString &proposedName);
+    // Asks for a spreadsheet file, proposing `proposedName`.xlsx; empty when cancelled.
+    static QString chooseSpreadsheet(const QString &proposedName);
 
     // A printer set to the one last chosen in the print dialog.
     static std::unique_ptr<QPrinter> newPrinter();

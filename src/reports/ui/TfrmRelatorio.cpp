@@ -1,6 +1,7 @@
 #include "TfrmRelatorio.h"
 
 #include "PrintoutCompany.h"
+#include "ReportProgressWindow.h"
 #include "ReportViewer.h"
 #include "app/DialogService.h"
 #include "app/Session.h"
@@ -10,6 +11,7 @@
 #include "app/ui/SharedLists.h"
 #include "app/ui/WindowHost.h"
 #include "app/ui/WindowToolbar.h"
+#include "reports/CompanyHeader.h"
 #include "reports/Report.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportDocument.h"
@@ -413,19 +415,41 @@ void TfrmRelatorio::GeraRelatorio(QChar destino)
         // for a file; nothing when the query is empty.
         const bool toFile = destino == u'A';
         m_lastParameters = parameters(toFile);
-        ReportRun run = ReportRunner::run(*m_report, m_dados.Conexao,
-                                          PrintoutCompany::header(m_dados, m_lastParameters.empresa), m_lastParameters);
+        const CompanyHeader header = PrintoutCompany::header(m_dados, m_lastParameters.empresa);
+        auto &dialogs = DialogService::instance();
+        ReportProgressWindow progress(m_entry.caption);
+        // Steps 9 and 10. A spreadsheet is written as the pages are laid out, asked for once the
+        // rows are known to be there; the printer and the preview take the whole document.
+        if (toFile) {
+            const ReportFileRun run = ReportRunner::stream(
+                *m_report, m_dados.Conexao, header, m_lastParameters,
+                [this]() -> std::unique_ptr<PageSink> {
+                    const QString file = ReportViewer::chooseSpreadsheet(m_entry.proposedFileName);
+                    return file.isEmpty() ? nullptr : ReportRunner::fileSink(file);
+                },
+                progress.function());
+            if (!run.hasRows) {
+                dialogs.information(QStringLiteral("Atenção"), m_report->emptyMessage());
+                return;
+            }
+            m_ultimo = run.highestMovement;
+            if (run.result.outcome == ReportStreamResult::Outcome::Failed)
+                dialogs.error(QStringLiteral("Erro"), run.result.error); // names the file and says why
+            else if (run.result.written())
+                m_askPrinter = false; // later printer runs from this window go without the dialog
+            return;
+        }
+        ReportRun run = ReportRunner::run(*m_report, m_dados.Conexao, header, m_lastParameters, progress.function());
+        progress.close();
+        if (run.cancelled)
+            return;
         if (!run.document) {
-            DialogService::instance().information(QStringLiteral("Atenção"), m_report->emptyMessage());
+            dialogs.information(QStringLiteral("Atenção"), m_report->emptyMessage());
             return;
         }
         m_ultimo = run.highestMovement;
         const ReportDocument &document = *run.document;
-        // Steps 9 and 10.
-        if (toFile) {
-            if (ReportViewer::exportFile(document, m_entry.proposedFileName))
-                m_askPrinter = false; // later printer runs from this window go without the dialog
-        } else if (destino == u'T') {
+        if (destino == u'T') {
             ReportViewer::preview(document);
         } else if (ReportViewer::print(document, m_askPrinter)) {
             impressaoConcluida();
