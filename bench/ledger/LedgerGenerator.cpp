@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/DatabaseCreator.h"
+#include "app/DatabaseError.h"
 #include "app/Transaction.h"
 #include "movements/MovementRules.h"
 
@@ -20,6 +21,67 @@ constexpr int suppliers = 12;
 constexpr int clients = 300;
 constexpr int otherProducts = 25;
 const QDate firstDay(2015, 1, 5);
+
+// Rows of one table written many to an INSERT (one round trip to a server per batch, not per row),
+// through one prepared statement for the full batch.
+class RowBatch
+{
+public:
+    RowBatch(Database &db, const QString &table, const QStringList &columns)
+        : m_db(db), m_table(table), m_columns(columns), m_full(db.query())
+    {
+        if (!m_full.prepare(statement(size)))
+            throw DatabaseError(db.dialect().errorText(m_full.lastError()));
+    }
+    void add(const QVariantList &row) { m_rows << row; }
+    bool full() const { return m_rows.size() >= size; }
+    // Writes the rows in full batches, or every row with `all`.
+    void flush(bool all = false)
+    {
+        qsizetype first = 0;
+        for (; m_rows.size() - first >= size; first += size)
+            write(first, size, m_full);
+        if (all && first < m_rows.size()) {
+            QSqlQuery rest = m_db.query();
+            if (!rest.prepare(statement(int(m_rows.size() - first))))
+                throw DatabaseError(m_db.dialect().errorText(rest.lastError()));
+            write(first, m_rows.size() - first, rest);
+            first = m_rows.size();
+        }
+        m_rows.remove(0, first);
+    }
+
+private:
+    static constexpr int size = 100;
+
+    void write(qsizetype first, qsizetype count, QSqlQuery &statement)
+    {
+        QVariantMap values;
+        for (qsizetype r = 0; r < count; ++r)
+            for (qsizetype c = 0; c < m_columns.size(); ++c)
+                values.insert(QStringLiteral("v%1_%2").arg(r).arg(c), m_rows[first + r][c]);
+        m_db.execPrepared(statement, values);
+    }
+
+    QString statement(int rows) const
+    {
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r) {
+            QStringList names;
+            for (qsizetype c = 0; c < m_columns.size(); ++c)
+                names << QStringLiteral(":v%1_%2").arg(r).arg(c);
+            tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+    }
+
+    Database &m_db;
+    QString m_table;
+    QStringList m_columns;
+    QSqlQuery m_full;
+    QList<QVariantList> m_rows;
+};
 
 } // namespace
 
@@ -146,13 +208,13 @@ QList<int> LedgerGenerator::generate(const QList<int> &lineCounts)
     std::stable_sort(all.begin(), all.end(), [](const Line &a, const Line &b) { return a.recorded < b.recorded; });
 
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    QSqlQuery header = m_db.query();
-    header.prepare(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, "
-                                  "Pessoa_ID, Documento, Usuario) "
-                                  "VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"));
-    QSqlQuery item = m_db.query();
-    item.prepare(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Setor_ID, Quantidade, "
-                                "Preco) VALUES (:ID, :Prod, :Setor, :Qtd, :Preco)"));
+    RowBatch headers(m_db, QStringLiteral("Movimentacoes"),
+                     {QStringLiteral("Movimentacao_ID"), QStringLiteral("Empresa_ID"), QStringLiteral("Data"),
+                      QStringLiteral("Hora"), QStringLiteral("Tipo"), QStringLiteral("Pessoa_ID"),
+                      QStringLiteral("Documento"), QStringLiteral("Usuario")});
+    RowBatch items(m_db, QStringLiteral("ItensMovimentacoes"),
+                   {QStringLiteral("Movimentacao_ID"), QStringLiteral("Produto_ID"), QStringLiteral("Setor_ID"),
+                    QStringLiteral("Quantidade"), QStringLiteral("Preco")});
     int id = 0;
     for (const Line &line : all) {
         ++id;
@@ -162,26 +224,19 @@ QList<int> LedgerGenerator::generate(const QList<int> &lineCounts)
             pessoa = QVariant(); // walk-in client
         const QString doc = entry ? QStringLiteral("NF %1").arg(10000 + id)
                                   : (unit(m_random) < 0.5 ? QStringLiteral("REQ-%1").arg(id) : QString());
-        m_db.execPrepared(header, {{"ID", id},
-                                   {"Emp", 1 + int(unit(m_random) * unit(m_random) * companies)},
-                                   {"Data", line.dated.date()},
-                                   {"Hora", line.dated.time()},
-                                   {"Tipo", line.tipo},
-                                   {"Pessoa", pessoa},
-                                   {"Doc", doc},
-                                   {"Usuario", MovementRules::MontaUsuario(QStringLiteral("caixa"), line.recorded)}});
-        m_db.execPrepared(item, {{"ID", id},
-                                 {"Prod", line.produto},
-                                 {"Setor", int(unit(m_random) * 4)},
-                                 {"Qtd", line.quantidade},
-                                 {"Preco", line.preco}});
+        headers.add({id, 1 + int(unit(m_random) * unit(m_random) * companies), line.dated.date(), line.dated.time(),
+                     line.tipo, pessoa, doc, MovementRules::MontaUsuario(QStringLiteral("caixa"), line.recorded)});
+        items.add({id, line.produto, int(unit(m_random) * 4), line.quantidade, line.preco});
         if (line.extraProduto)
-            m_db.execPrepared(item, {{"ID", id},
-                                     {"Prod", line.extraProduto},
-                                     {"Setor", 0},
-                                     {"Qtd", line.extraQuantidade},
-                                     {"Preco", 5.0 + line.extraProduto}});
+            items.add({id, line.extraProduto, 0, line.extraQuantidade, 5.0 + line.extraProduto});
+        // A line goes in after its header: the foreign key is checked at once.
+        if (headers.full()) {
+            headers.flush();
+            items.flush();
+        }
     }
+    headers.flush(true);
+    items.flush(true);
     transaction.commit();
     return ids;
 }

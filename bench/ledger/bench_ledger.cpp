@@ -1,7 +1,9 @@
 // RecalculaSaldo against the bare ledger query on the same generated data, for one product with
-// 1,000, 10,000 and 100,000 lines. The ratio shows what the arithmetic, the value conversions and
-// the write of the product row add to the engine's own work.
+// 1,000, 10,000 and 100,000 lines; the query through the program's data layer against the same
+// statement through SQLite's C API alone (the engine's own time). The ratio shows what the arithmetic, the value
+// conversions and the write of the product row add to the engine's own work.
 
+#include "BenchDatabase.h"
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
@@ -98,6 +100,37 @@ void BM_LedgerQuery(benchmark::State &state)
     stepThrough(state, StockLedger::ledgerQuery());
 }
 
+// The same statement as StockLedger reads it: Database::stream, each value read once as it is used.
+void BM_LedgerStream(benchmark::State &state)
+{
+    const int produto = productFor(state);
+    for (auto _ : state) {
+        RowStream rows = g_data->db.stream(StockLedger::ledgerQuery(), {{QStringLiteral("Prod"), produto}});
+        int count = 0;
+        while (rows.next()) {
+            benchmark::DoNotOptimize(rows.toDouble(0));
+            benchmark::DoNotOptimize(rows.value(1));
+            benchmark::DoNotOptimize(rows.toString(2));
+            ++count;
+        }
+        if (count != state.range(0))
+            state.SkipWithError("unexpected number of lines");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same statement through SQLite's C API alone: the engine's own time.
+void BM_EngineQuery(benchmark::State &state)
+{
+    const int produto = productFor(state);
+    for (auto _ : state) {
+        if (bareSqliteRead(g_data->db, StockLedger::ledgerQuery(), {{QStringLiteral("Prod"), produto}}) !=
+            state.range(0))
+            state.SkipWithError("unexpected number of lines");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The history read with every line column and a left join, ordered by date and time only.
 void BM_LedgerQueryAllColumns(benchmark::State &state)
 {
@@ -116,6 +149,8 @@ void sizesOf(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(BM_LedgerQuery)->Apply(sizesOf);
+BENCHMARK(BM_LedgerStream)->Apply(sizesOf);
+BENCHMARK(BM_EngineQuery)->Apply(sizesOf);
 BENCHMARK(BM_RecalculaSaldo)->Apply(sizesOf);
 BENCHMARK(BM_LedgerQueryAllColumns)->Apply(sizesOf);
 
@@ -138,14 +173,18 @@ public:
     }
     void printRatios() const
     {
-        std::printf("\nReal time per call (median of the repetitions):\n%8s %14s %20s %8s\n", "lines", "query (ms)",
-                    "RecalculaSaldo (ms)", "ratio");
+        std::printf("\nReal time per call (median of the repetitions); ratios over the engine's read:\n"
+                    "%8s %12s %12s %7s %12s %7s %16s %7s\n",
+                    "lines", "engine (ms)", "query (ms)", "ratio", "stream (ms)", "ratio", "Recalcula (ms)", "ratio");
         for (int n : sizes) {
             const std::string suffix = "/lines:" + std::to_string(n);
+            const double engine = median("BM_EngineQuery" + suffix);
             const double query = median("BM_LedgerQuery" + suffix);
+            const double stream = median("BM_LedgerStream" + suffix);
             const double recalc = median("BM_RecalculaSaldo" + suffix);
-            if (query > 0 && recalc > 0)
-                std::printf("%8d %14.3f %20.3f %8.2f\n", n, query, recalc, recalc / query);
+            if (engine > 0 && query > 0 && stream > 0 && recalc > 0)
+                std::printf("%8d %12.3f %12.3f %7.2f %12.3f %7.2f %16.3f %7.2f\n", n, engine, query, query / engine,
+                            stream, stream / engine, recalc, recalc / engine);
         }
     }
 

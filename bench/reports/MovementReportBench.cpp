@@ -1,10 +1,12 @@
 // The four movement reports over a generated ledger of about a million lines (5,000 products, three
 // companies, ten years), for the whole period and for one month: the report's run (query, rows,
-// layout) beside its own SQL run bare through the engine, and layout plus PDF.
+// layout) beside its own SQL run through the program's data layer and through SQLite's C API alone,
+// and the run written to a PDF or an XLSX file. The ledger is generated once where --dados PASTA
+// (or --servidor URI, a PostgreSQL database) says, and reused; ARMAVELO_BENCH_LINES scales it.
+#include "BenchDatabase.h"
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
-#include "app/DatabaseCreator.h"
 #include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
@@ -13,9 +15,6 @@
 #include "reports/ReportDefinition.h"
 #include "reports/ReportRunner.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -35,49 +34,44 @@ constexpr int years = 10;
 
 const char *const reportNames[] = {"movimentacao", "mov-produto", "mov-pessoa", "mov-pessoa-produto"};
 
+std::unique_ptr<BenchDatabase> g_location;
 std::unique_ptr<Session> g_dados;
 std::unique_ptr<QTemporaryDir> g_config;
 
-// The ledger is generated once into a folder kept between runs (ARMAVELO_BENCH_DATA, or one in the
-// temporary folder), since writing it takes most of a minute.
 bool prepareData()
 {
-    QString folder = qEnvironmentVariable("ARMAVELO_BENCH_DATA");
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("armavelo-bench-movement-reports"));
-    if (!QFileInfo::exists(folder + QLatin1Char('/') + DatabaseCreator::databaseFileName())) {
-        QElapsedTimer timer;
-        timer.start();
-        Database db;
-        QString error;
-        if (!LedgerGenerator::createDatabase(folder, db, &error)) {
-            std::fprintf(stderr, "database: %s\n", qPrintable(error));
-            return false;
-        }
-        LedgerGenerator generator(db);
-        generator.setYears(years);
-        generator.generate(QList<int>(products, linesPerProduct));
-        std::printf("Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    QString error;
+    const bool ok = g_location->prepare(
+        [](Database &db) {
+            LedgerGenerator generator(db);
+            generator.setYears(years);
+            generator.generate(QList<int>(BenchDatabase::scaled(products), linesPerProduct));
+        },
+        &error);
+    if (!ok) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return false;
     }
     g_config = std::make_unique<QTemporaryDir>();
     g_dados = std::make_unique<Session>(g_config->filePath(QStringLiteral("bench.conf")));
-    g_dados->setLocation(DatabaseLocation::folder(folder));
-    QString error;
+    g_dados->setLocation(g_location->location());
     if (!g_dados->abreConexao(&error)) {
         std::fprintf(stderr, "open: %s\n", qPrintable(error));
         return false;
     }
     const Database &db = g_dados->Conexao;
-    std::printf("Ledger: %d lines, %d movements, %d products, %s to %s\n",
+    std::printf("Ledger: %d lines, %d movements, %d products, %s to %s, on %s\n",
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt(),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimentacoes")).toInt(),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(),
                 qPrintable(db.scalar(QStringLiteral("SELECT MIN(Data) FROM Movimentacoes")).toString()),
-                qPrintable(db.scalar(QStringLiteral("SELECT MAX(Data) FROM Movimentacoes")).toString()));
+                qPrintable(db.scalar(QStringLiteral("SELECT MAX(Data) FROM Movimentacoes")).toString()),
+                qPrintable(g_location->describe()));
     return true;
 }
 
-// range(0): the report; range(1): 1 the whole period, 0 the last full month of the ledger.
+// range(0): the report; range(1): 1 the whole period, 2 the last full year of the ledger, 0 its last
+// full month.
 ReportParameters parametersFor(const benchmark::State &state)
 {
     ReportParameters p;
@@ -85,6 +79,9 @@ ReportParameters parametersFor(const benchmark::State &state)
     if (state.range(1) == 1) {
         p.inicio = QDate(2000, 1, 1);
         p.fim = last;
+    } else if (state.range(1) == 2) {
+        p.inicio = QDate(last.year() - 1, 1, 1);
+        p.fim = QDate(last.year() - 1, 12, 31);
     } else {
         p.inicio = QDate(last.year(), last.month(), 1).addMonths(-1);
         p.fim = p.inicio.addMonths(1).addDays(-1);
@@ -98,9 +95,10 @@ std::unique_ptr<Report> reportFor(const benchmark::State &state)
     return ReportCatalog::byName(QString::fromLatin1(reportNames[state.range(0)]))->create();
 }
 
-void label(benchmark::State &state)
+void label(benchmark::State &state, const char *suffix = "")
 {
-    state.SetLabel(std::string(reportNames[state.range(0)]) + (state.range(1) == 1 ? " whole period" : " one month"));
+    const char *const periods[] = {" one month", " whole period", " one year"};
+    state.SetLabel(std::string(reportNames[state.range(0)]) + periods[state.range(1)] + suffix);
 }
 
 // The report's statement through the engine, every value of every row read.
@@ -119,6 +117,23 @@ void BM_BareSql(benchmark::State &state)
             ++rows;
         }
     }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    label(state);
+}
+
+// The same statement through SQLite's C API alone: the engine's own time.
+void BM_EngineSql(benchmark::State &state)
+{
+    if (g_dados->Conexao.dialect().isServer()) {
+        state.SkipWithError("SQLite only");
+        return;
+    }
+    const std::unique_ptr<Report> report = reportFor(state);
+    const ReportParameters p = parametersFor(state);
+    const ReportStatement statement = report->statement(g_dados->Conexao, p);
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows += bareSqliteRead(g_dados->Conexao, statement.sql, statement.values);
     state.counters["rows"] = double(rows) / double(state.iterations());
     label(state);
 }
@@ -165,18 +180,20 @@ void BM_Layout(benchmark::State &state)
     label(state);
 }
 
-// The run and the PDF file the command line writes.
-void BM_ReportPdf(benchmark::State &state)
+// The run and the file the command line writes: range(2) 0 a PDF, 1 an XLSX.
+void BM_ReportFile(benchmark::State &state)
 {
     const std::unique_ptr<Report> report = reportFor(state);
     const ReportParameters p = parametersFor(state);
     QTemporaryDir dir;
+    const bool xlsx = state.range(2) == 1;
     for (auto _ : state) {
         const ReportRun run = ReportRunner::run(*report, g_dados->Conexao, CompanyHeader::read(g_dados->Conexao), p);
         if (run.document)
-            run.document->writePdf(dir.filePath(QStringLiteral("r.pdf")));
+            xlsx ? run.document->writeXlsx(dir.filePath(QStringLiteral("r.xlsx")))
+                 : run.document->writePdf(dir.filePath(QStringLiteral("r.pdf")));
     }
-    label(state);
+    label(state, xlsx ? " xlsx" : " pdf");
 }
 
 void oneMonth(benchmark::internal::Benchmark *b)
@@ -191,12 +208,23 @@ void wholePeriod(benchmark::internal::Benchmark *b)
         b->Args({r, 1});
 }
 
+// The file written for each report, PDF and XLSX.
+void toFile(benchmark::internal::Benchmark *b, int whole)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int xlsx = 0; xlsx < 2; ++xlsx)
+            b->Args({r, whole, xlsx});
+}
+
 BENCHMARK(BM_BareSql)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSql)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Report)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layout)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportPdf)->Apply(oneMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 0); }) -> Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Report)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 2); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
 
 } // namespace
 
@@ -204,11 +232,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the layout
-    if (!prepareData())
-        return 1;
+    g_location = std::make_unique<BenchDatabase>(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !prepareData())
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_dados.reset();
+    g_location.reset();
     return 0;
 }

@@ -3,16 +3,19 @@
 //   OriginalSql   the statement as the report's original wording builds it (one joined subquery per
 //             type and period, the last-entry lines joined over the whole ledger), stepped through;
 //   OurSql    the report's own statement (one pass over the ledger with conditional sums);
+//   EngineSql the same statement through SQLite's C API alone (the engine's own time);
 //   Layout    its layout over the same rows already in memory;
 //   Report    statement and layout together, as the report window and the command line run it;
 //   Pdf       the same, and the pages written as a PDF file.
 // Target: every Report under 3 s, and Report no slower than 1.5 × (OurSql + Layout).
 //
-// Generating the ledger takes minutes; pass --dados PASTA to keep the database there and reuse it.
+// Generating the ledger takes a minute or two; pass --dados PASTA (or --servidor URI, a PostgreSQL
+// database) to keep it there and reuse it; ARMAVELO_BENCH_LINES scales it.
 
+#include "BenchDatabase.h"
 #include "LedgerGenerator.h"
 
-#include "app/DatabaseCreator.h"
+#include "app/Database.h"
 #include "app/Session.h"
 #include "reports/CompanyHeader.h"
 #include "reports/MemoryRowSource.h"
@@ -24,8 +27,6 @@
 #include "reports/StockCostReport.h"
 #include "reports/StockListReport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -33,7 +34,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace armavelo;
@@ -47,52 +47,46 @@ constexpr int years = 10;
 const QDate periodStart(2024, 1, 1);
 const QDate periodEnd(2024, 12, 31);
 
-struct Data
-{
-    QTemporaryDir dir;
-    std::unique_ptr<Session> dados;
-};
-
-std::unique_ptr<Data> g_data;
+std::unique_ptr<BenchDatabase> g_location;
+std::unique_ptr<QTemporaryDir> g_config;
+std::unique_ptr<Session> g_dados;
 
 Session &dados()
 {
-    return *g_data->dados;
+    return *g_dados;
 }
 
-bool openData(const QString &kept)
+bool openData()
 {
-    g_data = std::make_unique<Data>();
-    const QString folder = kept.isEmpty() ? g_data->dir.path() + QStringLiteral("/Dados") : kept;
     QString error;
-    const bool exists = DatabaseCreator::existsIn(folder);
-    if (!exists && !DatabaseCreator::create(folder, QStringLiteral("bench"), QStringLiteral("hash"), &error)) {
+    const bool ok = g_location->prepare(
+        [](Database &db) {
+            LedgerGenerator generator(db);
+            generator.setYears(years);
+            generator.generate(QList<int>(BenchDatabase::scaled(products), linesPerProduct));
+            // The generator leaves costs and minimums to the program; give every product both.
+            db.exec(QStringLiteral("UPDATE Produtos SET Preco = 2.5 + (Produto_ID % 40), "
+                                   "QuantidadeMinima = (Produto_ID % 10) * 40"));
+        },
+        &error);
+    if (!ok) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;
     }
-    g_data->dados = std::make_unique<Session>(g_data->dir.filePath(QStringLiteral("bench.conf")));
-    dados().setLocation(DatabaseLocation::folder(folder));
+    g_config = std::make_unique<QTemporaryDir>();
+    g_dados = std::make_unique<Session>(g_config->filePath(QStringLiteral("bench.conf")));
+    dados().setLocation(g_location->location());
     if (!dados().abreConexao(&error)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;
     }
-    if (!exists) {
-        QElapsedTimer timer;
-        timer.start();
-        LedgerGenerator generator(dados().Conexao);
-        generator.setYears(years);
-        generator.generate(QList<int>(products, linesPerProduct));
-        // The generator leaves costs and minimums to the program; give every product both.
-        dados().Conexao.exec(QStringLiteral("UPDATE Produtos SET Preco = 2.5 + (Produto_ID % 40), "
-                                            "QuantidadeMinima = (Produto_ID % 10) * 40"));
-        std::printf("Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
-    }
-    std::printf("%d products, %d ledger lines, %d companies, %s to %s\n",
+    std::printf("%d products, %d ledger lines, %d companies, %s to %s, on %s\n",
                 dados().Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(),
                 dados().Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toInt(),
                 dados().Conexao.scalar(QStringLiteral("SELECT COUNT(*) FROM Empresa")).toInt(),
                 qPrintable(dados().Conexao.scalar(QStringLiteral("SELECT MIN(Data) FROM Movimentacoes")).toString()),
-                qPrintable(dados().Conexao.scalar(QStringLiteral("SELECT MAX(Data) FROM Movimentacoes")).toString()));
+                qPrintable(dados().Conexao.scalar(QStringLiteral("SELECT MAX(Data) FROM Movimentacoes")).toString()),
+                qPrintable(g_location->describe()));
     return true;
 }
 
@@ -312,6 +306,22 @@ void BM_OurSql(benchmark::State &state, Kind kind)
     state.counters["rows"] = double(rows);
 }
 
+// The report's own statement through SQLite's C API alone: the engine's share of OurSql.
+void BM_EngineSql(benchmark::State &state, Kind kind)
+{
+    if (dados().Conexao.dialect().isServer()) {
+        state.SkipWithError("SQLite only");
+        return;
+    }
+    const Case c = makeCase(kind);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const ReportStatement statement = c.report->statement(dados().Conexao, c.parameters);
+        rows = bareSqliteRead(dados().Conexao, statement.sql, statement.values);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void BM_Layout(benchmark::State &state, Kind kind)
 {
     const Case c = makeCase(kind);
@@ -364,6 +374,7 @@ void BM_Pdf(benchmark::State &state, Kind kind)
 #define STOCK_BENCHMARKS(name, kind)                                                                                   \
     BENCHMARK_CAPTURE(BM_OriginalSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                       \
     BENCHMARK_CAPTURE(BM_OurSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
+    BENCHMARK_CAPTURE(BM_EngineSql, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                         \
     BENCHMARK_CAPTURE(BM_Layout, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
     BENCHMARK_CAPTURE(BM_Report, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime();                            \
     BENCHMARK_CAPTURE(BM_Pdf, name, kind)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -382,21 +393,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString kept;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--dados") == 0) {
-            kept = QString::fromLocal8Bit(argv[i + 1]);
-            for (int j = i; j + 2 < argc + 1; ++j)
-                argv[j] = argv[j + 2];
-            argc -= 2;
-            break;
-        }
-    }
+    g_location = std::make_unique<BenchDatabase>(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !openData(kept))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !openData())
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_data.reset();
+    g_dados.reset();
+    g_location.reset();
     return 0;
 }

@@ -5,27 +5,26 @@
 //
 // The history comes from the shared LedgerGenerator: 9,975 products of 80 lines each, plus the
 // lines that a quarter of the movements carry for 25 other products (multi-product movements).
-// Generating it takes a few minutes; pass --dados PASTA to keep the database there and reuse it.
+// The same lines read by ProductLedgerReader (the program's read) and through SQLite's C API alone
+// (the engine's read). Generating the ledger takes a minute or two; pass --dados PASTA (or
+// --servidor URI, a PostgreSQL database) to keep it there and reuse it; ARMAVELO_BENCH_LINES scales it.
 
+#include "BenchDatabase.h"
 #include "LedgerGenerator.h"
 
 #include "app/Database.h"
-#include "app/DatabaseCreator.h"
 #include "movements/ProductLedgerReader.h"
 #include "movements/StockReprocessing.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,46 +37,34 @@ namespace {
 constexpr int products = 9975;
 constexpr int linesPerProduct = 80;
 
-struct Data
-{
-    QTemporaryDir dir;
-    Database db;
-};
+std::unique_ptr<BenchDatabase> g_location;
+std::unique_ptr<Database> g_db;
 
-std::unique_ptr<Data> g_data;
-
-bool openData(const QString &kept)
+bool openData()
 {
-    g_data = std::make_unique<Data>();
-    const QString folder = kept.isEmpty() ? g_data->dir.path() + QStringLiteral("/Dados") : kept;
     QString error;
-    const bool exists = DatabaseCreator::existsIn(folder);
-    if (!exists && !DatabaseCreator::create(folder, QStringLiteral("bench"), QStringLiteral("hash"), &error)) {
+    const bool ok = g_location->prepare(
+        [](Database &db) {
+            LedgerGenerator generator(db);
+            generator.generate(QList<int>(BenchDatabase::scaled(products), linesPerProduct));
+        },
+        &error);
+    g_db = std::make_unique<Database>();
+    if (!ok || !g_db->open(g_location->location(), &error)) {
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return false;
     }
-    if (!g_data->db.open(QDir(folder).filePath(DatabaseCreator::databaseFileName()), &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
-        return false;
-    }
-    if (!exists) {
-        QElapsedTimer timer;
-        timer.start();
-        LedgerGenerator generator(g_data->db);
-        generator.generate(QList<int>(products, linesPerProduct));
-        std::printf("Generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
-    }
-    std::printf("%d products, %lld ledger lines\n",
-                g_data->db.scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(),
-                ProductLedgerReader::contaLinhas(g_data->db));
+    std::printf("%d products, %lld ledger lines on %s\n",
+                g_db->scalar(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(),
+                ProductLedgerReader::contaLinhas(*g_db), qPrintable(g_location->describe()));
     return true;
 }
 
 void BM_OrderedRead(benchmark::State &state)
 {
-    const qint64 expected = ProductLedgerReader::contaLinhas(g_data->db);
+    const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
     for (auto _ : state) {
-        QSqlQuery q = g_data->db.exec(ProductLedgerReader::ledgerQuery());
+        QSqlQuery q = g_db->exec(ProductLedgerReader::ledgerQuery(g_db->dialect()));
         const int columns = q.record().count();
         qint64 rows = 0;
         while (q.next()) {
@@ -91,16 +78,46 @@ void BM_OrderedRead(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * expected);
 }
 
+// The program's read of the same lines: every product with its history, as reprocessing takes them.
+void BM_ReaderRead(benchmark::State &state)
+{
+    const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
+    for (auto _ : state) {
+        ProductLedgerReader reader(*g_db);
+        ProductLedgerReader::Product product;
+        while (reader.next(product))
+            benchmark::DoNotOptimize(product.lines.size());
+        if (reader.linhasLidas() != expected)
+            state.SkipWithError("unexpected number of lines");
+    }
+    state.SetItemsProcessed(state.iterations() * expected);
+}
+
+// The same statement through SQLite's C API alone.
+void BM_EngineRead(benchmark::State &state)
+{
+    if (g_db->dialect().isServer()) {
+        state.SkipWithError("SQLite only");
+        return;
+    }
+    const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
+    for (auto _ : state) {
+        if (bareSqliteRead(*g_db, ProductLedgerReader::ledgerQuery(g_db->dialect())) != expected)
+            state.SkipWithError("unexpected number of lines");
+    }
+    state.SetItemsProcessed(state.iterations() * expected);
+}
+
 void BM_Reprocess(benchmark::State &state)
 {
-    const qint64 expected = ProductLedgerReader::contaLinhas(g_data->db);
+    const qint64 expected = ProductLedgerReader::contaLinhas(*g_db);
     for (auto _ : state) {
         // Stale values everywhere, as after an import: every product row is written again (the
         // engine skips rewriting a row whose values did not change).
         state.PauseTiming();
-        g_data->db.exec(QStringLiteral("UPDATE Produtos SET Preco = -1"));
+        g_db->exec(QStringLiteral("UPDATE Produtos SET Preco = -1"));
         state.ResumeTiming();
-        StockReprocessing pass(g_data->db);
+        StockReprocessing pass(*g_db);
         if (pass.run() != StockReprocessing::State::Finished)
             state.SkipWithError("the pass did not finish");
     }
@@ -114,6 +131,8 @@ void options(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(BM_OrderedRead)->Apply(options);
+BENCHMARK(BM_ReaderRead)->Apply(options);
+BENCHMARK(BM_EngineRead)->Apply(options);
 BENCHMARK(BM_Reprocess)->Apply(options);
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -156,16 +175,7 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString kept;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--dados") == 0) {
-            kept = QString::fromLocal8Bit(argv[i + 1]);
-            for (int j = i; j + 2 < argc + 1; ++j)
-                argv[j] = argv[j + 2];
-            argc -= 2;
-            break;
-        }
-    }
+    g_location = std::make_unique<BenchDatabase>(argc, argv);
     // The repetitions of both measurements are interleaved, so that a change in what else runs on
     // the machine weighs on both alike.
     std::vector<char *> args(argv, argv + argc);
@@ -175,12 +185,13 @@ int main(int argc, char **argv)
     argc = int(args.size()) - 1;
     argv = args.data();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !openData(kept))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !openData())
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();
     benchmark::Shutdown();
-    g_data.reset();
+    g_db.reset();
+    g_location.reset();
     return 0;
 }

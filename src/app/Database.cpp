@@ -49,6 +49,20 @@ OpenFiles &openFiles()
     static OpenFiles files;
     return files;
 }
+
+// A stream over a query of the Qt driver, for engines without a statement of their own to step.
+class QueryRows : public RowSource
+{
+public:
+    explicit QueryRows(QSqlQuery query) : m_query(std::move(query)) {}
+    bool next() override { return m_query.next(); }
+    int columns() const override { return m_query.record().count(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    void finish() override { m_query.finish(); }
+
+private:
+    QSqlQuery m_query;
+};
 } // namespace
 
 Database::Database(std::shared_ptr<const SqlDialect> dialect)
@@ -183,6 +197,18 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
         throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
     execPrepared(q, params);
     return q;
+}
+
+RowStream Database::stream(const QString &sql, const QVariantMap &params) const
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("O banco de dados não está aberto."));
+    QVariantMap stored;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        stored.insert(it.key(), m_dialect->toStorage(it.value()));
+    if (std::unique_ptr<RowSource> rows = m_dialect->openRows(connection(), sql, stored))
+        return RowStream(std::move(rows));
+    return RowStream(std::make_unique<QueryRows>(exec(sql, params)));
 }
 
 QVariant Database::insertReturningKey(const QString &sql, const QVariantMap &params, const QString &keyColumn) const

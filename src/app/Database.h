@@ -42,6 +42,10 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantMap &params = {}) const;
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantMap &params = {}) const;
+    // The rows of a long read, forward only, read straight from the engine where the dialect can
+    // (RowStream). The connection may write meanwhile, but not to the tables being read; a server
+    // holds the whole result as exec() does. Throws DatabaseError.
+    RowStream stream(const QString &sql, const QVariantMap &params = {}) const;
     // Binds and executes an already prepared query; throws DatabaseError.
     void execPrepared(QSqlQuery &query, const QVariantMap &params) const;
     // Runs an INSERT and returns the new row's `keyColumn` (its automatic key).

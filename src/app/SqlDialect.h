@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowStream.h"
 #include "SchemaDefinition.h"
 
 #include <QSqlDatabase>
@@ -88,6 +89,21 @@ public:
     // statements, as the reprocessing does while it reads the ledger. When not, a query's rows are
     // read whole when it runs.
     virtual bool streamsWhileWriting() const { return true; }
+    // The rows of `sql` (values already in their stored form) read straight from the engine's own
+    // statement on `db`, for Database::stream; null where the engine has none and the driver's query
+    // serves.
+    virtual std::unique_ptr<RowSource> openRows(const QSqlDatabase &db, const QString &sql,
+                                                const QVariantMap &values) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(sql);
+        Q_UNUSED(values);
+        return nullptr;
+    }
+    // `expression` as the first key of an ORDER BY over a whole large table, to be read in one scan
+    // and sorted rather than walked through an index on it row by row (which reads the table in
+    // random order); SQLite: "+expression", which keeps its planner off the index.
+    virtual QString wholeTableOrder(const QString &expression) const { return expression; }
     // Whether the database lives on a server, which checks and repairs it itself.
     virtual bool isServer() const { return false; }
     // Checks the database, makes it smaller and its statistics current in place, under the engine's

@@ -1,4 +1,6 @@
 #include "SqliteDialect.h"
+
+#include "SqliteRows.h"
 #include "TableStatements.h"
 
 #include "DatabaseError.h"
@@ -417,6 +419,12 @@ bool SqliteDialect::isTransient(const QSqlError &error) const
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+std::unique_ptr<RowSource> SqliteDialect::openRows(const QSqlDatabase &db, const QString &sql,
+                                                   const QVariantMap &values) const
+{
+    return openSqliteRows(db, *this, sql, values);
 }
 
 namespace {

@@ -37,6 +37,9 @@ public:
     bool integrityCheck(QSqlDatabase &db, QString *error) const override;
     QString errorText(const QSqlError &error) const override;
     bool isTransient(const QSqlError &error) const override;
+    QString wholeTableOrder(const QString &expression) const override { return QLatin1Char('+') + expression; }
+    std::unique_ptr<RowSource> openRows(const QSqlDatabase &db, const QString &sql,
+                                        const QVariantMap &values) const override;
     // The Portuguese text for an SQLite result code (the file locked by another workstation, read
     // only, full disk, not a database, damaged, cannot be opened), with the engine's own text on a
     // line of its own below; codes without a text of ours give the engine's text alone.

@@ -4,16 +4,15 @@
 
 namespace armavelo {
 
-const QString &ProductLedgerReader::ledgerQuery()
+QString ProductLedgerReader::ledgerQuery(const SqlDialect &dialect)
 {
-    static const QString sql = QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, %1\n"
-                                              "FROM ItensMovimentacoes IM\n"
-                                              "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                              "%2\n"
-                                              "ORDER BY IM.Produto_ID, %3")
-                                   .arg(RunningState::stateColumns(), RunningState::stateJoin(),
-                                        RunningState::ledgerOrder());
-    return sql;
+    return QStringLiteral("SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, %1\n"
+                          "FROM ItensMovimentacoes IM\n"
+                          "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                          "%2\n"
+                          "ORDER BY %3, %4")
+        .arg(RunningState::stateColumns(), RunningState::stateJoin(),
+             dialect.wholeTableOrder(QStringLiteral("IM.Produto_ID")), RunningState::ledgerOrder());
 }
 
 qint64 ProductLedgerReader::contaLinhas(const Database &db)
@@ -40,7 +39,9 @@ ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows, const st
     }
     if (beforeLedger)
         beforeLedger();
-    m_ledger = db.exec(ledgerQuery());
+    // The order matches no index, so the engine sorts the whole read before the first row comes:
+    // the running state rows the pass writes meanwhile are not read back by it.
+    m_ledger = db.stream(ledgerQuery(db.dialect()));
     advance();
 }
 
@@ -58,11 +59,10 @@ bool ProductLedgerReader::next(Product &product)
     }
     product = std::move(m_products[m_nextProduct++]);
     // Lines of products that are gone (only possible with the foreign keys off) are passed over.
-    while (m_lineReady && m_ledger.value(0).toInt() < product.id)
+    while (m_lineReady && m_ledger.toInt(0) < product.id)
         advance();
-    while (m_lineReady && m_ledger.value(0).toInt() == product.id) {
-        product.lines.append(
-            StockBalance::LedgerLine{m_ledger.value(3).toString(), m_ledger.value(1).toDouble(), m_ledger.value(2)});
+    while (m_lineReady && m_ledger.toInt(0) == product.id) {
+        product.lines.append(StockBalance::LedgerLine{m_ledger.toString(3), m_ledger.toDouble(1), m_ledger.value(2)});
         product.places.append(RunningState::lineFrom(m_ledger, 4));
         ++m_linesRead;
         advance();

@@ -2,6 +2,7 @@
 
 #include "RunningState.h"
 #include "StockBalance.h"
+#include "app/RowStream.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -13,6 +14,7 @@
 namespace armavelo {
 
 class Database;
+class SqlDialect;
 
 // Every product in Produto_ID order, each with its whole history, from one ordered read of the
 // ledger (by product, date, time, movement number) instead of one query per product. Products are
@@ -54,7 +56,8 @@ public:
 
     // Every line the stock counts with, in the order the arithmetic takes them, all products in
     // Produto_ID order. Lines without a header count for nothing, so the inner join loses nothing.
-    static const QString &ledgerQuery();
+    // The whole ledger is scanned and sorted, not walked through the product index.
+    static QString ledgerQuery(const SqlDialect &dialect);
     // How many lines the ledger holds (for progress).
     static qint64 contaLinhas(const Database &db);
 
@@ -63,7 +66,7 @@ private:
 
     QList<Product> m_products;
     qsizetype m_nextProduct = 0;
-    QSqlQuery m_ledger;
+    RowStream m_ledger;
     bool m_lineReady = false;
     qint64 m_linesRead = 0;
 };

@@ -41,18 +41,18 @@ QString RunningState::ledgerOrder()
     return QStringLiteral("COALESCE(M.Data, ''), COALESCE(M.Hora, ''), M.Movimentacao_ID");
 }
 
-RunningState::Line RunningState::lineFrom(const QSqlQuery &q, int c)
+RunningState::Line RunningState::lineFrom(const RowStream &row, int c)
 {
     Line line;
-    line.movimento = q.value(c).toInt();
-    line.data = q.value(c + 1).toString();
-    line.hora = q.value(c + 2).toString();
-    line.hasRow = !q.value(c + 3).isNull();
+    line.movimento = row.toInt(c);
+    line.data = row.toString(c + 1);
+    line.hora = row.toString(c + 2);
+    line.hasRow = !row.isNull(c + 3);
     if (line.hasRow) {
-        line.dataRow = q.value(c + 4).toString();
-        line.horaRow = q.value(c + 5).toString();
-        line.saldo = q.value(c + 6);
-        line.custo = q.value(c + 7);
+        line.dataRow = row.toString(c + 4);
+        line.horaRow = row.toString(c + 5);
+        line.saldo = row.isNull(c + 6) ? QVariant() : QVariant(row.toDouble(c + 6));
+        line.custo = row.isNull(c + 7) ? QVariant() : QVariant(row.toDouble(c + 7));
     }
     return line;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockBalance.h"
+#include "app/RowStream.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -48,7 +49,7 @@ public:
     static QString stateJoin();
     // The ledger order, the same on both engines (an absent date or time first).
     static QString ledgerOrder();
-    static Line lineFrom(const QSqlQuery &query, int firstColumn);
+    static Line lineFrom(const RowStream &row, int firstColumn);
 
     // Brings the product's state rows in line with its whole ledger (`lines` in ledger order, `places`
     // beside them), writing only the rows that are missing or differ, and returns its balance.

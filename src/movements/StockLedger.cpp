@@ -35,10 +35,9 @@ void StockLedger::RecalculaSaldo(int produtoId)
     QList<StockBalance::LedgerLine> lines;
     QList<RunningState::Line> places;
     {
-        QSqlQuery ledger = m_db.exec(ledgerQuery(), product);
+        RowStream ledger = m_db.stream(ledgerQuery(), product);
         while (ledger.next()) {
-            lines.append(
-                StockBalance::LedgerLine{ledger.value(2).toString(), ledger.value(0).toDouble(), ledger.value(1)});
+            lines.append(StockBalance::LedgerLine{ledger.toString(2), ledger.toDouble(0), ledger.value(1)});
             places.append(RunningState::lineFrom(ledger, 3));
         }
     }

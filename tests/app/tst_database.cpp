@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,103 @@ private Q_SLOTS:
         db().exec(QStringLiteral("DELETE FROM Empresa WHERE Empresa_ID = 1"));
         QCOMPARE(count(QStringLiteral("Movimentacoes")), 0);
         QCOMPARE(count(QStringLiteral("ItensMovimentacoes")), 0);
+    }
+
+    // A stream gives the values exec() gives (types included), and its typed reads agree with them.
+    void streamReadsAsExec_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::newRow("ledger lines")
+            << QStringLiteral(
+                   "SELECT IM.Produto_ID, IM.Quantidade, IM.Preco, M.Tipo, M.Data, P.Descricao, IM.Setor_ID\n"
+                   "FROM ItensMovimentacoes IM\n"
+                   "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                   "INNER JOIN Produtos P ON P.Produto_ID = IM.Produto_ID\n"
+                   "ORDER BY IM.Produto_ID, M.Data, M.Movimentacao_ID")
+            << QVariantMap();
+        QTest::newRow("date and text bound")
+            << QStringLiteral(
+                   "SELECT Movimentacao_ID, Hora, Tipo FROM Movimentacoes WHERE Data >= :De AND Tipo <> :Tipo "
+                   "ORDER BY Movimentacao_ID")
+            << QVariantMap{{"De", QDate(2026, 12, 1)}, {"Tipo", QStringLiteral("O")}};
+        QTest::newRow("sums and no rows")
+            << QStringLiteral("SELECT Produto_ID, SUM(Quantidade), COUNT(*) FROM ItensMovimentacoes WHERE Produto_ID > "
+                              ":Prod GROUP BY Produto_ID")
+            << QVariantMap{{"Prod", 0}};
+        QTest::newRow("nothing found") << QStringLiteral("SELECT Referencia FROM Produtos WHERE Produto_ID = :Prod")
+                                       << QVariantMap{{"Prod", 99}};
+    }
+    void streamReadsAsExec()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, values);
+        seed();
+        db().exec(QStringLiteral("INSERT INTO Produtos (Referencia, Descricao) VALUES ('11', 'Arruela média')"));
+        db().exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo) "
+                                 "VALUES (2, 1, :Data, :Hora, 'S')"),
+                  {{"Data", QDate(2026, 12, 2)}, {"Hora", QTime(8, 0)}});
+        db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade, Preco) "
+                                 "VALUES (2, 1, 1.25, NULL), (2, 2, 3, 4)"));
+        QSqlQuery expected = db().exec(sql, values);
+        RowStream rows = db().stream(sql, values);
+        int count = 0;
+        while (expected.next()) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.columns(), expected.record().count());
+            for (int c = 0; c < rows.columns(); ++c) {
+                const QVariant value = expected.value(c);
+                QCOMPARE(rows.value(c), value);
+                QCOMPARE(rows.value(c).typeId(), value.typeId());
+                QCOMPARE(rows.isNull(c), value.isNull());
+                QCOMPARE(rows.toString(c), value.toString());
+                QCOMPARE(rows.toDouble(c), value.toDouble());
+                QCOMPARE(rows.toLongLong(c), value.toLongLong());
+            }
+            ++count;
+        }
+        QVERIFY(!rows.next());
+        QVERIFY(!rows.next());
+        QVERIFY(count > 0 || QTest::currentDataTag() == QByteArray("nothing found"));
+    }
+
+    // The ledger readers write product rows while the ledger is still being read.
+    void streamWhileWritingAnotherTable()
+    {
+        seed();
+        for (int movement : {2, 3}) {
+            db().exec(
+                QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Tipo) VALUES (:M, 1, 'E')"),
+                {{"M", movement}});
+            db().exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Produto_ID, Quantidade) "
+                                     "VALUES (:M, 1, :M)"),
+                      {{"M", movement}});
+        }
+        Transaction t(db());
+        RowStream rows = db().stream(QStringLiteral("SELECT Quantidade FROM ItensMovimentacoes ORDER BY Quantidade"));
+        double total = 0;
+        while (rows.next()) {
+            total += rows.toDouble(0);
+            db().exec(QStringLiteral("UPDATE Produtos SET Quantidade = :Q WHERE Produto_ID = 1"), {{"Q", total}});
+        }
+        rows.finish();
+        t.commit();
+        QCOMPARE(db().scalar(QStringLiteral("SELECT Quantidade FROM Produtos")).toDouble(), 10.0);
+    }
+
+    void streamErrors()
+    {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db().stream(QStringLiteral("SELECT Nada FROM Ninguem")));
+        RowStream rows = db().stream(QStringLiteral("SELECT Nome FROM Municipios ORDER BY Municipio_ID"));
+        QVERIFY(rows.next());
+        rows.finish();
+        QVERIFY(!rows.isActive());
+        QVERIFY(!rows.next());
+        // A finished read leaves nothing stepping: the write lock is taken and released.
+        Transaction t(db());
+        db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES ('depois')"));
+        t.commit();
+        QCOMPARE(count(QStringLiteral("Grupos")), 1);
     }
 
     void transactionRollsBack()
