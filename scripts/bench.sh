@@ -16,7 +16,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 if ! cmake --build "$BUILD_DIR" -j2 --target bench_ledger bench_reprocess bench_stock_reports bench_movement_reports \
-    bench_concurrency armavelo-cli >"${TMPDIR:-/tmp}/armavelo-bench-build.log" 2>&1; then
+    bench_concurrency bench_movements armavelo-cli >"${TMPDIR:-/tmp}/armavelo-bench-build.log" 2>&1; then
     tail -n 30 "${TMPDIR:-/tmp}/armavelo-bench-build.log" >&2
     exit 1
 fi
@@ -49,8 +49,8 @@ measure() {
     shift 3
     local where=(--dados "$work/dados")
     [ "$engine" = PostgreSQL ] && where=(--servidor "$server")
-    # These two make their own databases.
-    case $program in bench_ledger | bench_concurrency) where=() ;; esac
+    # These make their own databases.
+    case $program in bench_ledger | bench_concurrency | bench_movements) where=() ;; esac
     local csv=$work/out.csv log=$work/$program.$engine.log memory=- elapsed=-
     rm -f "$csv" "$work/rss"
     local timer=()
@@ -126,10 +126,23 @@ measure SQLite bench_movement_reports '^BM_(BareSql|EngineSql)/0/1/' \
 # A report written to a file, each in a process of its own: its peak memory is the file's.
 measure SQLite bench_movement_reports '^BM_ReportFile/0/2/0/' movement_year_pdf . "report to PDF: movements of a year"
 measure SQLite bench_movement_reports '^BM_ReportFile/0/2/1/' movement_year_xlsx . "report to XLSX: movements of a year"
+measure SQLite bench_movement_reports '^BM_ReportFile/0/1/0/' movement_all_pdf . "report to PDF: movements, whole period"
+measure SQLite bench_movement_reports '^BM_ReportFile/0/1/1/' movement_all_xlsx . "report to XLSX: movements, whole period"
+# Saving a movement (its own ledger of 50 products with 50,000 lines each; ARMAVELO_BENCH_LINES_PER_PRODUCT
+# makes it smaller): dated today, and back-dated before 100, 1,000 and 10,000 lines of each product.
+measure SQLite bench_movements '^BM_(SaveThroughService|BareInserts|SaveBackdated)' \
+    save_today SaveThroughService "save of 50 lines dated today (2.5M-line ledger)" \
+    save_bare BareInserts "the same rows, bare INSERTs" \
+    save_back100 'SaveBackdated/linhas_depois:100/' "save of 50 lines back-dated before 100 lines of each" \
+    save_back1000 'SaveBackdated/linhas_depois:1000/' "save of 50 lines back-dated before 1,000 lines of each" \
+    save_back10000 'SaveBackdated/linhas_depois:10000/' "save of 50 lines back-dated before 10,000 lines of each"
 
 # The ratios: KEY of the row over KEY of its reference, on the engines named; the goal it answers.
 ratios=$work/ratios.tsv
 cat >"$ratios" <<'EOF'
+SQLite	save_today	save_bare	≤ 2 (save / bare inserts)
+SQLite	movement_all_pdf	movement_all_same	≤ 1.5 (file / bare SQL)
+SQLite	movement_all_xlsx	movement_all_same	≤ 1.5 (file / bare SQL)
 SQLite	reader_query	reader_engine	(exec / engine)
 SQLite	reader_same	reader_engine	≤ 2 (program / engine)
 SQLite	ledger_program	ledger_engine	(exec / engine)

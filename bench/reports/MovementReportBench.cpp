@@ -187,11 +187,15 @@ void BM_ReportFile(benchmark::State &state)
     const ReportParameters p = parametersFor(state);
     QTemporaryDir dir;
     const bool xlsx = state.range(2) == 1;
+    ReportParameters fileParameters = p;
+    fileParameters.toFile = xlsx;
+    const QString path = dir.filePath(xlsx ? QStringLiteral("r.xlsx") : QStringLiteral("r.pdf"));
     for (auto _ : state) {
-        const ReportRun run = ReportRunner::run(*report, g_dados->Conexao, CompanyHeader::read(g_dados->Conexao), p);
-        if (run.document)
-            xlsx ? run.document->writeXlsx(dir.filePath(QStringLiteral("r.xlsx")))
-                 : run.document->writePdf(dir.filePath(QStringLiteral("r.pdf")));
+        // Streamed as the command line writes it: rows to the layout, pages to the file.
+        const ReportFileRun run = ReportRunner::writeFile(*report, g_dados->Conexao,
+                                                          CompanyHeader::read(g_dados->Conexao), fileParameters, path);
+        if (run.hasRows && !run.result.written())
+            state.SkipWithError("the file was not written");
     }
     label(state, xlsx ? " xlsx" : " pdf");
 }
@@ -225,6 +229,7 @@ BENCHMARK(BM_BareSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_EngineSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Report)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 2); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
+BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 1); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
 
 } // namespace
 

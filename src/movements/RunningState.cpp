@@ -67,7 +67,8 @@ QSqlQuery &RunningState::prepared(std::optional<QSqlQuery> &slot, const QString 
     if (!slot) {
         slot.emplace(m_db.query());
         if (!slot->prepare(sql))
-            throw DatabaseError(m_db.dialect().errorText(slot->lastError()), m_db.dialect().isTransient(slot->lastError()));
+            throw DatabaseError(m_db.dialect().errorText(slot->lastError()),
+                                m_db.dialect().isTransient(slot->lastError()));
     }
     return *slot;
 }
@@ -82,10 +83,11 @@ void RunningState::update(int movimento, int produto, const QString *data, const
     if (data) {
         params.insert(QStringLiteral("Data"), *data);
         params.insert(QStringLiteral("Hora"), *hora);
-        m_db.execPrepared(prepared(m_updatePlace, QStringLiteral("UPDATE SaldosItens SET Data = :Data, Hora = :Hora, "
-                                                                 "Saldo = :Saldo, Custo = :Custo\n"
-                                                                 "WHERE Movimentacao_ID = :Mov AND Produto_ID = :Prod")),
-                          params);
+        m_db.execPrepared(
+            prepared(m_updatePlace, QStringLiteral("UPDATE SaldosItens SET Data = :Data, Hora = :Hora, "
+                                                   "Saldo = :Saldo, Custo = :Custo\n"
+                                                   "WHERE Movimentacao_ID = :Mov AND Produto_ID = :Prod")),
+            params);
     } else {
         m_db.execPrepared(prepared(m_update, QStringLiteral("UPDATE SaldosItens SET Saldo = :Saldo, Custo = :Custo\n"
                                                             "WHERE Movimentacao_ID = :Mov AND Produto_ID = :Prod")),
@@ -192,10 +194,10 @@ std::optional<StockBalance::Balance> RunningState::avanca(int produto, const QSt
                                    "ORDER BY S.Data, S.Hora, S.Movimentacao_ID"));
         m_db.execPrepared(walk, params);
         while (walk.next())
-            steps.append(Step{walk.value(0).toInt(),
-                              StockBalance::LedgerLine{walk.value(5).toString(), walk.value(3).toDouble(),
-                                                       walk.value(4)},
-                              walk.value(1), walk.value(2)});
+            steps.append(
+                Step{walk.value(0).toInt(),
+                     StockBalance::LedgerLine{walk.value(5).toString(), walk.value(3).toDouble(), walk.value(4)},
+                     walk.value(1), walk.value(2)});
         walk.finish();
     }
     for (const Step &step : std::as_const(steps)) {

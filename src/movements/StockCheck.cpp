@@ -50,8 +50,8 @@ QList<StockCheck::Diferenca> StockCheck::confere()
         const double quantidade = product.quantidade.toDouble();
         const double preco = product.preco.toDouble();
         if (quantidade != computed.quantidade || preco != computed.preco.toDouble() || divergentes > 0)
-            diferencas.append(Diferenca{product.id, product.referencia, product.descricao, quantidade, preco, computed,
-                                        divergentes});
+            diferencas.append(
+                Diferenca{product.id, product.referencia, product.descricao, quantidade, preco, computed, divergentes});
     }
     return diferencas;
 }

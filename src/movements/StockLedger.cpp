@@ -13,14 +13,14 @@ namespace armavelo {
 // after date and time makes the order of lines stamped with the same second the same on every run.
 const QString &StockLedger::ledgerQuery()
 {
-    static const QString sql = QStringLiteral("SELECT IM.Quantidade, IM.Preco, M.Tipo, %1\n"
-                                              "FROM ItensMovimentacoes IM\n"
-                                              "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                              "%2\n"
-                                              "WHERE IM.Produto_ID = :Prod\n"
-                                              "ORDER BY %3")
-                                   .arg(RunningState::stateColumns(), RunningState::stateJoin(),
-                                        RunningState::ledgerOrder());
+    static const QString sql =
+        QStringLiteral("SELECT IM.Quantidade, IM.Preco, M.Tipo, %1\n"
+                       "FROM ItensMovimentacoes IM\n"
+                       "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                       "%2\n"
+                       "WHERE IM.Produto_ID = :Prod\n"
+                       "ORDER BY %3")
+            .arg(RunningState::stateColumns(), RunningState::stateJoin(), RunningState::ledgerOrder());
     return sql;
 }
 

@@ -82,6 +82,18 @@ class TstRunningState : public QObject
         return l;
     }
 
+    // An entry of company 1 at ten o'clock.
+    static MovementHeader entry(const QDate &data)
+    {
+        MovementHeader h;
+        h.empresaId = 1;
+        h.data = data;
+        h.hora = QTime(10, 0);
+        h.tipo = QStringLiteral("E");
+        h.usuario = QStringLiteral("teste");
+        return h;
+    }
+
     QList<int> movements()
     {
         QList<int> ids;
@@ -184,8 +196,7 @@ private Q_SLOTS:
         QTest::newRow("state changed") << "UPDATE SaldosItens SET Saldo = Saldo + 1 WHERE Movimentacao_ID = 1" << 1;
         QTest::newRow("state emptied") << "UPDATE SaldosItens SET Custo = NULL WHERE Movimentacao_ID = 2" << 1;
         QTest::newRow("row missing") << "DELETE FROM SaldosItens WHERE Movimentacao_ID = 2" << 1;
-        QTest::newRow("row misplaced") << "UPDATE SaldosItens SET Data = '2020-01-01' WHERE Movimentacao_ID = 3"
-                                       << 1;
+        QTest::newRow("row misplaced") << "UPDATE SaldosItens SET Data = '2020-01-01' WHERE Movimentacao_ID = 3" << 1;
         QTest::newRow("row left over") << "INSERT INTO SaldosItens (Movimentacao_ID, Produto_ID, Data, Hora, Saldo, "
                                           "Custo) VALUES (99, 1, '2025-01-01', '10:00:00', 1, 1)"
                                        << 1;
@@ -196,13 +207,7 @@ private Q_SLOTS:
         QFETCH(int, divergent);
         MovementService service(db());
         for (int day = 1; day <= 3; ++day) {
-            MovementHeader h;
-            h.empresaId = 1;
-            h.data = QDate(2025, 1, day);
-            h.hora = QTime(10, 0);
-            h.tipo = QStringLiteral("E");
-            h.usuario = QStringLiteral("teste");
-            service.cria(h, {MovementLine{1, 10.0 * day, 2.0 + day, {}}});
+            service.cria(entry(QDate(2025, 1, day)), {MovementLine{1, 10.0 * day, 2.0 + day, {}}});
         }
         QVERIFY(differences().isEmpty());
         db().exec(damage);
@@ -221,11 +226,7 @@ private Q_SLOTS:
     void productWithoutStateIsBuiltByItsNextSave()
     {
         MovementService service(db());
-        MovementHeader h;
-        h.empresaId = 1;
-        h.hora = QTime(10, 0);
-        h.tipo = QStringLiteral("E");
-        h.usuario = QStringLiteral("teste");
+        MovementHeader h = entry(QDate());
         for (int day = 1; day <= 4; ++day) {
             h.data = QDate(2025, 2, day);
             service.cria(h, {MovementLine{1, 5, 2.0 * day, {}}, MovementLine{2, 1, 3, {}}});
@@ -246,11 +247,7 @@ private Q_SLOTS:
     void saveWritesOnlyWhatFollowsIt()
     {
         MovementService service(db());
-        MovementHeader h;
-        h.empresaId = 1;
-        h.hora = QTime(10, 0);
-        h.tipo = QStringLiteral("E");
-        h.usuario = QStringLiteral("teste");
+        MovementHeader h = entry(QDate());
         for (int day = 1; day <= 20; ++day) {
             h.data = QDate(2025, 3, day);
             service.cria(h, {MovementLine{1, 1, double(day), {}}});
