@@ -128,6 +128,10 @@ measure SQLite bench_movement_reports '^BM_ReportFile/0/2/0/' movement_year_pdf 
 measure SQLite bench_movement_reports '^BM_ReportFile/0/2/1/' movement_year_xlsx . "report to XLSX: movements of a year"
 measure SQLite bench_movement_reports '^BM_ReportFile/0/1/0/' movement_all_pdf . "report to PDF: movements, whole period"
 measure SQLite bench_movement_reports '^BM_ReportFile/0/1/1/' movement_all_xlsx . "report to XLSX: movements, whole period"
+measure SQLite bench_movement_reports '^BM_BareFile/0/1/0/' movement_all_pdf_bare . \
+    "the same rows to a PDF of plain lines, no report (bare SQL + file)"
+measure SQLite bench_movement_reports '^BM_BareFile/0/1/1/' movement_all_xlsx_bare . \
+    "the same rows to an XLSX, no report (bare SQL + file)"
 # Saving a movement (its own ledger of 50 products with 50,000 lines each; ARMAVELO_BENCH_LINES_PER_PRODUCT
 # makes it smaller): dated today, and back-dated before 100, 1,000 and 10,000 lines of each product.
 measure SQLite bench_movements '^BM_(SaveThroughService|BareInserts|SaveBackdated)' \
@@ -141,8 +145,8 @@ measure SQLite bench_movements '^BM_(SaveThroughService|BareInserts|SaveBackdate
 ratios=$work/ratios.tsv
 cat >"$ratios" <<'EOF'
 SQLite	save_today	save_bare	≤ 2 (save / bare inserts)
-SQLite	movement_all_pdf	movement_all_same	≤ 1.5 (file / bare SQL)
-SQLite	movement_all_xlsx	movement_all_same	≤ 1.5 (file / bare SQL)
+SQLite	movement_all_pdf	movement_all_pdf_bare	≤ 1.5 (report / bare SQL + file)
+SQLite	movement_all_xlsx	movement_all_xlsx_bare	≤ 1.5 (report / bare SQL + file)
 SQLite	reader_query	reader_engine	(exec / engine)
 SQLite	reader_same	reader_engine	≤ 2 (program / engine)
 SQLite	ledger_program	ledger_engine	(exec / engine)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-l10n-tools
     libgl-dev libsodium-dev libsqlite3-dev zlib1g-dev libxlsxwriter-dev libbenchmark-dev libzip-dev mdbtools-dev
     minisign zip

@@ -15,6 +15,7 @@
 #include "movements/StockReprocessing.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -153,10 +154,13 @@ void BM_BareInserts(benchmark::State &state)
             db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, "
                                    "Pessoa_ID, Documento, Usuario) VALUES (:ID, 1, :Data, :Hora, 'S', NULL, '', :U)"),
                     {{"ID", id}, {"Data", h.data}, {"Hora", h.hora}, {"U", h.usuario}});
+            // One statement for all the lines, as the service prepares it.
+            QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, "
+                                                         "Produto_ID, Quantidade, Preco) VALUES (:ID, NULL, :Prod, "
+                                                         ":Quant, :Preco)"));
             for (const MovementLine &line : items)
-                db.exec(QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, "
-                                       "Quantidade, Preco) VALUES (:ID, NULL, :Prod, :Quant, :Preco)"),
-                        {{"ID", id}, {"Prod", line.produtoId}, {"Quant", line.quantidade}, {"Preco", line.preco}});
+                db.execPrepared(
+                    insert, {{"ID", id}, {"Prod", line.produtoId}, {"Quant", line.quantidade}, {"Preco", line.preco}});
             transaction.commit();
         }
         state.PauseTiming();

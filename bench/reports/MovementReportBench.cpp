@@ -16,10 +16,13 @@
 #include "reports/ReportRunner.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <cstdio>
 
@@ -200,6 +203,67 @@ void BM_ReportFile(benchmark::State &state)
     label(state, xlsx ? " xlsx" : " pdf");
 }
 
+// The reference of the file runs: the statement's rows written to the file with no report at all,
+// each value as text; range(2) 0 a PDF of plain lines (a page per 60 rows), 1 an XLSX written by
+// libxlsxwriter in its constant-memory mode, a cell per value.
+void BM_BareFile(benchmark::State &state)
+{
+    const std::unique_ptr<Report> report = reportFor(state);
+    const ReportParameters p = parametersFor(state);
+    const ReportStatement statement = report->statement(g_dados->Conexao, p);
+    QTemporaryDir dir;
+    const bool xlsx = state.range(2) == 1;
+    const QString path = dir.filePath(xlsx ? QStringLiteral("r.xlsx") : QStringLiteral("r.pdf"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = g_dados->Conexao.query();
+        q.setForwardOnly(true);
+        if (!q.prepare(statement.sql)) {
+            state.SkipWithError("prepare");
+            return;
+        }
+        g_dados->Conexao.execPrepared(q, statement.values);
+        const int columns = q.record().count();
+        if (xlsx) {
+            lxw_workbook_options options{};
+            options.constant_memory = LXW_TRUE;
+            lxw_workbook *workbook = workbook_new_opt(path.toLocal8Bit().constData(), &options);
+            lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+            lxw_row_t row = 0;
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c)
+                    worksheet_write_string(sheet, row, lxw_col_t(c), q.value(c).toString().toUtf8().constData(),
+                                           nullptr);
+                ++row;
+                ++rows;
+            }
+            if (workbook_close(workbook) != LXW_NO_ERROR)
+                state.SkipWithError("xlsx");
+        } else {
+            QPdfWriter writer(path);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            const int lineHeight = writer.height() / 62;
+            int line = 0;
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < columns; ++c)
+                    values << q.value(c).toString();
+                if (line == 60) {
+                    writer.newPage();
+                    line = 0;
+                }
+                painter.drawText(0, (line + 1) * lineHeight, values.join(QLatin1Char(' ')));
+                ++line;
+                ++rows;
+            }
+            painter.end();
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    label(state, xlsx ? " xlsx, bare" : " pdf, bare");
+}
+
 void oneMonth(benchmark::internal::Benchmark *b)
 {
     for (int r = 0; r < 4; ++r)
@@ -230,6 +294,7 @@ BENCHMARK(BM_EngineSql)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_Report)->Apply(wholePeriod)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 2); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
 BENCHMARK(BM_ReportFile)->Apply([](auto *b) { toFile(b, 1); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
+BENCHMARK(BM_BareFile)->Apply([](auto *b) { toFile(b, 1); }) -> Unit(benchmark::kMillisecond) -> Iterations(1);
 
 } // namespace
 

@@ -63,10 +63,7 @@ void AuditTrail::registra(const QList<AuditEntry> &entries) const
                                        ":Usuario, :Estacao, :Origem, :Operacao, :Objeto, :Chave, :Mov, :Prod, "
                                        ":Campo, :Antes, :Depois)");
     // One prepared statement for every row of the change.
-    QSqlQuery insert = m_db.query();
-    if (!insert.prepare(sql))
-        throw DatabaseError(m_db.dialect().errorText(insert.lastError()),
-                            m_db.dialect().isTransient(insert.lastError()));
+    QSqlQuery insert = m_db.prepare(sql);
     for (const AuditEntry &e : entries) {
         m_db.execPrepared(insert, {{QStringLiteral("Usuario"), usuario},
                                    {QStringLiteral("Estacao"), fitted(QStringLiteral("Estacao"), estacao())},

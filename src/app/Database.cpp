@@ -182,6 +182,15 @@ void Database::execPrepared(QSqlQuery &q, const QVariantMap &params) const
         throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
 }
 
+QSqlQuery Database::prepare(const QString &sql) const
+{
+    QSqlQuery q = query();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DatabaseError(m_dialect->errorText(q.lastError()), m_dialect->isTransient(q.lastError()));
+    return q;
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantMap &params) const
 {
     QSqlQuery q = query();

@@ -44,10 +44,14 @@ public:
     QVariant scalar(const QString &sql, const QVariantMap &params = {}) const;
     // The rows of a long read, forward only, read straight from the engine where the dialect can
     // (RowStream). The connection may write meanwhile, but not to the tables being read; a server
-    // holds the whole result as exec() does. Throws DatabaseError.
+    // reads a statement without values through a cursor, and holds the whole result of one with
+    // values as exec() does. Throws DatabaseError.
     RowStream stream(const QString &sql, const QVariantMap &params = {}) const;
     // Binds and executes an already prepared query; throws DatabaseError.
     void execPrepared(QSqlQuery &query, const QVariantMap &params) const;
+    // A statement prepared once for many execPrepared runs (one per row of a batch); throws
+    // DatabaseError.
+    QSqlQuery prepare(const QString &sql) const;
     // Runs an INSERT and returns the new row's `keyColumn` (its automatic key).
     QVariant insertReturningKey(const QString &sql, const QVariantMap &params, const QString &keyColumn) const;
 

@@ -1,6 +1,7 @@
 #include "PostgresDialect.h"
 
 #include "AuditTrail.h"
+#include "PostgresCursorRows.h"
 
 #include "TableStatements.h"
 
@@ -243,6 +244,14 @@ QString PostgresDialect::describeError(const QString &state, const QString &engi
     if (text.isEmpty())
         return engineText;
     return engineText.isEmpty() ? text : text + QStringLiteral("\r(%1)").arg(engineText.trimmed());
+}
+
+std::unique_ptr<RowSource> PostgresDialect::openRows(const QSqlDatabase &db, const QString &sql,
+                                                     const QVariantMap &values) const
+{
+    if (!values.isEmpty())
+        return nullptr;
+    return std::make_unique<PostgresCursorRows>(db, *this, sql);
 }
 
 } // namespace armavelo

@@ -44,6 +44,10 @@ public:
     // QPSQL streams a forward-only query in libpq's single-row mode, which holds the connection
     // until the last row is read: another statement meanwhile would discard the rest.
     bool streamsWhileWriting() const override { return false; }
+    // A statement without values reads through a server-side cursor, a batch at a time; one with
+    // values through the driver's query, whole (a cursor's declaration takes no bound values).
+    std::unique_ptr<RowSource> openRows(const QSqlDatabase &db, const QString &sql,
+                                        const QVariantMap &values) const override;
     bool isServer() const override { return true; }
     bool compactInPlace(QSqlDatabase &db, QString *error) const override;
     bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const override;

@@ -89,9 +89,9 @@ public:
     // statements, as the reprocessing does while it reads the ledger. When not, a query's rows are
     // read whole when it runs.
     virtual bool streamsWhileWriting() const { return true; }
-    // The rows of `sql` (values already in their stored form) read straight from the engine's own
-    // statement on `db`, for Database::stream; null where the engine has none and the driver's query
-    // serves.
+    // The rows of `sql` (values already in their stored form) read a row or a batch at a time for
+    // Database::stream, while the connection may write to other tables; null where the engine has no
+    // such read for it and the driver's query serves.
     virtual std::unique_ptr<RowSource> openRows(const QSqlDatabase &db, const QString &sql,
                                                 const QVariantMap &values) const
     {

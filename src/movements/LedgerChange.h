@@ -13,9 +13,9 @@ class StockLedger;
 
 // One write to some lines of a movement and what it does to the running state and the products'
 // stored balance and cost. Made before the write: it notes where the movement stands in the ledger
-// and drops those lines' state rows. Applied after it: the lines still there get their rows again
-// at the movement's place now, and each product is walked from the earlier of the two places, so
-// a save costs the lines after it, not the history before it.
+// and drops those lines' state rows. Applied after it: each product is walked from the earlier of
+// the two places, its line still there put at the movement's place now and its row written with
+// its state, so a save costs the lines after it, not the history before it.
 class LedgerChange
 {
 public:
@@ -32,8 +32,15 @@ public:
     void aplica();
 
 private:
-    // The movement's place as the running state keeps it; nothing when the header is gone.
-    std::optional<QString> lugar() const;
+    // The movement's header as the running state keeps its place ('' for no date or time).
+    struct Lugar
+    {
+        QString data;
+        QString hora;
+        QString tipo;
+    };
+    // Nothing when the header is gone.
+    std::optional<Lugar> lugar() const;
 
     Database &m_db;
     int m_movimento;

@@ -138,8 +138,7 @@ int MovementService::registra(MovementHeader header, const QList<MovementLine> &
     m_db.exec(QStringLiteral("INSERT INTO Movimentacoes (Movimentacao_ID, Empresa_ID, Data, Hora, Tipo, Pessoa_ID, "
                              "Documento, Usuario) VALUES (:ID, :Emp, :Data, :Hora, :Tipo, :Pessoa, :Doc, :Usuario)"),
               headerParams(header));
-    for (const MovementLine &line : lines)
-        insereItem(header.id, line);
+    insereItens(header.id, lines);
     transaction.commit();
     return header.id;
 }
@@ -156,20 +155,28 @@ void MovementService::alteraCabecalho(const MovementHeader &header)
         // Its products before the header: the order of their lines changes with it.
         const QList<int> produtos = produtosDo(header.id);
         travaProdutos(produtos);
-        const bool countsDiffer = before->data != header.data || before->hora != header.hora ||
-                                  before->tipo != header.tipo || !sameVariant(before->empresaId, header.empresaId);
         std::optional<LedgerChange> change;
-        if (countsDiffer)
+        if (mudaContagem(*before, header))
             change.emplace(m_db, header.id, produtos, LedgerChange::Scope::WholeMovement);
-        m_db.exec(
-            QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
-                           "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
-            headerParams(header));
-        MovementAudit(m_db).cabecalhoAlterado(*before, header);
+        gravaCabecalho(*before, header);
         if (change)
             change->aplica();
         transaction.commit();
     });
+}
+
+bool MovementService::mudaContagem(const MovementHeader &antes, const MovementHeader &depois)
+{
+    return antes.data != depois.data || antes.hora != depois.hora || antes.tipo != depois.tipo ||
+           !sameVariant(antes.empresaId, depois.empresaId);
+}
+
+void MovementService::gravaCabecalho(const MovementHeader &antes, const MovementHeader &header)
+{
+    m_db.exec(QStringLiteral("UPDATE Movimentacoes SET Data = :Data, Hora = :Hora, Tipo = :Tipo, Pessoa_ID = :Pessoa, "
+                             "Empresa_ID = :Emp, Documento = :Doc, Usuario = :Usuario WHERE Movimentacao_ID = :ID"),
+              headerParams(header));
+    MovementAudit(m_db).cabecalhoAlterado(antes, header);
 }
 
 void MovementService::gravaItem(int movimento, const MovementLine &line, std::optional<int> substitui)
@@ -187,59 +194,65 @@ void MovementService::gravaItem(int movimento, const MovementLine &line, std::op
             produtos << *substitui;
         travaProdutos(produtos);
         LedgerChange change(m_db, movimento, produtos);
-        const bool replacesProduct = substitui && *substitui != line.produtoId;
-        // The line as it was: the edited product's when the edit changed the product.
-        std::optional<MovementLine> before;
-        if (replacesProduct) {
-            // An edited line turned into a product the movement already holds would silently
-            // replace that product's own line.
-            if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
-                                           "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                            {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}})
-                    .toInt() > 0)
-                throw DatabaseError(jaPossuiItem());
-            before = lineOf(m_db, movimento, *substitui);
-            m_db.exec(
-                QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
-                {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
-        }
-        const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
-        const std::optional<MovementLine> existing =
-            replacesProduct ? std::nullopt : lineOf(m_db, movimento, line.produtoId);
-        if (existing) {
-            before = existing;
-            confereFaixa(line);
-            QVariantMap params = key;
-            params.insert(QStringLiteral("Quant"), line.quantidade);
-            params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
-            QString sql = QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = :Quant, Preco = :Preco");
-            if (!line.setorId.isNull() && line.setorId.isValid()) {
-                sql += QStringLiteral(", Setor_ID = :Setor");
-                params.insert(QStringLiteral("Setor"), line.setorId);
-            }
-            m_db.exec(sql + QStringLiteral(" WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"), params);
-        } else {
-            insereItem(movimento, line);
-        }
-        // The trail keeps the line as stored (money rounded, the sector kept).
-        const MovementLine stored = *lineOf(m_db, movimento, line.produtoId);
-        if (before)
-            MovementAudit(m_db).itemAlterado(movimento, *before, stored);
-        else
-            MovementAudit(m_db).itemIncluido(movimento, stored);
+        gravaLinha(movimento, line, substitui);
         change.aplica();
         transaction.commit();
     });
 }
 
+void MovementService::gravaLinha(int movimento, const MovementLine &line, std::optional<int> substitui)
+{
+    const bool replacesProduct = substitui && *substitui != line.produtoId;
+    // The line as it was: the edited product's when the edit changed the product.
+    std::optional<MovementLine> before;
+    if (replacesProduct) {
+        // An edited line turned into a product the movement already holds would silently
+        // replace that product's own line.
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
+                                       "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                        {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}})
+                .toInt() > 0)
+            throw DatabaseError(jaPossuiItem());
+        before = lineOf(m_db, movimento, *substitui);
+        m_db.exec(QStringLiteral("DELETE FROM ItensMovimentacoes WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
+                  {{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), *substitui}});
+    }
+    const QVariantMap key{{QStringLiteral("ID"), movimento}, {QStringLiteral("Prod"), line.produtoId}};
+    const std::optional<MovementLine> existing =
+        replacesProduct ? std::nullopt : lineOf(m_db, movimento, line.produtoId);
+    if (existing) {
+        before = existing;
+        confereFaixa(line);
+        QVariantMap params = key;
+        params.insert(QStringLiteral("Quant"), line.quantidade);
+        params.insert(QStringLiteral("Preco"), moneyOrNull(line.preco));
+        QString sql = QStringLiteral("UPDATE ItensMovimentacoes SET Quantidade = :Quant, Preco = :Preco");
+        if (!line.setorId.isNull() && line.setorId.isValid()) {
+            sql += QStringLiteral(", Setor_ID = :Setor");
+            params.insert(QStringLiteral("Setor"), line.setorId);
+        }
+        m_db.exec(sql + QStringLiteral(" WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"), params);
+    } else {
+        insereItens(movimento, {line});
+    }
+    // The trail keeps the line as stored (money rounded, the sector kept).
+    const MovementLine stored = *lineOf(m_db, movimento, line.produtoId);
+    if (before)
+        MovementAudit(m_db).itemAlterado(movimento, *before, stored);
+    else
+        MovementAudit(m_db).itemIncluido(movimento, stored);
+}
+
 void MovementService::alteraMovimento(const MovementHeader &header, int produtoAnterior, const MovementLine &line)
 {
     // A collision with another workstation runs the whole operation again.
+    exigeCabecalhoValido(header);
     return m_db.retrying([&] {
         Transaction transaction(m_db);
         // The line shown may have been deleted meanwhile (another window or workstation): an
         // edit of it must not bring it back.
-        if (!cabecalho(header.id))
+        const std::optional<MovementHeader> before = cabecalho(header.id);
+        if (!before)
             throw DatabaseError(QStringLiteral("A movimentação %1 não existe mais.").arg(header.id));
         if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes "
                                        "WHERE Movimentacao_ID = :ID AND Produto_ID = :Prod"),
@@ -253,8 +266,16 @@ void MovementService::alteraMovimento(const MovementHeader &header, int produtoA
                         {{QStringLiteral("ID"), header.id}, {QStringLiteral("Prod"), line.produtoId}})
                     .toInt() > 0)
             throw DatabaseError(jaPossuiItem());
-        alteraCabecalho(header);
-        gravaItem(header.id, line, produtoAnterior);
+        // One walk for both changes: a header that moves or recounts the lines takes them all.
+        QList<int> produtos = produtosDo(header.id);
+        produtos << line.produtoId;
+        travaProdutos(produtos);
+        const bool wholeMovement = mudaContagem(*before, header);
+        LedgerChange change(m_db, header.id, wholeMovement ? produtos : QList<int>{produtoAnterior, line.produtoId},
+                            wholeMovement ? LedgerChange::Scope::WholeMovement : LedgerChange::Scope::Lines);
+        gravaCabecalho(*before, header);
+        gravaLinha(header.id, line, produtoAnterior);
+        change.aplica();
         transaction.commit();
     });
 }
@@ -344,17 +365,21 @@ QList<int> MovementService::produtosDo(int movimento) const
     return produtos;
 }
 
-void MovementService::insereItem(int movimento, const MovementLine &line)
+void MovementService::insereItens(int movimento, const QList<MovementLine> &lines)
 {
-    confereFaixa(line);
-    m_db.exec(
-        QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, Quantidade, Preco) "
-                       "VALUES (:ID, :Setor, :Prod, :Quant, :Preco)"),
-        {{QStringLiteral("ID"), movimento},
-         {QStringLiteral("Setor"), orNull(line.setorId, QMetaType::Int)},
-         {QStringLiteral("Prod"), line.produtoId},
-         {QStringLiteral("Quant"), line.quantidade},
-         {QStringLiteral("Preco"), moneyOrNull(line.preco)}});
+    if (lines.isEmpty())
+        return;
+    QSqlQuery insert = m_db.prepare(
+        QStringLiteral("INSERT INTO ItensMovimentacoes (Movimentacao_ID, Setor_ID, Produto_ID, Quantidade, "
+                       "Preco) VALUES (:ID, :Setor, :Prod, :Quant, :Preco)"));
+    for (const MovementLine &line : lines) {
+        confereFaixa(line);
+        m_db.execPrepared(insert, {{QStringLiteral("ID"), movimento},
+                                   {QStringLiteral("Setor"), orNull(line.setorId, QMetaType::Int)},
+                                   {QStringLiteral("Prod"), line.produtoId},
+                                   {QStringLiteral("Quant"), line.quantidade},
+                                   {QStringLiteral("Preco"), moneyOrNull(line.preco)}});
+    }
 }
 
 void MovementService::travaProdutos(const QList<int> &produtos)

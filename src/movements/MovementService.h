@@ -88,7 +88,14 @@ private:
     QList<int> produtosDo(int movimento) const;
     // Throws the reason of confereCabecalho, before the engine would refuse the header.
     static void exigeCabecalhoValido(const MovementHeader &header);
-    void insereItem(int movimento, const MovementLine &line);
+    // One statement prepared for all the lines.
+    void insereItens(int movimento, const QList<MovementLine> &lines);
+    // Whether the header's change moves or recounts its lines (date, time, type, company).
+    static bool mudaContagem(const MovementHeader &antes, const MovementHeader &depois);
+    // The header's change and its trail, without the ledger: the caller's LedgerChange walks it.
+    void gravaCabecalho(const MovementHeader &antes, const MovementHeader &header);
+    // A line stored (as gravaItem says) with its trail, without the ledger.
+    void gravaLinha(int movimento, const MovementLine &line, std::optional<int> substitui);
 
     Database &m_db;
 };

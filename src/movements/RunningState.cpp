@@ -2,7 +2,7 @@
 
 #include "app/Database.h"
 
-#include <QSqlError>
+#include <tuple>
 
 namespace armavelo {
 
@@ -10,11 +10,6 @@ namespace {
 
 // Rows per insert of a full pass: one statement for many rows saves a round trip each on a server.
 constexpr qsizetype batchRows = 200;
-
-QVariant stored(double value)
-{
-    return QVariant(value);
-}
 
 } // namespace
 
@@ -64,20 +59,24 @@ bool RunningState::sameState(const QVariant &saldo, const QVariant &custo, const
 
 QSqlQuery &RunningState::prepared(std::optional<QSqlQuery> &slot, const QString &sql)
 {
-    if (!slot) {
-        slot.emplace(m_db.query());
-        if (!slot->prepare(sql))
-            throw DatabaseError(m_db.dialect().errorText(slot->lastError()),
-                                m_db.dialect().isTransient(slot->lastError()));
-    }
+    if (!slot)
+        slot.emplace(m_db.prepare(sql));
     return *slot;
+}
+
+void RunningState::queue(int movimento, int produto, const QString &data, const QString &hora,
+                         const StockBalance::Running &state)
+{
+    m_pending.append(Pending{movimento, produto, data, hora, state});
+    if (m_pending.size() >= batchRows)
+        flush();
 }
 
 void RunningState::update(int movimento, int produto, const QString *data, const QString *hora,
                           const StockBalance::Running &state)
 {
-    QVariantMap params{{QStringLiteral("Saldo"), stored(state.saldo)},
-                       {QStringLiteral("Custo"), stored(state.custo)},
+    QVariantMap params{{QStringLiteral("Saldo"), state.saldo},
+                       {QStringLiteral("Custo"), state.custo},
                        {QStringLiteral("Mov"), movimento},
                        {QStringLiteral("Prod"), produto}};
     if (data) {
@@ -104,9 +103,7 @@ StockBalance::Balance RunningState::reconcilia(int produto, const QList<StockBal
         StockBalance::aplica(state, lines.at(i));
         const Line &place = places.at(i);
         if (!place.hasRow) {
-            m_pending.append(Pending{place.movimento, produto, place.data, place.hora, state});
-            if (m_pending.size() >= batchRows)
-                flush();
+            queue(place.movimento, produto, place.data, place.hora, state);
         } else if (place.dataRow != place.data || place.horaRow != place.hora) {
             update(place.movimento, produto, &place.data, &place.hora, state);
         } else if (!sameState(place.saldo, place.custo, state)) {
@@ -133,21 +130,26 @@ void RunningState::flush()
         params.insert(QStringLiteral("P") + n, row.produto);
         params.insert(QStringLiteral("D") + n, row.data);
         params.insert(QStringLiteral("H") + n, row.hora);
-        params.insert(QStringLiteral("S") + n, stored(row.state.saldo));
-        params.insert(QStringLiteral("C") + n, stored(row.state.custo));
+        params.insert(QStringLiteral("S") + n, row.state.saldo);
+        params.insert(QStringLiteral("C") + n, row.state.custo);
     }
     m_db.exec(sql, params);
     m_written += m_pending.size();
     m_pending.clear();
 }
 
+QString RunningState::orphanCondition()
+{
+    // A line without its header counts for nothing and has no place: its row goes too.
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM ItensMovimentacoes IM\n"
+                          "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
+                          "WHERE IM.Movimentacao_ID = SaldosItens.Movimentacao_ID\n"
+                          "AND IM.Produto_ID = SaldosItens.Produto_ID)");
+}
+
 void RunningState::removeOrfaos(std::optional<int> produto)
 {
-    QString sql = QStringLiteral("DELETE FROM SaldosItens\n"
-                                 "WHERE NOT EXISTS (SELECT 1 FROM ItensMovimentacoes IM\n"
-                                 "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                 "WHERE IM.Movimentacao_ID = SaldosItens.Movimentacao_ID\n"
-                                 "AND IM.Produto_ID = SaldosItens.Produto_ID)");
+    QString sql = QStringLiteral("DELETE FROM SaldosItens\nWHERE ") + orphanCondition();
     QVariantMap params;
     if (produto) {
         sql += QStringLiteral("\nAND Produto_ID = :Prod");
@@ -156,55 +158,73 @@ void RunningState::removeOrfaos(std::optional<int> produto)
     m_db.exec(sql, params);
 }
 
-std::optional<StockBalance::Balance> RunningState::avanca(int produto, const QString &desde)
+std::optional<StockBalance::Balance> RunningState::avanca(int produto, const QString &desde,
+                                                          const std::optional<Placed> &novo)
 {
-    const QVariantMap params{{QStringLiteral("Prod"), produto}, {QStringLiteral("Data"), desde}};
-    StockBalance::Running state;
-    {
-        QSqlQuery &before = prepared(m_before, QStringLiteral("SELECT Saldo, Custo FROM SaldosItens\n"
-                                                              "WHERE Produto_ID = :Prod AND Data < :Data\n"
-                                                              "ORDER BY Data DESC, Hora DESC, Movimentacao_ID DESC\n"
-                                                              "LIMIT 1"));
-        m_db.execPrepared(before, params);
-        if (!before.next() || before.value(0).isNull() || before.value(1).isNull()) {
-            before.finish();
-            return std::nullopt;
-        }
-        state = StockBalance::Running{before.value(0).toDouble(), before.value(1).toDouble()};
-        before.finish();
-    }
-    // The lines from `desde` on, read whole before any is written: a read still stepping through
-    // a table the same connection writes sees an undefined mix.
+    // The state before `desde` (kind 0, at most one row) and the lines from there on (kind 1), in
+    // one statement: a save dated after the rest costs one seek. Read whole before any row is
+    // written: a read still stepping through a table the same connection writes sees an undefined mix.
+    QSqlQuery &walk =
+        prepared(m_walk, QStringLiteral("SELECT 0, Movimentacao_ID, Data, Hora, Saldo, Custo, NULL, NULL, NULL\n"
+                                        "FROM (SELECT Movimentacao_ID, Data, Hora, Saldo, Custo FROM SaldosItens\n"
+                                        "WHERE Produto_ID = :Prod AND Data < :Data\n"
+                                        "ORDER BY Data DESC, Hora DESC, Movimentacao_ID DESC\n"
+                                        "LIMIT 1) B\n"
+                                        "UNION ALL\n"
+                                        "SELECT 1, S.Movimentacao_ID, S.Data, S.Hora, S.Saldo, S.Custo, IM.Quantidade, "
+                                        "IM.Preco, M.Tipo\n"
+                                        "FROM SaldosItens S\n"
+                                        "INNER JOIN ItensMovimentacoes IM ON IM.Movimentacao_ID = S.Movimentacao_ID "
+                                        "AND IM.Produto_ID = S.Produto_ID\n"
+                                        "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = S.Movimentacao_ID\n"
+                                        "WHERE S.Produto_ID = :Prod2 AND S.Data >= :Data2\n"
+                                        "ORDER BY 1, 3, 4, 2"));
+    m_db.execPrepared(walk, {{QStringLiteral("Prod"), produto},
+                             {QStringLiteral("Data"), desde},
+                             {QStringLiteral("Prod2"), produto},
+                             {QStringLiteral("Data2"), desde}});
     struct Step
     {
         int movimento;
+        QString data;
+        QString hora;
         StockBalance::LedgerLine line;
         QVariant saldo;
         QVariant custo;
     };
+    std::optional<StockBalance::Running> before;
     QList<Step> steps;
-    {
-        QSqlQuery &walk = prepared(
-            m_walk, QStringLiteral("SELECT S.Movimentacao_ID, S.Saldo, S.Custo, IM.Quantidade, IM.Preco, M.Tipo\n"
-                                   "FROM SaldosItens S\n"
-                                   "INNER JOIN ItensMovimentacoes IM ON IM.Movimentacao_ID = S.Movimentacao_ID "
-                                   "AND IM.Produto_ID = S.Produto_ID\n"
-                                   "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = S.Movimentacao_ID\n"
-                                   "WHERE S.Produto_ID = :Prod AND S.Data >= :Data\n"
-                                   "ORDER BY S.Data, S.Hora, S.Movimentacao_ID"));
-        m_db.execPrepared(walk, params);
-        while (walk.next())
-            steps.append(
-                Step{walk.value(0).toInt(),
-                     StockBalance::LedgerLine{walk.value(5).toString(), walk.value(3).toDouble(), walk.value(4)},
-                     walk.value(1), walk.value(2)});
-        walk.finish();
+    while (walk.next()) {
+        if (walk.value(0).toInt() == 0) {
+            if (!walk.value(4).isNull() && !walk.value(5).isNull())
+                before = StockBalance::Running{walk.value(4).toDouble(), walk.value(5).toDouble()};
+            continue;
+        }
+        steps.append(Step{walk.value(1).toInt(), walk.value(2).toString(), walk.value(3).toString(),
+                          StockBalance::LedgerLine{walk.value(8).toString(), walk.value(6).toDouble(), walk.value(7)},
+                          walk.value(4), walk.value(5)});
     }
+    walk.finish();
+    if (!before)
+        return std::nullopt;
+
+    StockBalance::Running state = *before;
+    bool novoPlaced = !novo;
+    const auto placeNovo = [&] {
+        StockBalance::aplica(state, novo->line);
+        queue(novo->movimento, produto, novo->data, novo->hora, state);
+        novoPlaced = true;
+    };
     for (const Step &step : std::as_const(steps)) {
+        if (!novoPlaced &&
+            std::tie(novo->data, novo->hora, novo->movimento) < std::tie(step.data, step.hora, step.movimento))
+            placeNovo();
         StockBalance::aplica(state, step.line);
         if (!sameState(step.saldo, step.custo, state))
             update(step.movimento, produto, nullptr, nullptr, state);
     }
+    if (!novoPlaced)
+        placeNovo();
     return StockBalance::fecha(state);
 }
 

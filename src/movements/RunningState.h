@@ -60,11 +60,25 @@ public:
     // Sends rows still queued by reconcilia.
     void flush();
 
-    // After the lines of `produto` from `desde` on changed (their rows rewritten without a state):
-    // the state before `desde` is read and the lines from there on walked. Returns the balance, or
-    // nothing when the product has no state row before `desde` (never built, or nothing before):
-    // then the caller rebuilds it whole, which then costs no more than the walk.
-    std::optional<StockBalance::Balance> avanca(int produto, const QString &desde);
+    // A line a save wrote again, at its place now, whose state row is not written yet.
+    struct Placed
+    {
+        QString data;
+        QString hora;
+        int movimento = 0;
+        StockBalance::LedgerLine line;
+    };
+
+    // After the lines of `produto` from `desde` on changed (the rows of those still there kept or
+    // dropped, `novo` without one): the state before `desde` is read with the lines from there on,
+    // `novo` is put at its place among them, and the rows that differ are written (`novo`'s queued
+    // for `flush`). Returns the balance, or nothing when the product has no state row before
+    // `desde` (never built, or nothing before): then the caller rebuilds it whole, which then costs
+    // no more than the walk.
+    std::optional<StockBalance::Balance> avanca(int produto, const QString &desde, const std::optional<Placed> &novo);
+
+    // The condition a state row (of the table itself, unaliased) meets when its line is gone.
+    static QString orphanCondition();
 
     // State rows written by this object (inserted or updated).
     qint64 escritas() const { return m_written; }
@@ -74,13 +88,14 @@ public:
 
 private:
     QSqlQuery &prepared(std::optional<QSqlQuery> &slot, const QString &sql);
+    void queue(int movimento, int produto, const QString &data, const QString &hora,
+               const StockBalance::Running &state);
     void update(int movimento, int produto, const QString *data, const QString *hora,
                 const StockBalance::Running &state);
 
     Database &m_db;
     std::optional<QSqlQuery> m_update;
     std::optional<QSqlQuery> m_updatePlace;
-    std::optional<QSqlQuery> m_before;
     std::optional<QSqlQuery> m_walk;
     struct Pending
     {

@@ -1,6 +1,7 @@
 #include "StockCheck.h"
 
 #include "ProductLedgerReader.h"
+#include "RunningState.h"
 #include "app/Database.h"
 #include "app/Transaction.h"
 
@@ -22,12 +23,8 @@ QList<StockCheck::Diferenca> StockCheck::confere()
     m_conferidos = 0;
     QHash<int, int> orfaos;
     {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT Produto_ID, COUNT(*) FROM SaldosItens\n"
-                                               "WHERE NOT EXISTS (SELECT 1 FROM ItensMovimentacoes IM\n"
-                                               "INNER JOIN Movimentacoes M ON M.Movimentacao_ID = IM.Movimentacao_ID\n"
-                                               "WHERE IM.Movimentacao_ID = SaldosItens.Movimentacao_ID\n"
-                                               "AND IM.Produto_ID = SaldosItens.Produto_ID)\n"
-                                               "GROUP BY Produto_ID"));
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT Produto_ID, COUNT(*) FROM SaldosItens\nWHERE ") +
+                                RunningState::orphanCondition() + QStringLiteral("\nGROUP BY Produto_ID"));
         while (q.next())
             orfaos.insert(q.value(0).toInt(), q.value(1).toInt());
     }

@@ -4,7 +4,6 @@
 #include "app/Database.h"
 #include "app/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace armavelo {
@@ -48,22 +47,24 @@ void StockLedger::RecalculaSaldo(int produtoId)
     transaction.commit();
 }
 
-void StockLedger::AtualizaSaldo(int produtoId, const QString &desde)
+void StockLedger::AtualizaSaldo(int produtoId, const QString &desde, const std::optional<RunningState::Placed> &novo)
 {
-    if (const std::optional<StockBalance::Balance> result = m_state->avanca(produtoId, desde))
+    if (const std::optional<StockBalance::Balance> result = m_state->avanca(produtoId, desde, novo))
         grava(produtoId, *result);
     else
         RecalculaSaldo(produtoId);
 }
 
+void StockLedger::conclui()
+{
+    m_state->flush();
+}
+
 void StockLedger::grava(int produtoId, const StockBalance::Balance &balance)
 {
-    if (!m_write) {
-        m_write.emplace(m_db.query());
-        if (!m_write->prepare(
-                QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")))
-            throw DatabaseError(m_db.dialect().errorText(m_write->lastError()));
-    }
+    if (!m_write)
+        m_write.emplace(m_db.prepare(
+            QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")));
     m_db.execPrepared(*m_write, {{QStringLiteral("Qtd"), balance.quantidade},
                                  {QStringLiteral("Preco"), balance.preco.toVariant()},
                                  {QStringLiteral("Prod"), produtoId}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunningState.h"
 #include "StockBalance.h"
 
 #include <QList>
@@ -12,8 +13,6 @@
 namespace armavelo {
 
 class Database;
-class RunningState;
-
 // Writes a product's balance and average cost, and the running state of its lines, inside the
 // caller's transaction: what every writer of movements runs for the products it touched. A save
 // that knows where its change starts walks only the lines from there (AtualizaSaldo); the others
@@ -35,9 +34,12 @@ public:
     // Each product of `produtos` once, in one transaction.
     void RecalculaSaldos(const QList<int> &produtos);
     // The product's lines from the date `desde` on (as the running state keeps it: '' for none)
-    // changed, and their state rows were written again without a state: walks them from the state
-    // before `desde`, or recomputes the whole history when there is none.
-    void AtualizaSaldo(int produtoId, const QString &desde);
+    // changed: the rows of those still there are kept, and `novo`, the saved movement's line of
+    // the product when it has one, has none yet. Walks them from the state before `desde`, or
+    // recomputes the whole history when there is none. Rows may stay queued until `conclui`.
+    void AtualizaSaldo(int produtoId, const QString &desde, const std::optional<RunningState::Placed> &novo);
+    // Writes the state rows still queued: after the last AtualizaSaldo of a save.
+    void conclui();
 
     // The statement RecalculaSaldo reads a product's history with (parameter :Prod); its first
     // columns are Quantidade, Preco, Tipo, the line's place and state row follow.

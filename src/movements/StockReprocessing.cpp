@@ -6,7 +6,6 @@
 #include "app/Database.h"
 #include "app/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -73,10 +72,8 @@ void StockReprocessing::abre()
                                                      [this] { m_runningState->removeOrfaos(); });
     m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
     m_position.produtos = m_reader->produtos();
-    m_update.emplace(m_db.query());
-    if (!m_update->prepare(
-            QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")))
-        throw DatabaseError(m_db.dialect().errorText(m_update->lastError()));
+    m_update.emplace(m_db.prepare(
+        QStringLiteral("UPDATE Produtos SET Quantidade = :Qtd, Preco = :Preco\nWHERE Produto_ID = :Prod")));
     m_state = State::Running;
 }
 

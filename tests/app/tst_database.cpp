@@ -297,6 +297,30 @@ private Q_SLOTS:
         QCOMPARE(db().scalar(QStringLiteral("SELECT Quantidade FROM Produtos")).toDouble(), 10.0);
     }
 
+    // A long read goes on past its first batch on a server while the connection writes elsewhere.
+    void streamPastOneBatchWhileWriting()
+    {
+        const int rowsRead = 12007;
+        Transaction t(db());
+        RowStream rows = db().stream(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                    "WHERE i < %1)\n"
+                                                    "SELECT i FROM n")
+                                         .arg(rowsRead));
+        qint64 total = 0;
+        int count = 0;
+        while (rows.next()) {
+            ++count;
+            total += rows.toLongLong(0);
+            if (count % 1000 == 0)
+                db().exec(QStringLiteral("INSERT INTO Grupos (Nome) VALUES (:N)"), {{"N", QString::number(count)}});
+        }
+        rows.finish();
+        t.commit();
+        QCOMPARE(count, rowsRead);
+        QCOMPARE(total, qint64(rowsRead) * (rowsRead + 1) / 2);
+        QCOMPARE(this->count(QStringLiteral("Grupos")), rowsRead / 1000);
+    }
+
     void streamErrors()
     {
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db().stream(QStringLiteral("SELECT Nada FROM Ninguem")));
