@@ -56,8 +56,16 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 // gives it; the audit trail's clock, which PostgreSQL provides as a function of the same name.
 void nowFunction(sqlite3_context *context, int, sqlite3_value **)
 {
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+    // The local time's text changes once a second; a save calls this twice for each of its audit
+    // rows, and converting to local time is the expensive part.
+    thread_local qint64 second = -1;
+    thread_local QByteArray text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        second = now;
+    }
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
