@@ -27,10 +27,13 @@ bool run(QSqlDatabase &db, const QString &sql, QString *error, const SqlDialect 
 
 bool PostgresDialect::configureConnection(QSqlDatabase &db, QString *error) const
 {
-    // The public schema first, so the layout's LIKE operator is the one a statement finds.
+    // The public schema first, so the layout's LIKE operator is the one a statement finds. A
+    // cursor here is always read to its end (PostgresCursorRows): planned for its first rows, as
+    // the server does by default, the whole ledger took three times the plan for all of them.
     const QStringList settings{QStringLiteral("SET search_path TO public, pg_catalog"),
                                QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs),
-                               QStringLiteral("SET client_min_messages = warning")};
+                               QStringLiteral("SET client_min_messages = warning"),
+                               QStringLiteral("SET cursor_tuple_fraction = 1")};
     for (const QString &setting : settings) {
         if (!run(db, setting, error, *this))
             return false;
