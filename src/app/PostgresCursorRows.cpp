@@ -28,11 +28,7 @@ PostgresCursorRows::PostgresCursorRows(const QSqlDatabase &db, const SqlDialect 
 
 PostgresCursorRows::~PostgresCursorRows()
 {
-    try {
-        finish();
-    } catch (const DatabaseError &) {
-        // A transaction that failed or rolled back has taken the cursor with it.
-    }
+    finish();
 }
 
 void PostgresCursorRows::run(QSqlQuery &query, const QString &sql)
@@ -69,8 +65,10 @@ void PostgresCursorRows::finish()
         return;
     m_open = false;
     m_batch.finish();
+    // Refused only where the transaction failed or rolled back, which took the cursor with it: a
+    // read stopped on its way out of a failure must not hide that failure with its own.
     QSqlQuery close(m_db);
-    run(close, QStringLiteral("CLOSE %1").arg(m_name));
+    close.exec(QStringLiteral("CLOSE %1").arg(m_name));
 }
 
 } // namespace armavelo

@@ -14,8 +14,8 @@ class SqlDialect;
 // the whole result, and the connection is free between batches for the writes a pass makes while
 // it reads (which the driver's single-row mode forbids). The cursor sees the rows as they were when
 // it opened, not what the same connection writes meanwhile. Held past a commit, so it also serves
-// outside a transaction; closed when finished or destroyed. Throws DatabaseError with `dialect`'s
-// text.
+// outside a transaction; closed when finished or destroyed. Reading throws DatabaseError with
+// `dialect`'s text; finishing never throws.
 class PostgresCursorRows : public RowSource
 {
 public:

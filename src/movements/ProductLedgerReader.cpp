@@ -20,7 +20,7 @@ qint64 ProductLedgerReader::contaLinhas(const Database &db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ItensMovimentacoes")).toLongLong();
 }
 
-ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows, const std::function<void()> &beforeLedger)
+ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows)
 {
     const QString select = QStringLiteral("SELECT Produto_ID, Referencia, Descricao, Quantidade, Preco\n"
                                           "FROM Produtos\n"
@@ -37,8 +37,6 @@ ProductLedgerReader::ProductLedgerReader(const Database &db, Rows rows, const st
                                   {},
                                   {}});
     }
-    if (beforeLedger)
-        beforeLedger();
     // The order matches no index, so the engine sorts the whole read before the first row comes:
     // the running state rows the pass writes meanwhile are not read back by it.
     m_ledger = db.stream(ledgerQuery(db.dialect()));

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 namespace armavelo {
 
 class Database;
@@ -41,9 +39,7 @@ public:
     // are locked in key order, the order every writer takes them, before the ledger is read: no
     // save is then half-way through a locked product's lines, so the ledger read afterwards is the
     // whole committed history of each one, and no save changes it until the transaction ends.
-    // `beforeLedger`, when given, runs between the two reads (after the products are locked).
-    explicit ProductLedgerReader(const Database &db, Rows rows = Rows::Read,
-                                 const std::function<void()> &beforeLedger = {});
+    explicit ProductLedgerReader(const Database &db, Rows rows = Rows::Read);
 
     // The next product with its lines; false after the last one.
     bool next(Product &product);

@@ -158,6 +158,13 @@ void RunningState::removeOrfaos(std::optional<int> produto)
     m_db.exec(sql, params);
 }
 
+void RunningState::concluiPassagem(qint64 linhas)
+{
+    flush();
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM SaldosItens")).toLongLong() > linhas)
+        removeOrfaos();
+}
+
 std::optional<StockBalance::Balance> RunningState::avanca(int produto, const QString &desde,
                                                           const std::optional<Placed> &novo)
 {

@@ -57,6 +57,10 @@ public:
                                      const QList<Line> &places);
     // Rows whose line is gone: the product's, or every product's.
     void removeOrfaos(std::optional<int> produto = std::nullopt);
+    // Ends a full pass that left one row for each of the `linhas` lines it read: the queued rows
+    // sent, and every row whose line is gone removed, searched for (a read of the whole table) only
+    // when the table holds more rows than that.
+    void concluiPassagem(qint64 linhas);
     // Sends rows still queued by reconcilia.
     void flush();
 

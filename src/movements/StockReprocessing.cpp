@@ -65,11 +65,9 @@ void StockReprocessing::abre()
     m_transaction = std::make_unique<Transaction>(m_db);
     // Every product row is locked (in the writers' order) before the ledger is read, so a save
     // either committed before the read or waits until the pass commits: none is undone by it.
-    // State rows of lines that are gone go first, under the products' locks; the pass then writes
-    // only the rows that differ.
+    // The pass writes only the rows that differ; state rows of lines that are gone go at its end.
     m_runningState = std::make_unique<RunningState>(m_db);
-    m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock,
-                                                     [this] { m_runningState->removeOrfaos(); });
+    m_reader = std::make_unique<ProductLedgerReader>(m_db, ProductLedgerReader::Rows::Lock);
     m_position.totalLinhas = ProductLedgerReader::contaLinhas(m_db);
     m_position.produtos = m_reader->produtos();
     m_update.emplace(m_db.prepare(
@@ -156,9 +154,11 @@ StockReprocessing::State StockReprocessing::conclui()
 {
     if (m_state != State::Finished || !m_transaction)
         return m_state;
-    m_reader.reset();
-    m_update.reset();
     try {
+        // Every line read has its one row now: more rows than lines means some lines are gone.
+        m_runningState->concluiPassagem(m_reader->linhasLidas());
+        m_reader.reset();
+        m_update.reset();
         m_transaction->commit();
     } catch (...) {
         return falhou(std::current_exception());

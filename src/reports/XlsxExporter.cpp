@@ -45,8 +45,13 @@ QString numberFormatFor(const QString &text)
     const QString trimmed = text.trimmed();
     const bool parentheses = trimmed.startsWith(u'(');
     const bool percent = trimmed.endsWith(u'%');
-    QString core = trimmed;
-    core.remove(QRegularExpression(QStringLiteral("[()%-]")));
+    // Called for every number of a report: no regular expression here.
+    QString core;
+    core.reserve(trimmed.size());
+    for (const QChar c : trimmed) {
+        if (c != u'(' && c != u')' && c != u'%' && c != u'-')
+            core += c;
+    }
     const QString integerPart = core.section(u',', 0, 0);
     const QString fraction = core.section(u',', 1);
     QString format;
@@ -419,15 +424,14 @@ bool XlsxExporter::finish()
 
 lxw_format *XlsxExporter::formatFor(const Cell &cell)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                            .arg(cell.font.family)
-                            .arg(cell.font.pointSize)
-                            .arg(int(cell.font.bold) | int(cell.font.italic) << 1 | int(cell.font.underline) << 2)
-                            .arg(int(cell.alignment & Qt::AlignHorizontal_Mask))
-                            .arg(int(cell.wordWrap))
-                            .arg(cell.borders)
-                            .arg(cell.numeric ? cell.numberFormat : QString())
-                            .arg(int(cell.hasText));
+    const FormatKey key{cell.font.family,
+                        cell.font.pointSize,
+                        int(cell.font.bold) | int(cell.font.italic) << 1 | int(cell.font.underline) << 2,
+                        int(cell.alignment & Qt::AlignHorizontal_Mask),
+                        cell.wordWrap,
+                        cell.borders,
+                        cell.numeric ? cell.numberFormat : QString(),
+                        cell.hasText};
     if (lxw_format *existing = m_formats.value(key))
         return existing;
     lxw_format *format = workbook_add_format(m_workbook);

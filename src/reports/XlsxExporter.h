@@ -67,6 +67,25 @@ private:
         int lastColumn = -1; // merged to here when wider than its column
     };
 
+    // What makes two cells share a format.
+    struct FormatKey
+    {
+        QString family;
+        double pointSize = 0;
+        int style = 0;
+        int alignment = 0;
+        bool wordWrap = false;
+        int borders = 0;
+        QString numberFormat;
+        bool hasText = false;
+        bool operator==(const FormatKey &) const = default;
+        friend size_t qHash(const FormatKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.family, key.pointSize, key.style, key.alignment, key.wordWrap, key.borders,
+                              key.numberFormat, key.hasText);
+        }
+    };
+
     bool fail(const QString &message);
     void addSheet();
     void setPageBreaks();
@@ -97,7 +116,7 @@ private:
     QMap<std::pair<int, int>, Cell> m_cells;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
-    QHash<QString, lxw_format *> m_formats;
+    QHash<FormatKey, lxw_format *> m_formats;
 };
 
 } // namespace armavelo::reports
