@@ -6,6 +6,7 @@
 # once per engine and shared by the reports and the reprocessing.
 #   ARMAVELO_BENCH_LINES=200000 bash scripts/bench.sh      # a smaller, quicker run
 #   BENCH_OUT=table.md                                     # also write the table there
+#   BENCH_ONLY='reprocess|reader$|concurrency'             # only the pieces whose key matches
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -47,6 +48,11 @@ binary() {
 measure() {
     local engine=$1 program=$2 filter=$3
     shift 3
+    if [ -n "${BENCH_ONLY:-}" ]; then
+        local keys=() i
+        for ((i = 1; i <= $#; i += 3)); do keys+=("${!i}"); done
+        printf '%s\n' "${keys[@]}" | grep -Eq "$BENCH_ONLY" || return 0
+    fi
     local where=(--dados "$work/dados")
     [ "$engine" = PostgreSQL ] && where=(--servidor "$server")
     # These make their own databases.

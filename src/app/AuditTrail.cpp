@@ -1,6 +1,7 @@
 #include "AuditTrail.h"
 
 #include "AuditContext.h"
+#include "BatchInsert.h"
 #include "Database.h"
 #include "DisplayFormat.h"
 #include "SchemaDefinition.h"
@@ -8,8 +9,6 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSysInfo>
-
-#include <algorithm>
 
 namespace armavelo {
 
@@ -60,36 +59,26 @@ void AuditTrail::registra(const QList<AuditEntry> &entries) const
     const QString origem =
         fitted(QStringLiteral("Origem"), firstOf(own.origem, program.origem, QCoreApplication::applicationName()));
     const QString estacaoAtual = fitted(QStringLiteral("Estacao"), estacao());
-    // Many rows to a statement: on a server each statement is a round trip, inside the save's locks.
-    constexpr qsizetype rowsPerStatement = 50;
-    for (qsizetype first = 0; first < entries.size(); first += rowsPerStatement) {
-        const qsizetype count = std::min(rowsPerStatement, entries.size() - first);
-        QString sql = QStringLiteral("INSERT INTO Alteracoes (Data, Hora, Usuario, Estacao, Origem, Operacao, Objeto, "
-                                     "Chave, Movimentacao_ID, Produto_ID, Campo, Antes, Depois) VALUES ");
-        QVariantMap params;
-        for (qsizetype i = 0; i < count; ++i) {
-            const AuditEntry &e = entries.at(first + i);
-            const QString n = QString::number(i);
-            if (i > 0)
-                sql += QStringLiteral(", ");
-            sql += QStringLiteral("(substr(armavelo_agora(), 1, 10), substr(armavelo_agora(), 12, 8), :Usuario%1, "
-                                  ":Estacao%1, :Origem%1, :Operacao%1, :Objeto%1, :Chave%1, :Mov%1, :Prod%1, "
-                                  ":Campo%1, :Antes%1, :Depois%1)")
-                       .arg(n);
-            params.insert(QStringLiteral("Usuario") + n, usuario);
-            params.insert(QStringLiteral("Estacao") + n, estacaoAtual);
-            params.insert(QStringLiteral("Origem") + n, origem);
-            params.insert(QStringLiteral("Operacao") + n, nome(e.operacao));
-            params.insert(QStringLiteral("Objeto") + n, fitted(QStringLiteral("Objeto"), e.objeto));
-            params.insert(QStringLiteral("Chave") + n, fitted(QStringLiteral("Chave"), e.chave));
-            params.insert(QStringLiteral("Mov") + n, keyOrNull(e.movimento));
-            params.insert(QStringLiteral("Prod") + n, keyOrNull(e.produto));
-            params.insert(QStringLiteral("Campo") + n, fitted(QStringLiteral("Campo"), e.campo));
-            params.insert(QStringLiteral("Antes") + n, fitted(QStringLiteral("Antes"), e.antes));
-            params.insert(QStringLiteral("Depois") + n, fitted(QStringLiteral("Depois"), e.depois));
-        }
-        m_db.exec(sql, params);
+    BatchInsert insert(m_db,
+                       QStringLiteral("INSERT INTO Alteracoes (Data, Hora, Usuario, Estacao, Origem, Operacao, Objeto, "
+                                      "Chave, Movimentacao_ID, Produto_ID, Campo, Antes, Depois) VALUES "),
+                       QStringLiteral("substr(armavelo_agora(), 1, 10), substr(armavelo_agora(), 12, 8), :Usuario%1, "
+                                      ":Estacao%1, :Origem%1, :Operacao%1, :Objeto%1, :Chave%1, :Mov%1, :Prod%1, "
+                                      ":Campo%1, :Antes%1, :Depois%1"));
+    for (const AuditEntry &e : entries) {
+        insert.add({{QStringLiteral("Usuario"), usuario},
+                    {QStringLiteral("Estacao"), estacaoAtual},
+                    {QStringLiteral("Origem"), origem},
+                    {QStringLiteral("Operacao"), nome(e.operacao)},
+                    {QStringLiteral("Objeto"), fitted(QStringLiteral("Objeto"), e.objeto)},
+                    {QStringLiteral("Chave"), fitted(QStringLiteral("Chave"), e.chave)},
+                    {QStringLiteral("Mov"), keyOrNull(e.movimento)},
+                    {QStringLiteral("Prod"), keyOrNull(e.produto)},
+                    {QStringLiteral("Campo"), fitted(QStringLiteral("Campo"), e.campo)},
+                    {QStringLiteral("Antes"), fitted(QStringLiteral("Antes"), e.antes)},
+                    {QStringLiteral("Depois"), fitted(QStringLiteral("Depois"), e.depois)}});
     }
+    insert.flush();
 }
 
 void AuditTrail::comparaCampo(QList<AuditEntry> &entries, const AuditEntry &base, const QString &campo,

@@ -48,6 +48,7 @@ public:
     // values through the driver's query, whole (a cursor's declaration takes no bound values).
     std::unique_ptr<RowSource> openRows(const QSqlDatabase &db, const QString &sql,
                                         const QVariantMap &values) const override;
+    int rowsPerInsert() const override { return 100; }
     bool isServer() const override { return true; }
     bool compactInPlace(QSqlDatabase &db, QString *error) const override;
     bool compactCopy(QSqlDatabase &db, const QString &destination, QString *error) const override;

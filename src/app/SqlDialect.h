@@ -104,6 +104,10 @@ public:
     // and sorted rather than walked through an index on it row by row (which reads the table in
     // random order); SQLite: "+expression", which keeps its planner off the index.
     virtual QString wholeTableOrder(const QString &expression) const { return expression; }
+    // How many rows one INSERT of a batch carries (BatchInsert): a server pays a round trip per
+    // statement; SQLite pays more for parsing and binding a long statement than for running a
+    // short prepared one again.
+    virtual int rowsPerInsert() const { return 1; }
     // Whether the database lives on a server, which checks and repairs it itself.
     virtual bool isServer() const { return false; }
     // Checks the database, makes it smaller and its statistics current in place, under the engine's

@@ -8,12 +8,15 @@ namespace armavelo {
 
 namespace {
 
-// Rows per insert of a full pass: one statement for many rows saves a round trip each on a server.
-constexpr qsizetype batchRows = 200;
-
 } // namespace
 
-RunningState::RunningState(Database &db) : m_db(db) {}
+RunningState::RunningState(Database &db)
+    : m_db(db),
+      m_inserts(
+          db, QStringLiteral("INSERT INTO SaldosItens (Movimentacao_ID, Produto_ID, Data, Hora, Saldo, Custo) VALUES "),
+          QStringLiteral(":M%1, :P%1, :D%1, :H%1, :S%1, :C%1"))
+{
+}
 
 RunningState::~RunningState() = default;
 
@@ -67,9 +70,12 @@ QSqlQuery &RunningState::prepared(std::optional<QSqlQuery> &slot, const QString 
 void RunningState::queue(int movimento, int produto, const QString &data, const QString &hora,
                          const StockBalance::Running &state)
 {
-    m_pending.append(Pending{movimento, produto, data, hora, state});
-    if (m_pending.size() >= batchRows)
-        flush();
+    m_inserts.add({{QStringLiteral("M"), movimento},
+                   {QStringLiteral("P"), produto},
+                   {QStringLiteral("D"), data},
+                   {QStringLiteral("H"), hora},
+                   {QStringLiteral("S"), state.saldo},
+                   {QStringLiteral("C"), state.custo}});
 }
 
 void RunningState::update(int movimento, int produto, const QString *data, const QString *hora,
@@ -115,27 +121,7 @@ StockBalance::Balance RunningState::reconcilia(int produto, const QList<StockBal
 
 void RunningState::flush()
 {
-    if (m_pending.isEmpty())
-        return;
-    QString sql = QStringLiteral("INSERT INTO SaldosItens (Movimentacao_ID, Produto_ID, Data, Hora, Saldo, Custo) "
-                                 "VALUES ");
-    QVariantMap params;
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        const Pending &row = m_pending.at(i);
-        const QString n = QString::number(i);
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += QStringLiteral("(:M%1, :P%1, :D%1, :H%1, :S%1, :C%1)").arg(n);
-        params.insert(QStringLiteral("M") + n, row.movimento);
-        params.insert(QStringLiteral("P") + n, row.produto);
-        params.insert(QStringLiteral("D") + n, row.data);
-        params.insert(QStringLiteral("H") + n, row.hora);
-        params.insert(QStringLiteral("S") + n, row.state.saldo);
-        params.insert(QStringLiteral("C") + n, row.state.custo);
-    }
-    m_db.exec(sql, params);
-    m_written += m_pending.size();
-    m_pending.clear();
+    m_inserts.flush();
 }
 
 QString RunningState::orphanCondition()

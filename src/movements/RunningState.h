@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockBalance.h"
+#include "app/BatchInsert.h"
 #include "app/RowStream.h"
 
 #include <QList>
@@ -85,7 +86,7 @@ public:
     static QString orphanCondition();
 
     // State rows written by this object (inserted or updated).
-    qint64 escritas() const { return m_written; }
+    qint64 escritas() const { return m_written + m_inserts.sent(); }
 
     // Whether two stored states are the same (a missing value never is).
     static bool sameState(const QVariant &saldo, const QVariant &custo, const StockBalance::Running &state);
@@ -101,15 +102,7 @@ private:
     std::optional<QSqlQuery> m_update;
     std::optional<QSqlQuery> m_updatePlace;
     std::optional<QSqlQuery> m_walk;
-    struct Pending
-    {
-        int movimento;
-        int produto;
-        QString data;
-        QString hora;
-        StockBalance::Running state;
-    };
-    QList<Pending> m_pending;
+    BatchInsert m_inserts;
     qint64 m_written = 0;
 };
 
