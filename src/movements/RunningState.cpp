@@ -6,10 +6,6 @@
 
 namespace armavelo {
 
-namespace {
-
-} // namespace
-
 RunningState::RunningState(Database &db)
     : m_db(db),
       m_inserts(
